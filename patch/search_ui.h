@@ -1,0 +1,45 @@
+// What a search-and-patch run needs of the screens: the progress dialog, the edit dialog, messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "patch/record_layout.h"
+
+namespace arcsaga {
+
+// The user's answer at one match, carried as the edit dialog's modal result.
+enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
+
+enum class TCancelKind { Mouse, Enter };
+enum class TMessageIcon { Information, Warning, Error, Question };
+
+struct TPromptResult {
+    int modalResult = mdSkip;         // a TMatchDecision, or any other modal result
+    std::vector<std::string> texts;   // after mdChange: each field's text, in layout order
+};
+
+class TSearchUi {
+public:
+    virtual ~TSearchUi() = default;
+
+    virtual void CreateProgress() = 0;           // hourglass from here on
+    virtual void SetProgress(int n) = 0;         // bar position 0..100
+    virtual int GetProgress() const = 0;
+    virtual void ShowProgress() = 0;             // visible and active, repainted at once
+    virtual void SetPercentText(const std::string& text) = 0;
+    virtual void RepaintPercent() = 0;
+    virtual void RepaintProgress() = 0;
+    // Shows the layout's edit dialog modally, field i filled with TextOfWord(words[i]).
+    virtual TPromptResult PromptMatch(const TRecordLayout& layout,
+                                      const std::vector<std::uint16_t>& words) = 0;
+    // Takes the first waiting press of that kind on the cancel button, if any.
+    virtual bool CancelPressed(TCancelKind kind) = 0;
+    virtual void HideProgress() = 0;
+    virtual void DestroyProgress() = 0;          // restores the cursor
+    virtual void ShowMessage(const std::string& text, const std::string& caption,
+                             TMessageIcon icon) = 0;
+};
+
+}  // namespace arcsaga

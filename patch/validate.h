@@ -1,0 +1,23 @@
+// The range check an edit field runs when it loses the focus.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "patch/field_rule.h"
+
+namespace arcsaga {
+
+inline constexpr const char* kValidateCaption = "入力確認";
+inline constexpr const char* kValidateReset = "0";
+
+struct TValidation {
+    bool ok;              // the value lies within 0..maximum
+    std::string message;  // when not ok: the rule's message, shown under kValidateCaption
+};
+
+// Pure: converts the entry (EntryValue, which may throw EConvertError) and checks its range.
+// On a failed check the caller shows the message and puts kValidateReset into the field.
+TValidation Validate(const TFieldRule& rule, std::string_view entry);
+
+}  // namespace arcsaga

@@ -1,0 +1,34 @@
+// The application object: title, main form, fonts, translations, icon and the standard error box.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+
+namespace arcsaga {
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    // The platform's default title: the executable's name without folder and extension, every
+    // letter after the first in lower case.
+    static QString Title();
+
+    // An exception escaping an event handler is shown once in the standard error box (its text
+    // and a full stop, the title as caption, the stop icon, one OK); the program goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the standard error box for an error's text.
+void ShowStandardError(const QString& text);
+
+// The font substitutions, Qt's Japanese translations and the application icon; called once by
+// the entry and by the test programs.
+void SetUpPlatform(QApplication& app);
+
+// The main menu's window, owner of the help window.
+void SetMainForm(QWidget* form);
+QWidget* MainForm();
+
+}  // namespace arcsaga

@@ -1,0 +1,16 @@
+// The application-modal message box every message of the program goes through.
+#pragma once
+
+#include <QString>
+
+namespace arcsaga {
+
+enum class TMsgIcon { Information, Warning, Error, Question };
+enum class TMsgButtons { Ok, YesNo };
+
+// Shows the box over every window of the program and returns mrOk, mrYes or mrNo
+// (closing a Yes/No box by its title bar gives mrNo). Buttons read "OK", "はい(&Y)", "いいえ(&N)".
+int ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon,
+                   TMsgButtons buttons = TMsgButtons::Ok);
+
+}  // namespace arcsaga

@@ -1,0 +1,17 @@
+// Restoring and storing a screen's outer placement under its key in the settings store.
+#pragma once
+
+#include <QString>
+
+namespace arcsaga {
+
+class TForm;
+
+// From a form's create event: applies "Top", "Left", "Width", "Height" of the key in turn; on the
+// first failed read the form keeps what it has and stays screen-centred. A placement wholly off
+// every screen is not applied.
+void RestorePlacement(TForm& form, const QString& keyName);
+// From a form's close event: writes the four values; a failed write throws, naming the value.
+void StorePlacement(TForm& form, const QString& keyName);
+
+}  // namespace arcsaga

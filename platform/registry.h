@@ -1,0 +1,44 @@
+// The settings store the placements live in: keys of integer values, in a per-user INI file.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QSettings;
+
+namespace arcsaga {
+
+// A failed read or write of the store; its text names the value.
+class ERegistryException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TRootKey { HKEY_LOCAL_MACHINE };
+
+class TRegistry {
+public:
+    TRegistry();
+    ~TRegistry();
+
+    // Where the store lives; tests redirect it to a file of their own.
+    static QString StoreFile();
+    static void SetStoreFile(const QString& path);
+
+    void SetRootKey(TRootKey root) { root_ = root; }
+    // Opens a key such as "SOFTWARE\KVT\ARCSAGA_E\UNIT1"; true when it exists (or was created).
+    bool OpenKey(const QString& key, bool canCreate);
+    // Throws ERegistryException when the key or value is absent or not an integer.
+    int ReadInteger(const QString& name) const;
+    // Throws ERegistryException, naming the value, when it cannot be written.
+    void WriteInteger(const QString& name, int value);
+    void CloseKey();
+
+private:
+    TRootKey root_ = TRootKey::HKEY_LOCAL_MACHINE;
+    QString key_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace arcsaga
