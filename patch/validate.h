@@ -1,6 +1,7 @@
 // The range check an edit field runs when it loses the focus.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,15 @@ struct TValidation {
 // Pure: converts the entry (EntryValue, which may throw EConvertError) and checks its range.
 // On a failed check the caller shows the message and puts kValidateReset into the field.
 TValidation Validate(const TFieldRule& rule, std::string_view entry);
+
+// A value outside its field's range; the text is the rule's message.
+class ERangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The entry's value when it converts and lies within 0..maximum; throws EConvertError or
+// ERangeError otherwise. The run uses it so that no unchecked value reaches the file.
+int CheckedValue(const TFieldRule& rule, std::string_view entry);
 
 }  // namespace arcsaga

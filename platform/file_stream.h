@@ -12,7 +12,12 @@ namespace arcsaga {
 // Every failure of a file stream; its text names the file and the system's reason.
 class EFileStreamError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFileStreamError(const std::string& what, int code = 0)
+        : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }  // the errno value, 0 when the system reported none
+
+private:
+    int code_;
 };
 
 class TFileStream {
@@ -23,6 +28,7 @@ public:
     };
 
     // Opens the file; a file already locked by another opener fails to open (flock LOCK_EX|LOCK_NB).
+    // A new file gets exactly the given permissions, whatever the umask.
     TFileStream(const std::string& path, Mode mode, mode_t permissions = 0600);
     virtual ~TFileStream();
     TFileStream(const TFileStream&) = delete;
@@ -39,8 +45,17 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
+    int Descriptor(const char* action) const;  // the open descriptor, or throws
+
     std::string path_;
     int fd_ = -1;
 };
+
+// File-system operations beside the stream, each throwing EFileStreamError with the reason.
+bool IsRegularFile(const std::string& path);                 // exists and is no directory etc.
+struct stat StatPath(const std::string& path);               // stat, following links
+void RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
+void RemoveFile(const std::string& path);
+void SyncFolderOf(const std::string& path);                  // fsync of the folder holding path
 
 }  // namespace arcsaga

@@ -1,0 +1,27 @@
+// The outcome of a run from its three flags, and the closing message of each outcome.
+#include "patch/search_outcome.h"
+
+namespace arcsaga {
+
+TSearchOutcome OutcomeOf(bool failed, bool aborted, bool changed) {
+    if (failed) return TSearchOutcome::soFailed;
+    if (aborted) return TSearchOutcome::soAborted;
+    if (changed) return TSearchOutcome::soChanged;
+    return TSearchOutcome::soNotFound;
+}
+
+namespace {
+constexpr const char* kFailedMessage = "書き換え処理でエラーが発生しました。";
+}  // namespace
+
+const char* OutcomeMessage(TSearchOutcome outcome) {
+    switch (outcome) {
+        case TSearchOutcome::soFailed: return kFailedMessage;
+        case TSearchOutcome::soAborted: return "書き換え処理は中止されました。";
+        case TSearchOutcome::soChanged: return "書き換え処理は正常に終了しました。";
+        case TSearchOutcome::soNotFound: return "書き換え箇所が見つかりませんでした。";
+    }
+    return kFailedMessage;  // not reached: every outcome is listed above
+}
+
+}  // namespace arcsaga

@@ -1,0 +1,313 @@
+// Tests of the fast backward record search: every path against the plain per-position loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "patch/record_layout.h"
+#include "patch/record_match.h"
+#include "patch/record_scan.h"
+
+namespace arcsaga {
+namespace {
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+// The search as the step-by-step algorithm does it: Matches at hi, hi - 1, ..., lo, skipping
+// records that would reach past the end of the image.
+std::optional<std::size_t> ReferenceFind(const TRecordLayout& layout, const std::vector<std::uint8_t>& image,
+                                         std::size_t lo, std::size_t hi, const std::vector<std::uint16_t>& words) {
+    const auto length = static_cast<std::size_t>(layout.length);
+    if (image.size() < length || lo > hi) return std::nullopt;
+    for (std::size_t q = std::min(hi, image.size() - 1) + 1; q-- > lo;) {
+        if (q + length <= image.size() && Matches(layout, image.data(), q, words)) return q;
+    }
+    return std::nullopt;
+}
+
+// Writes the search words into the fields of a record at p, keeping only the bytes that lie
+// inside the image (a record may be planted so that it reaches past the end).
+void Plant(const TRecordLayout& layout, std::vector<std::uint8_t>& image, std::size_t p,
+           const std::vector<std::uint16_t>& words) {
+    for (std::size_t i = 0; i < layout.count(); ++i) {
+        const std::size_t at = p + static_cast<std::size_t>(layout.fields[i].offset);
+        if (at < image.size()) image[at] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        if (at + 1 < image.size()) image[at + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
+}
+
+std::string PathName(TScanPath path) {
+    switch (path) {
+    case TScanPath::Scalar: return "Scalar";
+    case TScanPath::Sse2: return "Sse2";
+    case TScanPath::Avx2: return "Avx2";
+    }
+    return "Unknown";
+}
+
+enum class TLayoutKind { National, Status };
+
+const TRecordLayout& LayoutOf(TLayoutKind kind) {
+    return kind == TLayoutKind::National ? NationalPowerLayout() : StatusLayout();
+}
+
+using TScanParam = std::tuple<TScanPath, TLayoutKind>;
+
+class RecordScanTest : public ::testing::TestWithParam<TScanParam> {
+protected:
+    void SetUp() override {
+        if (!ScanPathSupported(path())) {
+            GTEST_SKIP() << PathName(path()) << " is not supported by this processor";
+        }
+    }
+    TScanPath path() const { return std::get<0>(GetParam()); }
+    const TRecordLayout& layout() const { return LayoutOf(std::get<1>(GetParam())); }
+    std::size_t length() const { return static_cast<std::size_t>(layout().length); }
+
+    // Distinct words that differ in both bytes from one another and from the fill bytes used.
+    std::vector<std::uint16_t> DistinctWords() const {
+        std::vector<std::uint16_t> words;
+        for (std::size_t i = 0; i < layout().count(); ++i) {
+            words.push_back(static_cast<std::uint16_t>(0x1357 + 0x0202 * i));
+        }
+        return words;
+    }
+
+    // Runs the path under test and the reference on the same arguments; both must agree.
+    std::optional<std::size_t> FindBoth(const std::vector<std::uint8_t>& image, std::size_t lo, std::size_t hi,
+                                        const std::vector<std::uint16_t>& words) const {
+        const auto reference = ReferenceFind(layout(), image, lo, hi, words);
+        const auto found = FindLastMatch(layout(), image.data(), image.size(), lo, hi, words, path());
+        EXPECT_EQ(found, reference) << "size " << image.size() << " lo " << lo << " hi " << hi;
+        return found;
+    }
+};
+
+// A position in a hand-made case: from the start, or counted back from the last position at
+// which a whole record fits (FromTop(0) is the record ending at the last byte).
+struct TPos {
+    long long value;
+    bool fromTop;
+};
+constexpr TPos At(long long value) { return {value, false}; }
+constexpr TPos FromTop(long long back) { return {back, true}; }
+
+enum class TWords {
+    Distinct,       // words unlike the fill: only planted records match
+    ZeroButLast,    // every word 0 but the last, which is 0x0100: its low byte matches zeros too
+    ZeroButMiddle,  // every word 0 but a middle one: the first and last words match zeros
+    AllZero,        // every word 0: on a zero fill every whole record matches
+};
+
+struct TScanCase {
+    const char* name;
+    long long size;            // bytes of the image, or beyond one record length (below)
+    bool sizeBeyondRecord;
+    std::uint8_t fill;
+    TWords words;
+    std::vector<TPos> plants;
+    TPos lo;
+    std::optional<TPos> hi;    // nullopt: no upper limit
+    std::optional<TPos> expected;
+};
+
+const std::vector<TScanCase>& ScanCases() {
+    static const std::vector<TScanCase> cases = {
+        {"match at lo", 200, false, 0xAA, TWords::Distinct, {At(40)}, At(40), At(150), At(40)},
+        {"match at hi", 200, false, 0xAA, TWords::Distinct, {At(150)}, At(40), At(150), At(150)},
+        {"match just below lo", 200, false, 0xAA, TWords::Distinct, {At(39)}, At(40), At(150), std::nullopt},
+        {"match just above hi", 200, false, 0xAA, TWords::Distinct, {At(151)}, At(40), At(150), std::nullopt},
+        {"lo equals hi at a match", 200, false, 0xAA, TWords::Distinct, {At(77)}, At(77), At(77), At(77)},
+        {"match at 0", 200, false, 0xAA, TWords::Distinct, {At(0)}, At(0), std::nullopt, At(0)},
+        {"match ending at the last byte", 200, false, 0xAA, TWords::Distinct, {FromTop(0)}, At(0), std::nullopt,
+         FromTop(0)},
+        {"hi past the last whole record", 200, false, 0xAA, TWords::Distinct, {FromTop(0)}, At(0), At(199),
+         FromTop(0)},
+        {"record reaching past the end", 200, false, 0xAA, TWords::Distinct, {FromTop(-1), At(3)}, At(0),
+         std::nullopt, At(3)},
+        {"top of the first block", 300, false, 0xAA, TWords::Distinct, {FromTop(31), FromTop(5)}, At(0),
+         std::nullopt, FromTop(5)},
+        {"block boundary 31", 300, false, 0xAA, TWords::Distinct, {FromTop(31), At(5)}, At(0), std::nullopt,
+         FromTop(31)},
+        {"block boundary 32", 300, false, 0xAA, TWords::Distinct, {FromTop(32), At(5)}, At(0), std::nullopt,
+         FromTop(32)},
+        {"block boundary 33", 300, false, 0xAA, TWords::Distinct, {FromTop(33), At(5)}, At(0), std::nullopt,
+         FromTop(33)},
+        {"block boundary 16", 300, false, 0xAA, TWords::Distinct, {FromTop(16)}, At(0), std::nullopt, FromTop(16)},
+        {"block boundary 63", 300, false, 0xAA, TWords::Distinct, {FromTop(63), At(5)}, At(0), std::nullopt,
+         FromTop(63)},
+        {"block boundary 64", 300, false, 0xAA, TWords::Distinct, {FromTop(64), At(5)}, At(0), std::nullopt,
+         FromTop(64)},
+        {"below the last whole block", 100, false, 0xAA, TWords::Distinct, {At(1)}, At(0), std::nullopt, At(1)},
+        {"range smaller than a block", 200, false, 0xAA, TWords::Distinct, {At(40), At(70)}, At(30), At(45),
+         At(40)},
+        {"lo above hi", 200, false, 0xAA, TWords::Distinct, {At(50), At(80)}, At(60), At(50), std::nullopt},
+        {"image of one record", 0, true, 0xAA, TWords::Distinct, {At(0)}, At(0), std::nullopt, At(0)},
+        {"image one byte short of a record", -1, true, 0x00, TWords::AllZero, {}, At(0), std::nullopt,
+         std::nullopt},
+        {"empty image", 0, false, 0x00, TWords::AllZero, {}, At(0), std::nullopt, std::nullopt},
+        {"overlapping matches take the highest", 400, false, 0x00, TWords::AllZero, {}, At(0), std::nullopt,
+         FromTop(0)},
+        {"overlapping matches under hi", 400, false, 0x00, TWords::AllZero, {}, At(10), At(123), At(123)},
+        {"first words match everywhere, one record", 4096, false, 0x00, TWords::ZeroButLast, {At(1000)}, At(0),
+         std::nullopt, At(1000)},
+        {"first words match everywhere, none", 4096, false, 0x00, TWords::ZeroButLast, {}, At(0), std::nullopt,
+         std::nullopt},
+        {"first and last words match everywhere", 4096, false, 0x00, TWords::ZeroButMiddle, {At(2001)}, At(0),
+         std::nullopt, At(2001)},
+    };
+    return cases;
+}
+
+TEST_P(RecordScanTest, HandMadeCasesAgreeWithTheReference) {
+    for (const TScanCase& c : ScanCases()) {
+        SCOPED_TRACE(c.name);
+        const auto size = static_cast<std::size_t>(c.size + (c.sizeBeyondRecord ? layout().length : 0));
+        std::vector<std::uint16_t> words;
+        switch (c.words) {
+        case TWords::Distinct: words = DistinctWords(); break;
+        case TWords::ZeroButLast:
+            words.assign(layout().count(), 0);
+            words.back() = 0x0100;
+            break;
+        case TWords::ZeroButMiddle:
+            words.assign(layout().count(), 0);
+            words[layout().count() / 2] = 0x0101;
+            break;
+        case TWords::AllZero: words.assign(layout().count(), 0); break;
+        }
+        const long long top = static_cast<long long>(size) - static_cast<long long>(length());
+        const auto resolve = [&](TPos pos) {
+            const long long value = pos.fromTop ? top - pos.value : pos.value;
+            return static_cast<std::size_t>(value);
+        };
+        std::vector<std::uint8_t> image(size, c.fill);
+        for (TPos plant : c.plants) Plant(layout(), image, resolve(plant), words);
+        const std::size_t lo = resolve(c.lo);
+        const std::size_t hi = c.hi ? resolve(*c.hi) : kNoLimit;
+
+        const auto found = FindBoth(image, lo, hi, words);
+        if (c.expected) {
+            EXPECT_EQ(found, resolve(*c.expected));
+        } else {
+            EXPECT_EQ(found, std::nullopt);
+        }
+    }
+}
+
+// The run searches in slices: going down slice by slice must visit the matches in the same
+// order as one pass, whatever the slice length.
+TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder) {
+    std::mt19937_64 random(20240611);
+    std::vector<std::uint8_t> image(5000);
+    for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+    const auto words = DistinctWords();
+    const std::vector<std::size_t> planted = {4978, 4977, 3000, 2990, 64, 0};
+    for (std::size_t p : planted) Plant(layout(), image, p, words);
+
+    std::vector<std::size_t> expected;
+    for (std::size_t p = image.size() - length() + 1; p-- > 0;) {
+        if (Matches(layout(), image.data(), p, words)) expected.push_back(p);
+    }
+    ASSERT_FALSE(expected.empty());
+
+    for (std::size_t slice : {1u, 7u, 31u, 32u, 33u, 1000u, 100000u}) {
+        SCOPED_TRACE("slice " + std::to_string(slice));
+        std::vector<std::size_t> found;
+        std::size_t next = image.size() - 1;  // the highest position not yet searched
+        for (bool more = true; more;) {
+            const std::size_t lo = next >= slice ? next - slice + 1 : 0;
+            const auto q = FindLastMatch(layout(), image.data(), image.size(), lo, next, words, path());
+            if (q) {
+                found.push_back(*q);
+                more = *q > 0;
+                next = *q - (more ? 1 : 0);
+            } else {
+                more = lo > 0;
+                next = lo - (more ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// Random images of a few distinct byte values, so that partial and whole matches are common,
+// with records planted at random places (some reaching past the end), random ranges, and every
+// result compared with the reference.
+TEST_P(RecordScanTest, RandomImagesAgreeWithTheReference) {
+    const std::uint64_t seed = 0x5CA11EDULL + static_cast<std::uint64_t>(path()) * 7919 +
+                               static_cast<std::uint64_t>(std::get<1>(GetParam()));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+
+    int matched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t size = below(10) == 0 ? 300 + below(4000) : below(301);
+        std::vector<std::uint8_t> alphabet(1 + below(3));
+        for (auto& byte : alphabet) byte = static_cast<std::uint8_t>(below(4));
+
+        std::vector<std::uint8_t> image(size);
+        for (auto& byte : image) byte = alphabet[below(alphabet.size())];
+        std::vector<std::uint16_t> words(layout().count());
+        for (auto& word : words) {
+            word = static_cast<std::uint16_t>(alphabet[below(alphabet.size())] |
+                                              alphabet[below(alphabet.size())] << 8);
+        }
+        for (std::size_t plants = below(4); plants > 0 && size > 0; --plants) {
+            Plant(layout(), image, below(size), words);
+        }
+        const std::size_t lo = below(size + 10);
+        const std::size_t hi = below(4) == 0 ? kNoLimit : below(size + 10);
+
+        if (FindBoth(image, lo, hi, words)) ++matched;
+        if (HasFailure()) break;
+    }
+    // The images are made so that the cases with a match are not rare.
+    EXPECT_GT(matched, 300);
+}
+
+// Large random images with one planted record each: whole blocks dominate, as in a real scan.
+TEST_P(RecordScanTest, LargeRandomImagesFindThePlantedRecord) {
+    std::mt19937_64 random(77 + static_cast<std::uint64_t>(path()));
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::uint8_t> image(100000 + random() % 100000);
+        for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+        const auto words = DistinctWords();
+        const std::size_t p = random() % (image.size() - length() + 1);
+        Plant(layout(), image, p, words);
+        const auto found = FindBoth(image, 0, kNoLimit, words);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_GE(*found, p);
+    }
+}
+
+TEST_P(RecordScanTest, WrongNumberOfWordsIsRefused) {
+    const std::vector<std::uint8_t> image(64, 0);
+    std::vector<std::uint16_t> words(layout().count() - 1, 0);
+    EXPECT_THROW(FindLastMatch(layout(), image.data(), image.size(), 0, kNoLimit, words, path()),
+                 std::invalid_argument);
+    words.assign(layout().count() + 1, 0);
+    EXPECT_THROW(FindLastMatch(layout(), image.data(), image.size(), 0, kNoLimit, words, path()),
+                 std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllPaths, RecordScanTest,
+    ::testing::Combine(::testing::Values(TScanPath::Scalar, TScanPath::Sse2, TScanPath::Avx2),
+                       ::testing::Values(TLayoutKind::National, TLayoutKind::Status)),
+    [](const ::testing::TestParamInfo<TScanParam>& info) {
+        return PathName(std::get<0>(info.param)) +
+               (std::get<1>(info.param) == TLayoutKind::National ? "National" : "Status");
+    });
+
+}  // namespace
+}  // namespace arcsaga

@@ -1,0 +1,133 @@
+// Tests of the percentages a run shows, against a model of the scan that steps one position at a time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+#include "patch/record_match.h"
+#include "run_fixture.h"
+
+namespace arcsaga {
+namespace {
+
+using namespace testing;
+
+// What the user sees during a run in which every match is skipped, reckoned one position per
+// step: candidates from S - 3 down to 0, records compared only where they fit, the bar set after
+// each step and the percent panel repainted whenever its value changes.
+struct SeenProgress {
+    std::vector<std::string> repainted;  // percent texts, in order
+    std::vector<int> atPrompt;           // bar position at each edit dialog
+};
+
+SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image,
+                              const std::vector<int>& values) {
+    std::vector<std::uint16_t> words;
+    for (int v : values) words.push_back(static_cast<std::uint16_t>(v));
+    SeenProgress seen;
+    const auto size = static_cast<std::int64_t>(image.size());
+    int bar = 0;
+    for (std::int64_t p = size - 3; p >= 0;) {
+        if (p + layout.length <= size && Matches(layout, image.data(), static_cast<std::size_t>(p), words)) {
+            seen.atPrompt.push_back(bar);
+        }
+        --p;
+        if (p >= 0 && size - 4 > 0) {
+            const int old = bar;
+            bar = static_cast<int>(100 - (p * 100) / (size - 4));
+            if (bar != old) seen.repainted.push_back(std::to_string(bar) + " %");
+        }
+    }
+    return seen;
+}
+
+class ProgressTest : public RunFixture {};
+
+TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 150; ++round) {
+        const bool status = round % 2 == 0;
+        const TRecordLayout& layout = status ? StatusLayout() : NationalPowerLayout();
+        const std::vector<int>& values = status ? kStatusValues : kNationalValues;
+        const std::size_t size = random() % 700;
+        Bytes bytes = Filler(size);
+        for (std::size_t planted = random() % 4; planted > 0 && size >= 22; --planted) {
+            PutRecord(bytes, random() % (size - layout.length + 1), layout, values);
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(size));
+        ui = ScriptedSearchUi();
+
+        const std::optional<TSearchOutcome> outcome = RunOn(layout, bytes, values);
+
+        const SeenProgress expected = PerPositionModel(layout, bytes, values);
+        EXPECT_EQ(outcome, TSearchOutcome::soNotFound);
+        EXPECT_EQ(ui.repainted, expected.repainted);
+        EXPECT_EQ(ui.progressAtPrompt, expected.atPrompt);
+        EXPECT_EQ(ui.CallsStartingWith("SetProgress").at(0), "SetProgress 0");
+        if (size > 4) {
+            EXPECT_EQ(ui.repainted.back(), "100 %");
+        }
+    }
+}
+
+TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange) {
+    Bytes bytes = Filler(3000);
+    PutRecord(bytes, 1000, NationalPowerLayout(), kNationalValues);
+    RunOn(NationalPowerLayout(), bytes, kNationalValues);
+    int bar = 0;
+    int repaints = 0;
+    std::string text = "";
+    bool changedSinceRepaint = false;
+    for (const std::string& call : ui.calls) {
+        if (call.rfind("SetProgress ", 0) == 0) {
+            const int value = std::stoi(call.substr(12));
+            EXPECT_GE(value, bar);
+            changedSinceRepaint = changedSinceRepaint || value != bar;
+            bar = value;
+        } else if (call.rfind("SetPercentText ", 0) == 0) {
+            text = call.substr(15);
+            EXPECT_EQ(text, std::to_string(bar) + " %") << "the panel shows the bar's value";
+        } else if (call == "RepaintPercent") {
+            EXPECT_TRUE(changedSinceRepaint) << "repainted without a change";
+            changedSinceRepaint = false;
+            ++repaints;
+        }
+    }
+    EXPECT_EQ(bar, 100);
+    EXPECT_EQ(repaints, 100);
+}
+
+TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits) {
+    // A sparse file of zeros: cheap on disk, and p * 100 overflows 32 bits for most positions.
+    const std::int64_t size = 22'000'007;
+    const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ASSERT_EQ(::close(fd), 0);
+
+    EXPECT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soNotFound) << lastError;
+
+    std::vector<std::string> expected;
+    for (int percent = 1; percent <= 100; ++percent) expected.push_back(std::to_string(percent) + " %");
+    EXPECT_EQ(ui.repainted, expected) << "after the initial 0, every percentage once, in order";
+    EXPECT_EQ(ui.CallsStartingWith("SetProgress").front(), "SetProgress 0");
+    EXPECT_EQ(ui.CallsStartingWith("SetProgress").back(), "SetProgress 100");
+}
+
+TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition) {
+    const std::size_t size = 5'000'004;  // 50,000 positions per percent
+    Bytes bytes(size, 0);
+    const std::size_t at = 3'210'000;  // 100 - 64 = 36 %
+    PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+    ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
+
+    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soChanged) << lastError;
+
+    EXPECT_EQ(ui.progressAtPrompt, std::vector<int>{36});
+    EXPECT_EQ(ui.repainted.back(), "100 %") << "a change jumps to 100";
+    EXPECT_EQ(ui.repainted.at(ui.repainted.size() - 2), "36 %");
+}
+
+}  // namespace
+}  // namespace arcsaga

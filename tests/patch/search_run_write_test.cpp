@@ -1,0 +1,246 @@
+// Tests of the write-back: backup, kept file identity, refused opens, failing writes, changes on disk.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "patch/safe_write.h"
+#include "run_fixture.h"
+
+namespace arcsaga {
+namespace {
+
+using namespace testing;
+
+class SafeWriteTest : public RunFixture {
+protected:
+    void SetUp() override {
+        original = Filler(500);
+        PutRecord(original, 123, StatusLayout(), kStatusValues);
+        patched = original;
+        PutRecord(patched, 123, StatusLayout(), kNewStatusValues);
+        ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+    }
+    Bytes original;
+    Bytes patched;
+};
+
+TEST_F(SafeWriteTest, TheBackupHoldsTheOriginalBytesWithTheOriginalPermissions) {
+    WriteBytes(save, original);
+    ASSERT_EQ(::chmod(save.c_str(), 0640), 0);
+    WriteBytes(backup, Bytes{1, 2, 3});  // an older backup, to be replaced
+    const struct stat before = StatPath(save);
+
+    ASSERT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soChanged) << lastError;
+
+    EXPECT_EQ(ReadBytes(save), patched);
+    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_EQ(StatPath(backup).st_mode & 07777, 0640u);
+    const struct stat after = StatPath(save);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead) {
+    WriteBytes(save, original);
+    TFileStream holder(save, TFileStream::Mode::OpenReadWrite);
+
+    EXPECT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_NE(lastError.find("locked by another program"), std::string::npos) << lastError;
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"CreateProgress", "HideProgress", "DestroyProgress",
+                                                  Closing(kFailedMessage)}));
+    holder.Close();
+    EXPECT_EQ(ReadBytes(save), original);
+    EXPECT_FALSE(BackupExists());
+}
+
+// Runs on a file its user may not write. Root may write any file, so as root the run goes to a
+// child process that takes an unprivileged user's identity first.
+TEST_F(SafeWriteTest, AReadOnlyFileFails) {
+    TempFolder shared("/tmp");  // a folder the unprivileged user can reach
+    ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
+    const std::string path = shared.File("save.dat");
+    WriteBytes(path, original);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    auto runOnce = [&]() -> int {
+        ScriptedSearchUi childUi;
+        childUi.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+        TSearchRun run(childUi);
+        const std::optional<TSearchOutcome> outcome = run.Run(StatusLayout(), path, kStatusValues);
+        if (!outcome) return 90;
+        if (run.LastError().find(std::strerror(EACCES)) == std::string::npos) return 91;
+        return 10 + static_cast<int>(*outcome);
+    };
+    int code;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(92);
+            ::_exit(runOnce());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        code = WEXITSTATUS(status);
+    } else {
+        code = runOnce();
+    }
+    EXPECT_EQ(code, 10 + static_cast<int>(TSearchOutcome::soFailed))
+        << "90: missing-file message, 91: failed for another reason, 92: no unprivileged identity";
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_FALSE(IsRegularFile(path + ".bak"));
+}
+
+// A save-file stream whose writes fail after writing part of what they were given, as a full or
+// failing disk would; the first `healthy` writes succeed.
+class FailingWriteStream : public TFileStream {
+public:
+    FailingWriteStream(const std::string& path, Mode mode, mode_t permissions, int failures)
+        : TFileStream(path, mode, permissions), failures_(failures) {}
+    std::size_t Write(const void* buffer, std::size_t count) override {
+        if (failures_ == 0) return TFileStream::Write(buffer, count);
+        --failures_;
+        TFileStream::Write(buffer, count / 2);
+        throw EFileStreamError("cannot write \"" + path() + "\": " + std::strerror(ENOSPC), ENOSPC);
+    }
+
+private:
+    int failures_;
+};
+
+class FailingWriteRun : public TSearchRun {
+public:
+    FailingWriteRun(TSearchUi& ui, int failures) : TSearchRun(ui), failures_(failures) {}
+
+protected:
+    std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
+                                            mode_t permissions) override {
+        if (mode != TFileStream::Mode::OpenReadWrite) return TSearchRun::OpenStream(path, mode, permissions);
+        return std::make_unique<FailingWriteStream>(path, mode, permissions, failures_);
+    }
+
+private:
+    int failures_;
+};
+
+TEST_F(SafeWriteTest, AWriteThatFailsPartWayIsUndoneAndTheBackupKept) {
+    FailingWriteRun run(ui, 1);
+    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues, &run), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(ReadBytes(save), original) << "the original image was written back";
+    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_NE(lastError.find(std::strerror(ENOSPC)), std::string::npos) << lastError;
+    EXPECT_NE(lastError.find("the original was written back"), std::string::npos) << lastError;
+    EXPECT_EQ(ui.calls.back(), Closing(kFailedMessage));
+}
+
+TEST_F(SafeWriteTest, WhenTheUndoFailsTooTheErrorPointsToTheBackup) {
+    FailingWriteRun run(ui, 2);
+    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues, &run), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_EQ(ReadBytes(save).size(), original.size()) << "the length is kept, no truncation";
+    EXPECT_NE(lastError.find(backup), std::string::npos) << lastError;
+}
+
+TEST_F(SafeWriteTest, NoBackupMeansNoWrite) {
+    // A folder in the backup's place, with something in it: the backup cannot be renamed there.
+    ASSERT_EQ(::mkdir(backup.c_str(), 0755), 0);
+    WriteBytes(backup + "/keep", Bytes{5});
+
+    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(ReadBytes(save), original);
+    EXPECT_EQ(ReadBytes(backup + "/keep"), Bytes{5});
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "the half-made backup is removed";
+    EXPECT_NE(lastError.find("cannot rename"), std::string::npos) << lastError;
+}
+
+// ---- The game rewrote the save while the edit dialog was up.
+
+void SetModified(const std::string& path, const timespec& when) {
+    const timespec times[2] = {when, when};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat");
+}
+
+struct ChangeOnDiskCase {
+    const char* name;
+    // Rewrites the save at path (original bytes given) and returns what the file then holds.
+    Bytes (*rewrite)(const std::string& path, const Bytes& original);
+    const char* reason;
+};
+
+Bytes AppendAByte(const std::string& path, const Bytes& original) {
+    Bytes newer = original;
+    newer.push_back(0x42);
+    WriteBytes(path, newer);
+    return newer;
+}
+
+Bytes ChangeTheRecordKeepingTheTime(const std::string& path, const Bytes& original) {
+    const timespec when = StatPath(path).st_mtim;
+    Bytes newer = original;
+    newer[123 + 16] = 0x01;  // the troop word
+    WriteBytes(path, newer);
+    SetModified(path, when);
+    return newer;
+}
+
+Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original) {
+    timespec when = StatPath(path).st_mtim;
+    when.tv_sec += 1;
+    Bytes newer = original;
+    newer[3] ^= 0xFF;
+    WriteBytes(path, newer);
+    SetModified(path, when);
+    return newer;
+}
+
+Bytes ReplaceWithACopy(const std::string& path, const Bytes& original) {
+    const timespec when = StatPath(path).st_mtim;
+    const std::string temp = path + ".new";
+    WriteBytes(temp, original);
+    SetModified(temp, when);
+    RenameFile(temp, path);
+    return original;
+}
+
+class ChangeOnDiskTest : public SafeWriteTest, public ::testing::WithParamInterface<ChangeOnDiskCase> {};
+
+TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAlone) {
+    Bytes newer;
+    ui.onPrompt = [&](const std::vector<std::uint16_t>&) { newer = GetParam().rewrite(save, original); };
+
+    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(ReadBytes(save), newer);
+    EXPECT_FALSE(BackupExists());
+    EXPECT_NE(lastError.find(GetParam().reason), std::string::npos) << lastError;
+    EXPECT_EQ(ui.calls.back(), Closing(kFailedMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewrites, ChangeOnDiskTest,
+    ::testing::Values(ChangeOnDiskCase{"Grown", &AppendAByte, "was modified since it was read"},
+                      ChangeOnDiskCase{"RecordChangedSameTime", &ChangeTheRecordKeepingTheTime,
+                                       "changed since it was read"},
+                      ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater,
+                                       "was modified since it was read"},
+                      ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, "was replaced since it was read"}),
+    [](const ::testing::TestParamInfo<ChangeOnDiskCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace arcsaga
