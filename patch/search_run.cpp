@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "patch/entry_value.h"
 #include "patch/record_match.h"

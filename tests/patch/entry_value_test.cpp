@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "patch/entry_value.h"
@@ -13,6 +14,7 @@ struct GoodEntry {
     const char* text;
     int value;
 };
+void PrintTo(const GoodEntry& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
 
 class EntryValueGoodTest : public ::testing::TestWithParam<GoodEntry> {};
 
@@ -31,6 +33,7 @@ struct BadEntry {
     const char* text;
     const char* message;  // the trimmed text between the quotes
 };
+void PrintTo(const BadEntry& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class EntryValueBadTest : public ::testing::TestWithParam<BadEntry> {};
 
@@ -67,6 +70,7 @@ struct WordCase {
     std::uint16_t word;
     const char* text;
 };
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.value; }
 
 class WordOfValueTest : public ::testing::TestWithParam<WordCase> {};
 

@@ -1,6 +1,7 @@
 // Tests of the two record layouts: every field's label, offset, range, mask, width and message.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct LayoutCase {
     const std::vector<ExpectedField>* expected;
     int length;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "patch/scan_progress.h"
 
@@ -13,6 +14,7 @@ struct PercentCase {
     std::int64_t p;
     int percent;
 };
+void PrintTo(const PercentCase& c, std::ostream* os) { *os << "size " << c.size << " p " << c.p; }
 
 class PercentAtTest : public ::testing::TestWithParam<PercentCase> {};
 

@@ -1,6 +1,7 @@
 // Tests of the outcome of a run's flags (first row wins) and of the four closing messages.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "patch/search_outcome.h"
@@ -13,6 +14,9 @@ struct OutcomeCase {
     TSearchOutcome outcome;
     const char* message;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << "failed " << c.failed << " aborted " << c.aborted << " changed " << c.changed;
+}
 
 const char* const kFailed = "書き換え処理でエラーが発生しました。";
 const char* const kAborted = "書き換え処理は中止されました。";

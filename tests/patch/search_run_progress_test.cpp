@@ -129,5 +129,16 @@ TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition) {
     EXPECT_EQ(ui.repainted.at(ui.repainted.size() - 2), "36 %");
 }
 
+TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered) {
+    const std::size_t size = 1'000'004;  // 10,000 positions per percent
+    Bytes bytes = Filler(size);
+    for (std::size_t at : {500'000, 500'040, 500'062, 509'000}) PutRecord(bytes, at, StatusLayout(), kStatusValues);
+
+    EXPECT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soNotFound) << lastError;
+
+    EXPECT_EQ(ui.progressAtPrompt, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(ui.progressAtPrompt, PerPositionModel(StatusLayout(), bytes, kStatusValues).atPrompt);
+}
+
 }  // namespace
 }  // namespace arcsaga

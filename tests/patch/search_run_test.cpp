@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -37,6 +38,7 @@ struct ShortFileCase {
     const char* layout;
     std::size_t size;
 };
+void PrintTo(const ShortFileCase& c, std::ostream* os) { *os << c.layout << " " << c.size << " bytes"; }
 
 class ShortFileTest : public RunFixture, public ::testing::WithParamInterface<ShortFileCase> {};
 
@@ -81,6 +83,9 @@ struct EdgeCase {
     std::size_t size;
     std::size_t pos;
 };
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.layout << " record at " << c.pos << " of " << c.size;
+}
 
 class RecordPlaceTest : public RunFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
@@ -211,6 +216,7 @@ struct BadEditCase {
     const char* text;
     const char* reason;  // part of the run's error
 };
+void PrintTo(const BadEditCase& c, std::ostream* os) { *os << "field " << c.field << " \"" << c.text << '"'; }
 
 class BadEditTest : public RunFixture, public ::testing::WithParamInterface<BadEditCase> {};
 
@@ -250,6 +256,7 @@ struct CancelCase {
     std::deque<bool> keys;
     TSearchOutcome outcome;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CancelTest : public RunFixture, public ::testing::WithParamInterface<CancelCase> {};
 

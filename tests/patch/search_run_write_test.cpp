@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,6 +183,7 @@ struct ChangeOnDiskCase {
     Bytes (*rewrite)(const std::string& path, const Bytes& original);
     const char* reason;
 };
+void PrintTo(const ChangeOnDiskCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes AppendAByte(const std::string& path, const Bytes& original) {
     Bytes newer = original;

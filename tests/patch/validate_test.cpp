@@ -1,6 +1,7 @@
 // Tests of the exit-time range check at and beyond every field's maximum, and of the run's re-check.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "patch/entry_value.h"
@@ -17,6 +18,9 @@ struct ValidateCase {
     bool ok;
     const char* message;  // shown when not ok
 };
+void PrintTo(const ValidateCase& c, std::ostream* os) {
+    *os << c.layout << " field " << c.field << " \"" << c.entry << '"';
+}
 
 const char* const k100 = "値が無効です。有効値は（0～100）です。";
 const char* const k999 = "値が無効です。有効値は（0～999）です。";
