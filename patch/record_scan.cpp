@@ -36,8 +36,10 @@ bool ScanPathSupported(TScanPath path) {
         return true;
 #if defined(__x86_64__) || defined(__i386__)
     case TScanPath::Sse2:
+        __builtin_cpu_init();  // in case this runs before the library's own start-up code
         return __builtin_cpu_supports("sse2");
     case TScanPath::Avx2:
+        __builtin_cpu_init();
         return __builtin_cpu_supports("avx2");
 #else
     case TScanPath::Sse2:

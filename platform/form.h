@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 
 class QAbstractButton;
 class QPushButton;
+class QEventLoop;
+class QTimer;
 
 namespace arcsaga {
 
@@ -27,6 +31,10 @@ public:
 class TForm : public QDialog {
     Q_OBJECT
 public:
+    // The frame assumed around a form whose window has no frame yet: the .ui files hold the
+    // client size, which is the designed outer size less this frame.
+    static constexpr QMargins kAssumedFrame{4, 23, 4, 4};
+
     explicit TForm(QWidget* owner = nullptr);
     ~TForm() override;
 
@@ -56,25 +64,63 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
 
+    // The designed origin of a form, given in its .ui file as the dynamic properties
+    // "designedLeft" and "designedTop" (uic drops the x and y of a form's geometry).
+    static constexpr const char* kDesignedLeft = "designedLeft";
+    static constexpr const char* kDesignedTop = "designedTop";
+
+    void setVisible(bool visible) override;
+
 protected:
     // Events of the platform's form. FormCreate is called by each derived constructor at its end
-    // (after its widgets exist); FormDestroy by each derived destructor.
+    // (after its widgets exist); FormDestroy by each derived destructor. FormShow runs each time
+    // the form is about to be shown, before it is centred and visible; closing the form there
+    // keeps it from being shown at all.
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormClose() {}
     virtual void FormDestroy() {}
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void done(int result) override;
 
 private:
+    void Finish(int result);
+    void CentreOnScreen();
+    QMargins FrameMargins() const;
+    QSize OuterSize() const;
+    void SetOuterSize(QSize outer);
+    void SetOrigin(QPoint origin);
+    void FitOuterSize();
+    bool MultiLineTextHasFocus() const;
+
     TPosition position_ = TPosition::poScreenCenter;
     int modalResult_ = mrNone;
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
-    // Further state (pending outer size, frame margins, ...) belongs to the implementation.
+
+    // The outer origin and size asked for; the window is fitted to them once its real frame is
+    // known (a native window made before the show, e.g. as the owner of a dialog, would otherwise
+    // take the origin for its client's).
+    QPoint origin_;
+    bool originSet_ = false;
+    QSize requestedOuter_;
+    bool sizeRequested_ = false;
+    bool fitting_ = false;      // the frame may still change after the show
+    bool fittingNow_ = false;   // our own resize is under way
+    QTimer* fitEnd_ = nullptr;
+    QMargins fittedFrame_;
+    bool frameKnown_ = false;   // fittedFrame_ is the window's real frame
+
+    bool showing_ = false;   // inside setVisible(true), before the window is visible
+    bool closing_ = false;   // FormClose ran for this showing
+    bool finished_ = false;  // closed since the last show
+    QEventLoop* modalLoop_ = nullptr;
 };
 
 }  // namespace arcsaga

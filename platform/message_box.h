@@ -5,8 +5,13 @@
 
 namespace arcsaga {
 
-enum class TMsgIcon { Information, Warning, Error, Question };
+enum class TMsgIcon { None, Information, Warning, Error, Question };
 enum class TMsgButtons { Ok, YesNo };
+
+// The platform's captions of the message-box buttons, whatever the locale.
+inline constexpr const char* kOkCaption = "OK";
+inline constexpr const char* kYesCaption = "はい(&Y)";
+inline constexpr const char* kNoCaption = "いいえ(&N)";
 
 // Shows the box over every window of the program and returns mrOk, mrYes or mrNo
 // (closing a Yes/No box by its title bar gives mrNo). Buttons read "OK", "はい(&Y)", "いいえ(&N)".

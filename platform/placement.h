@@ -7,6 +7,11 @@ namespace arcsaga {
 
 class TForm;
 
+// The key of a screen is this path followed by its key name ("UNIT1", ..., "Aboutman").
+inline constexpr const char* kPlacementKeyBase = "SOFTWARE\\KVT\\ARCSAGA_E\\";
+// The four values of a key, in the order they are read and written.
+inline constexpr const char* kPlacementValues[] = {"Top", "Left", "Width", "Height"};
+
 // From a form's create event: applies "Top", "Left", "Width", "Height" of the key in turn; on the
 // first failed read the form keeps what it has and stays screen-centred. A placement wholly off
 // every screen is not applied.

@@ -1,0 +1,85 @@
+// The temporary folder and the plain read-write-flush sequence the whole run is compared with.
+#include "bench/bench_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace arcsaga::bench {
+
+namespace {
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct TFd {
+    explicit TFd(int value) : fd(value) {}
+    ~TFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int fd;
+};
+
+void WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at, const std::string& path) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("write " + path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+TTempFolder::TTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "arcsaga-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) ThrowErrno("mkdtemp " + pattern);
+    path_ = name.data();
+}
+
+TTempFolder::~TTempFolder() {
+    std::error_code ignored;  // a folder that cannot be removed is left behind, nothing more
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    TFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (file.fd < 0) ThrowErrno("create " + path);
+    WriteAll(file.fd, data, size, 0, path);
+    if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
+}
+
+void ReadOnceWriteTwice(const std::string& path, const std::string& copyPath) {
+    TFd file(::open(path.c_str(), O_RDWR));
+    if (file.fd < 0) ThrowErrno("open " + path);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) ThrowErrno("fstat " + path);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    auto image = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(file.fd, image.get() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowErrno("read " + path);
+        if (n == 0) throw std::runtime_error("read " + path + ": the file ended before its size");
+        done += static_cast<std::size_t>(n);
+    }
+    WriteFile(copyPath, image.get(), size);
+    WriteAll(file.fd, image.get(), size, 0, path);
+    if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
+}
+
+}  // namespace arcsaga::bench

@@ -1,0 +1,29 @@
+// A console reporter that keeps each benchmark's rate and time, and prints the ratio lines.
+// With repetitions, it shows and uses only the median of each benchmark.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace arcsaga::bench {
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    TRatioReporter();  // colours only on a terminal
+
+    void ReportRuns(const std::vector<Run>& reports) override;
+
+    // Prints "ratio <what> <layout> <value>" for every figure whose benchmarks all ran.
+    void PrintRatios() const;
+
+private:
+    struct TFigure {
+        double bytesPerSecond = 0;
+        double timePerIteration = 0;  // real time, in the unit all benchmarks here share
+    };
+    std::map<std::string, TFigure> figures_;  // by benchmark name
+};
+
+}  // namespace arcsaga::bench

@@ -1,0 +1,190 @@
+// Speed of the record scan beside memchr and the plain step-by-step loop, and of the whole run
+// beside the I/O it cannot avoid. After the table it prints the ratios of this run's figures.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "bench/bench_buffers.h"
+#include "bench/bench_files.h"
+#include "bench/bench_search_ui.h"
+#include "bench/ratio_reporter.h"
+#include "patch/record_layout.h"
+#include "patch/record_match.h"
+#include "patch/record_scan.h"
+#include "patch/scan_progress.h"
+#include "patch/search_run.h"
+
+namespace arcsaga::bench {
+namespace {
+
+volatile int g_percent = 0;  // where the loops store their percentages, so none is optimised away
+
+struct TLayoutEntry {
+    const char* name;
+    const TRecordLayout& (*layout)();
+};
+constexpr TLayoutEntry kLayouts[] = {{"national", &NationalPowerLayout}, {"status", &StatusLayout}};
+constexpr std::size_t kSizes[] = {64 * kMiB, 512 * kMiB};
+
+std::string SizeName(std::size_t size) { return std::to_string(size / kMiB) + "MiB"; }
+
+// The scan as the run makes it: slice by slice from the end, a percentage between slices.
+std::size_t ScanInSlices(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
+                         const std::vector<std::uint16_t>& words) {
+    const TScanProgress progress(static_cast<std::int64_t>(size));
+    std::size_t found = 0;
+    for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
+        const std::int64_t low = progress.SliceLow(p);
+        const auto q = FindLastMatch(layout, image, size, static_cast<std::size_t>(low),
+                                     static_cast<std::size_t>(p), words);
+        if (q) ++found;
+        p = q ? static_cast<std::int64_t>(*q) - 1 : low - 1;
+        if (p >= 0 && progress.HasPercent()) g_percent = progress.PercentAt(p);
+    }
+    return found;
+}
+
+// The algorithm as written: one position per step, Matches at each, the percentage every step.
+std::size_t PlainLoop(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
+                      const std::vector<std::uint16_t>& words) {
+    const auto s = static_cast<std::int64_t>(size);
+    const std::int64_t length = layout.length;
+    std::size_t found = 0;
+    for (std::int64_t p = s - 3; p >= 0; --p) {
+        if (p + length <= s && Matches(layout, image, static_cast<std::size_t>(p), words)) ++found;
+        g_percent = static_cast<int>(100 - (p * 100) / (s - 4));
+    }
+    return found;
+}
+
+using TScanFunction = std::size_t (*)(const TRecordLayout&, const std::uint8_t*, std::size_t,
+                                      const std::vector<std::uint16_t>&);
+
+// Runs a whole-buffer search and checks it found exactly what the buffer holds.
+void MeasureSearch(benchmark::State& state, TScanFunction search, const TRecordLayout& layout,
+                   const std::uint8_t* image, std::size_t size, const std::vector<std::uint16_t>& words,
+                   std::size_t expected) {
+    for (auto _ : state) {
+        const std::size_t found = search(layout, image, size, words);
+        if (found != expected) {
+            state.SkipWithError(("found " + std::to_string(found) + " records, not " +
+                                 std::to_string(expected)).c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size_t size) {
+    for (auto _ : state) {
+        const void* hit = std::memchr(image, kAbsentByte, size);
+        benchmark::DoNotOptimize(hit);
+        if (hit != nullptr) {
+            state.SkipWithError("memchr found the absent byte");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// The whole run on a 64 MiB file: open, read, scan to the record at the start, change it (to the
+// same values), back up, write in place.
+void MeasureRun(benchmark::State& state, const TRecordLayout& layout) {
+    const std::size_t size = 64 * kMiB;
+    try {
+        TTempFolder folder;
+        const std::string path = folder.path() + "/save.dat";
+        WriteFile(path, RandomBuffer(layout), size);
+        for (auto _ : state) {
+            TBenchSearchUi ui;
+            TSearchRun run(ui);
+            const auto outcome = run.Run(layout, path, SearchValues(layout));
+            if (outcome != TSearchOutcome::soChanged || ui.prompts() != 1) {
+                state.SkipWithError(("the run did not change the one record: " + run.LastError()).c_str());
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void MeasureIo(benchmark::State& state) {
+    const std::size_t size = 64 * kMiB;
+    try {
+        TTempFolder folder;
+        const std::string path = folder.path() + "/save.dat";
+        WriteFile(path, RandomBuffer(NationalPowerLayout()), size);
+        for (auto _ : state) ReadOnceWriteTwice(path, path + ".copy");
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+const char* PathName(TScanPath path) {
+    switch (path) {
+    case TScanPath::Avx2: return "AVX2";
+    case TScanPath::Sse2: return "SSE2";
+    case TScanPath::Scalar: return "scalar";
+    }
+    return "unknown";
+}
+
+void RegisterAll() {
+    // In-memory searches are timed by processor time, which a busy machine disturbs least; the
+    // run and its I/O by wall-clock time, as they wait for the disk.
+    const auto add = [](const std::string& name, auto&& body) {
+        benchmark::RegisterBenchmark(name.c_str(), body)->Unit(benchmark::kMillisecond);
+    };
+    const auto addTimedByClock = [](const std::string& name, auto&& body) {
+        benchmark::RegisterBenchmark(name.c_str(), body)->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    for (std::size_t size : kSizes) {
+        const std::string sizeName = SizeName(size);
+        add("memchr/random/" + sizeName, [size](benchmark::State& state) {
+            MeasureMemchr(state, RandomBuffer(NationalPowerLayout()), size);
+        });
+        add("memchr/zeros/" + sizeName, [size](benchmark::State& state) { MeasureMemchr(state, ZeroBuffer(), size); });
+        for (const TLayoutEntry& entry : kLayouts) {
+            const std::string suffix = std::string(entry.name) + "/" + sizeName;
+            add("scan/" + suffix, [size, entry](benchmark::State& state) {
+                const TRecordLayout& layout = entry.layout();
+                MeasureSearch(state, ScanInSlices, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
+            });
+            add("scan-zeros/" + suffix, [size, entry](benchmark::State& state) {
+                const TRecordLayout& layout = entry.layout();
+                MeasureSearch(state, ScanInSlices, layout, ZeroBuffer(), size, ZeroButLastWords(layout), 0);
+            });
+            add("plain/" + suffix, [size, entry](benchmark::State& state) {
+                const TRecordLayout& layout = entry.layout();
+                MeasureSearch(state, PlainLoop, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
+            });
+        }
+    }
+    addTimedByClock("io/64MiB", [](benchmark::State& state) { MeasureIo(state); });
+    for (const TLayoutEntry& entry : kLayouts) {
+        addTimedByClock("run/" + std::string(entry.name) + "/64MiB",
+            [entry](benchmark::State& state) { MeasureRun(state, entry.layout()); });
+    }
+}
+
+}  // namespace
+}  // namespace arcsaga::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("scan path", arcsaga::bench::PathName(arcsaga::BestScanPath()));
+    arcsaga::bench::RegisterAll();
+    arcsaga::bench::TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,57 @@
+// TMaskEdit: a line edit with an entry mask, its text with blanks, the refusal and the Escape undo.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+#include "platform/form.h"
+
+namespace arcsaga {
+
+class TMaskEdit : public QLineEdit, public TEscapeTaker {
+    Q_OBJECT
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr);
+
+    // The platform's mask notation, e.g. "099;1; ": '0' a required digit, '9' an optional one,
+    // then whether literals are kept and the blank character.
+    void SetEditMask(const QString& mask);
+    QString EditMask() const { return editMask_; }
+    // The same mask in Qt's notation, where the two digit letters mean the opposite ("900; ").
+    static QString QtInputMask(const QString& mask);
+
+    // The text with all its positions, blanks included ("5" reads back as "5  ").
+    QString Text() const { return displayText(); }
+    // Puts a text in through the mask; it becomes the text to come back to with Escape.
+    void SetText(const QString& text);
+
+    // Whether the user changed the text since the field got the focus.
+    bool Modified() const { return modified_; }
+    // Whether the text fills every required position of the mask.
+    bool FitsMask() const { return hasAcceptableInput(); }
+
+    // Escape in a changed field: the text of the moment it got the focus comes back.
+    bool TakeEscape() override;
+
+    // The short error shown when the field refuses to give up the focus.
+    static QString RefusalText();
+
+signals:
+    // The focus went to another control of the same window and the mask let it go.
+    void Exit();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void TakeFocusBack();
+
+    QString editMask_;
+    QString focusInText_;
+    bool modified_ = false;
+    bool refusing_ = false;
+};
+
+}  // namespace arcsaga

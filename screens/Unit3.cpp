@@ -1,0 +1,38 @@
+// National-power search screen: the national-power layout, its edit dialog and key UNIT3.
+#include "screens/Unit3.h"
+
+#include "screens/Unit4.h"
+#include "ui_Unit3.h"
+
+namespace arcsaga {
+
+TForm3::TForm3(QWidget* owner)
+    : TSearchScreen(owner, NationalPowerLayout(), QStringLiteral("UNIT3")), ui(std::make_unique<Ui::Form3>())
+{
+    ui->setupUi(this);
+    BindWidgets();
+    connect(ui->OpenO1, &QAction::triggered, this, &TForm3::OpenO1Click);
+    connect(ui->Help01, &QAction::triggered, this, &TForm3::Help01Click);
+    connect(ui->About1, &QAction::triggered, this, &TForm3::About1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(ui->MaskEdit1, &TMaskEdit::Exit, this, &TForm3::MaskEdit1Exit);
+    connect(ui->MaskEdit2, &TMaskEdit::Exit, this, &TForm3::MaskEdit2Exit);
+    connect(ui->MaskEdit3, &TMaskEdit::Exit, this, &TForm3::MaskEdit3Exit);
+    connect(ui->MaskEdit4, &TMaskEdit::Exit, this, &TForm3::MaskEdit4Exit);
+    // The fields come first in the tab order: the screen opens in the "金" field.
+    ui->MaskEdit1->setFocus();
+    FormCreate();
+}
+
+TForm3::~TForm3()
+{
+    FormDestroy();
+}
+
+TEditScreen* TForm3::NewEditDialog()
+{
+    return new TForm4(this);
+}
+
+}  // namespace arcsaga

@@ -1,0 +1,29 @@
+// What both kinds of screen do with their Designer widgets: fonts, masked fields, Validate on exit.
+#pragma once
+
+#include <QList>
+
+#include "patch/field_rule.h"
+#include "patch/record_layout.h"
+
+class QWidget;
+
+namespace arcsaga {
+
+class TMaskEdit;
+
+// Sets the pixel height of every widget's font that the Designer file gives as the dynamic
+// property "fontHeight" (negative, as the screen tables give it); parents first, so children
+// inherit it.
+void ApplyDesignedFonts(QWidget* root);
+
+// The edits MaskEdit1 ... MaskEditN of the layout, each given its field's mask and an initial
+// text: "0" on a search screen, blank on an edit dialog.
+enum class TInitialText { Zero, Blank };
+QList<TMaskEdit*> BindFields(QWidget* root, const TRecordLayout& layout, TInitialText initial);
+
+// Validate of a field that lost the focus: on a value out of range the rule's message under
+// "入力確認" and the field set to "0". False then. A text that is not a number throws.
+bool ValidateField(const TFieldRule& rule, TMaskEdit& edit);
+
+}  // namespace arcsaga

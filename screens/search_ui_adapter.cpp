@@ -1,0 +1,121 @@
+// The Qt side of a run: each operation on the progress dialog, the edit dialog or a message box.
+#include "screens/search_ui_adapter.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <optional>
+
+#include "platform/cancel_filter.h"
+#include "platform/cursor_guard.h"
+#include "platform/message_box.h"
+#include "screens/Unit6.h"
+#include "screens/edit_screen.h"
+#include "screens/search_screen.h"
+
+namespace arcsaga {
+
+namespace {
+
+TMsgIcon IconOf(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::Information: return TMsgIcon::Information;
+    case TMessageIcon::Warning: return TMsgIcon::Warning;
+    case TMessageIcon::Error: return TMsgIcon::Error;
+    case TMessageIcon::Question: return TMsgIcon::Question;
+    }
+    return TMsgIcon::Information;
+}
+
+}  // namespace
+
+TQtSearchUi::TQtSearchUi(TSearchScreen& screen) : screen_(screen) {}
+
+TQtSearchUi::~TQtSearchUi() = default;
+
+void TQtSearchUi::CreateProgress()
+{
+    progress_ = std::make_unique<TfrmProgress1>(&screen_);
+    // From here to the end of the run the program takes no input but presses of "中止".
+    filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
+}
+
+void TQtSearchUi::SetProgress(int n)
+{
+    progress_->ProgressBar1()->setValue(n);
+}
+
+int TQtSearchUi::GetProgress() const
+{
+    return progress_->ProgressBar1()->value();
+}
+
+void TQtSearchUi::ShowProgress()
+{
+    progress_->show();
+    progress_->raise();
+    progress_->activateWindow();
+    progress_->btnCancel1()->setFocus(Qt::ActiveWindowFocusReason);
+    progress_->repaint();
+}
+
+void TQtSearchUi::SetPercentText(const std::string& text)
+{
+    progress_->Panel1()->setText(QString::fromStdString(text));
+}
+
+void TQtSearchUi::RepaintPercent()
+{
+    progress_->Panel1()->repaint();
+}
+
+void TQtSearchUi::RepaintProgress()
+{
+    progress_->repaint();
+}
+
+TPromptResult TQtSearchUi::PromptMatch(const TRecordLayout& layout,
+                                       const std::vector<std::uint16_t>& words)
+{
+    (void)layout;  // the screen's edit dialog is the one of its layout
+    std::unique_ptr<TEditScreen> dialog(screen_.NewEditDialog());
+    dialog->Fill(words);
+    TPromptResult result;
+    {
+        // The edit dialog's modal loop serves input as usual, under the normal cursor.
+        std::optional<TCancelFilter::TSuspension> open;
+        if (filter_)
+            open.emplace(*filter_);
+        TCursorGuard normal(Qt::ArrowCursor);
+        result.modalResult = dialog->ShowModal();
+    }
+    if (result.modalResult == mdChange)
+        result.texts = dialog->Texts();
+    return result;
+}
+
+bool TQtSearchUi::CancelPressed(TCancelKind kind)
+{
+    if (!filter_)
+        return false;
+    return filter_->TakePress(kind == TCancelKind::Mouse ? TCancelPress::Mouse : TCancelPress::Enter);
+}
+
+void TQtSearchUi::HideProgress()
+{
+    progress_->hide();
+}
+
+void TQtSearchUi::DestroyProgress()
+{
+    filter_.reset();
+    progress_.reset();
+}
+
+void TQtSearchUi::ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon)
+{
+    ShowMessageBox(QString::fromStdString(text), QString::fromStdString(caption), IconOf(icon));
+}
+
+}  // namespace arcsaga

@@ -1,0 +1,39 @@
+// The program's entry: one copy per user, the main menu, the message loop; always exit code 0.
+#include <QString>
+
+#include <exception>
+
+#include "platform/application.h"
+#include "platform/single_instance.h"
+#include "shell/Unit1.h"
+
+int main(int argc, char** argv)
+{
+    // Placements need a platform that lets a program place its windows: X11, also under Wayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    arcsaga::TApplication app(argc, argv);
+    arcsaga::SetUpPlatform(app);
+    // The program ends when the main menu closes, and only then.
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        arcsaga::TSingleInstance guard;
+        if (!guard.Acquired()) {
+            arcsaga::ShowPlainMessage(QStringLiteral("すでに起動しています"));
+            return 0;
+        }
+        arcsaga::TForm1 form1;
+        arcsaga::SetMainForm(&form1);
+        QObject::connect(&form1, &QDialog::finished, &app, &QCoreApplication::quit);
+        form1.show();
+        if (form1.isVisible())  // not when the usage notes were refused
+            QApplication::exec();
+        arcsaga::SetMainForm(nullptr);
+    } catch (const std::exception& error) {
+        arcsaga::ShowStandardError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        arcsaga::ShowStandardError(arcsaga::UnknownErrorText());
+    }
+    return 0;
+}

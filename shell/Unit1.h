@@ -1,0 +1,36 @@
+// Main menu: the choice between a national-power and a status change, "次へ" and "終了".
+#pragma once
+
+#include <memory>
+
+#include "platform/form.h"
+
+namespace Ui {
+class Form1;
+}
+
+namespace arcsaga {
+
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    // The radio group's selected index: 0, 1, or -1 when nothing is selected.
+    int ItemIndex() const;
+
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    std::unique_ptr<Ui::Form1> ui;
+    bool notesShown_ = false;
+};
+
+}  // namespace arcsaga

@@ -1,0 +1,79 @@
+// Shared set-up of the About box tests.
+#include "about/about_box_fixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include "platform/application.h"
+#include "platform/registry.h"
+
+namespace arcsaga::test {
+
+void AboutBoxTest::SetUpTestSuite()
+{
+    static bool done = false;
+    if (!done) {
+        SetUpPlatform(*qApp);  // the font substitutions the program makes at start-up
+        done = true;
+    }
+}
+
+void AboutBoxTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    TRegistry::SetStoreFile(StoreFile());
+    owner_ = std::make_unique<QWidget>();
+}
+
+void AboutBoxTest::TearDown()
+{
+    owner_.reset();
+    TRegistry::SetStoreFile(QString());
+}
+
+QString AboutBoxTest::StoreFile() const { return dir_.filePath(QStringLiteral("settings.ini")); }
+
+std::unique_ptr<TfrmAboutMan> AboutBoxTest::NewBox() { return std::make_unique<TfrmAboutMan>(owner_.get()); }
+
+void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
+{
+    auto* timer = Part<QTimer>(box, "Timer1");
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->isActive());
+    for (int i = 0; i < count; ++i) {
+        QTimerEvent tick(timer->timerId());
+        QCoreApplication::sendEvent(timer, &tick);
+    }
+}
+
+QImage AboutBoxTest::Frame(const TfrmAboutMan& box)
+{
+    return Part<TPictureView>(box, "pbxView")->Picture().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage AboutBoxTest::Background(const TfrmAboutMan& box)
+{
+    return Part<TPictureView>(box, "imgBack")->Picture().convertToFormat(QImage::Format_RGB32);
+}
+
+int TopRowOf(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                return y;
+    return -1;
+}
+
+int LeftColumnOf(const QImage& image, QRgb colour)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == colour)
+                return x;
+    return -1;
+}
+
+}  // namespace arcsaga::test

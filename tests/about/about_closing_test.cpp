@@ -1,0 +1,141 @@
+// Closing the About box: which keys close it, the title-bar close box, and the stored placement.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <ostream>
+
+#include "about/about_box_fixture.h"
+#include "platform/registry.h"
+
+namespace arcsaga::test {
+namespace {
+
+const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
+
+// Shows the box modally; once it is the active modal window, act(box) runs once from a polling
+// timer. The box is closed (and the test failed) if it is still up after 20 seconds.
+void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>& act)
+{
+    bool acted = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!acted && QApplication::activeModalWidget() == &box && box.isActiveWindow()) {
+            acted = true;
+            act(box);
+        } else if (clock.elapsed() > 20000 && box.isVisible()) {
+            ADD_FAILURE() << "the box did not close";
+            box.close();
+        }
+    });
+    poll.start(10);
+    box.ShowModal();
+    poll.stop();
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(box.isVisible());
+}
+
+struct TCloseCase {
+    const char* name;
+    std::function<void(TfrmAboutMan&)> close;
+};
+
+void PrintTo(const TCloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
+
+void PressKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+const TCloseCase kCloseCases[] = {
+    {"Return", [](TfrmAboutMan&) { PressKey(Qt::Key_Return); }},
+    {"Enter", [](TfrmAboutMan&) { PressKey(Qt::Key_Enter); }},
+    {"Space", [](TfrmAboutMan&) { PressKey(Qt::Key_Space); }},
+    {"ClickOnOk",
+     [](TfrmAboutMan& box) {
+         QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+     }},
+    {"TitleBarCloseBox", [](TfrmAboutMan& box) { box.windowHandle()->close(); }},
+};
+
+class AboutClosingTest : public AboutBoxTest, public ::testing::WithParamInterface<TCloseCase> {};
+
+QRect StoredPlacement()
+{
+    TRegistry registry;
+    if (!registry.OpenKey(kKey, false))
+        return {};
+    return {registry.ReadInteger(QStringLiteral("Left")), registry.ReadInteger(QStringLiteral("Top")),
+            registry.ReadInteger(QStringLiteral("Width")), registry.ReadInteger(QStringLiteral("Height"))};
+}
+
+TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
+{
+    auto box = NewBox();
+    QWidget* focus = nullptr;
+    ShowModalAndAct(*box, [&](TfrmAboutMan& shown) {
+        focus = QApplication::focusWidget();
+        // Moved away from the centre, so that the stored place is the box's own at closing.
+        shown.SetLeft(31);
+        shown.SetTop(47);
+        GetParam().close(shown);
+    });
+    // Enter and Space act on Button1 because it holds the focus from the start.
+    EXPECT_EQ(focus, box->findChild<QPushButton*>(QStringLiteral("Button1")));
+    const QRect stored = StoredPlacement();
+    EXPECT_EQ(stored.topLeft(), QPoint(31, 47));
+    EXPECT_GE(stored.width(), 344) << "the outer width holds the client's";
+    EXPECT_GE(stored.height(), 302);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, AboutClosingTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using AboutEscapeTest = AboutBoxTest;
+
+TEST_F(AboutEscapeTest, EscapeLeavesTheBoxOpen)
+{
+    auto box = NewBox();
+    bool openAfterEscape = false;
+    bool storedAfterEscape = true;
+    ShowModalAndAct(*box, [&](TfrmAboutMan& shown) {
+        PressKey(Qt::Key_Escape);
+        QCoreApplication::processEvents();  // a close queued by the key would happen here
+        openAfterEscape = shown.isVisible();
+        storedAfterEscape = TRegistry().OpenKey(kKey, false);
+        shown.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    EXPECT_TRUE(openAfterEscape) << "Button1 is not the cancel button";
+    EXPECT_FALSE(storedAfterEscape);
+}
+
+using AboutPlacementTest = AboutBoxTest;
+
+TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
+{
+    auto first = NewBox();
+    ShowModalAndAct(*first, [](TfrmAboutMan& shown) {
+        shown.SetLeft(61);
+        shown.SetTop(73);
+        shown.close();
+    });
+    first.reset();
+
+    // A box of another screen: both search screens share the key.
+    QWidget otherScreen;
+    TfrmAboutMan second(&otherScreen);
+    QPoint shownAt;
+    ShowModalAndAct(second, [&](TfrmAboutMan& shown) {
+        shownAt = QPoint(shown.Left(), shown.Top());
+        shown.close();
+    });
+    EXPECT_EQ(shownAt, QPoint(61, 73)) << "restored, not centred";
+}
+
+}  // namespace
+}  // namespace arcsaga::test

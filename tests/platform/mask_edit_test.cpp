@@ -1,0 +1,162 @@
+// TMaskEdit on a real window: the mask notation, what can be typed, the blanks, the refusal to
+// give up the focus, the Escape undo and the exit event.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "platform/form.h"
+#include "platform/mask_edit.h"
+
+namespace arcsaga {
+namespace {
+
+struct MaskCase {
+    const char* platform;
+    const char* qt;
+};
+
+// The platform's '0' is a required digit and '9' an optional one; Qt has them the other way.
+const MaskCase kMasks[] = {
+    {"099;1; ", "900; "},
+    {"0999;1; ", "9000; "},
+    {"00;1;_", "99;_"},
+    {"0-9;1; ", "9-0; "},
+};
+
+TEST(MaskEditNotation, TranslatesThePlatformMaskToQts)
+{
+    for (const MaskCase& c : kMasks)
+        EXPECT_EQ(TMaskEdit::QtInputMask(QString::fromUtf8(c.platform)).toStdString(), c.qt) << c.platform;
+}
+
+// A form with two masked fields and a button, shown and active, so focus moves are real.
+class MaskEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form_.setWindowTitle(QStringLiteral("mask"));
+        auto* layout = new QVBoxLayout(&form_);
+        first_ = new TMaskEdit(&form_);
+        second_ = new TMaskEdit(&form_);
+        button_ = new QPushButton(QStringLiteral("button"), &form_);
+        cancel_ = new QPushButton(QStringLiteral("cancel"), &form_);
+        for (QWidget* w : {static_cast<QWidget*>(first_), static_cast<QWidget*>(second_),
+                           static_cast<QWidget*>(button_), static_cast<QWidget*>(cancel_)})
+            layout->addWidget(w);
+        form_.SetCancelButton(cancel_);
+        first_->SetEditMask(QStringLiteral("099;1; "));
+        second_->SetEditMask(QStringLiteral("0999;1; "));
+        first_->SetText(QStringLiteral("12"));
+        second_->SetText(QStringLiteral("0"));
+        form_.show();
+        form_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+        first_->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(first_->hasFocus());
+    }
+    void TearDown() override { form_.close(); }
+
+    void Clear(TMaskEdit* edit)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+    }
+
+    TForm form_;
+    TMaskEdit* first_ = nullptr;
+    TMaskEdit* second_ = nullptr;
+    QPushButton* button_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+// Digits only, as many as the mask has places; the text keeps its blank places.
+TEST_F(MaskEditTest, WhatCanBeTypedAndTheBlanks)
+{
+    struct Typing {
+        const char* keys;
+        const char* text;
+    };
+    const Typing rows[] = {{"5", "5  "}, {"1234", "123"}, {"a7b", "7  "}, {"-3", "3  "}, {"", "   "}};
+    for (const Typing& row : rows) {
+        first_->selectAll();
+        QTest::keyClick(first_, Qt::Key_Delete);
+        QTest::keyClicks(first_, QString::fromUtf8(row.keys));
+        EXPECT_EQ(first_->Text().toStdString(), row.text) << row.keys;
+    }
+    EXPECT_EQ(second_->Text(), QStringLiteral("0   "));
+}
+
+// A changed text that misses the mask keeps the focus (taken back at once) and tells the user
+// in a short note of the platform's; no exit event.
+TEST_F(MaskEditTest, RefusesToLoseTheFocusWhileAChangedTextMissesTheMask)
+{
+    QSignalSpy exits(first_, &TMaskEdit::Exit);
+    Clear(first_);
+    QTest::keyClick(first_, Qt::Key_Tab);
+    QTRY_VERIFY(first_->hasFocus());
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_EQ(QToolTip::text(), TMaskEdit::RefusalText());
+    EXPECT_EQ(first_->Text(), QStringLiteral("   ")) << "the refusal keeps what was typed";
+
+    // A click elsewhere is refused too, and the clicked button does not fire.
+    QSignalSpy clicks(button_, &QPushButton::clicked);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    QTRY_VERIFY(first_->hasFocus());
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(exits.count(), 0);
+
+    // Once the text fits, the field lets go and the exit event comes.
+    QTest::keyClicks(first_, QStringLiteral("4"));
+    QTest::keyClick(first_, Qt::Key_Tab);
+    EXPECT_TRUE(second_->hasFocus());
+    EXPECT_EQ(exits.count(), 1);
+}
+
+// An unchanged text is let go even if it misses the mask; the exit event comes.
+TEST_F(MaskEditTest, UnchangedTextIsLetGo)
+{
+    first_->SetText(QString());
+    first_->setFocus(Qt::TabFocusReason);
+    QSignalSpy exits(first_, &TMaskEdit::Exit);
+    QTest::keyClick(first_, Qt::Key_Tab);
+    EXPECT_TRUE(second_->hasFocus());
+    EXPECT_EQ(exits.count(), 1);
+}
+
+// Escape in a changed field puts back the text it had when it got the focus and goes no
+// further; in an unchanged field it reaches the form, whose cancel button answers.
+TEST_F(MaskEditTest, EscapeUndoesThenReachesTheForm)
+{
+    QSignalSpy cancels(cancel_, &QPushButton::clicked);
+    first_->selectAll();
+    QTest::keyClicks(first_, QStringLiteral("9"));
+    ASSERT_EQ(first_->Text(), QStringLiteral("9  "));
+    QTest::keyClick(first_, Qt::Key_Escape);
+    EXPECT_EQ(first_->Text(), QStringLiteral("12 "));
+    EXPECT_EQ(cancels.count(), 0);
+    QTest::keyClick(first_, Qt::Key_Escape);
+    EXPECT_EQ(cancels.count(), 1);
+}
+
+// Leaving for another window is no exit: the field has not lost its place in its own window.
+TEST_F(MaskEditTest, OtherWindowIsNoExit)
+{
+    QSignalSpy exits(first_, &TMaskEdit::Exit);
+    Clear(first_);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_TRUE(other.isActiveWindow()) << "no refusal towards another window";
+    other.close();
+}
+
+}  // namespace
+}  // namespace arcsaga

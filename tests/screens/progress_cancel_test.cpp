@@ -1,0 +1,112 @@
+// Cancelling a long scan through the real progress dialog: only a left click on "中止" or Enter
+// while it has the focus counts; other input during the scan is dropped.
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/cursor_guard.h"
+#include "screen_fixture.h"
+#include "screens/Unit3.h"
+#include "screens/Unit6.h"
+
+namespace arcsaga {
+namespace {
+
+// Large enough for many slices of the scan, so a press sent at the first poll comes mid-scan.
+constexpr int kLongFile = 8 << 20;
+
+struct PressCase {
+    const char* name;
+    // The input sent while the scan runs; the search screen is given to reach its own button.
+    std::function<void(TfrmProgress1*, TForm3*)> press;
+    bool cancels;
+};
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+const PressCase kPresses[] = {
+    {"LeftClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); }, true},
+    {"Return", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); }, true},
+    {"KeypadEnter",
+     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier); }, true},
+    {"ShiftReturn",
+     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier); }, true},
+    {"Escape", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); }, false},
+    {"Space", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); }, false},
+    {"RightClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); }, false},
+    {"ClickOnPanel", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); }, false},
+    // A second press of "検索開始" while the run lasts must not start a second run.
+    {"SearchAgain",
+     [](TfrmProgress1*, TForm3* s) {
+         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+     },
+     false},
+};
+
+class CancelTest : public ScreenTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
+{
+    const QByteArray image = Filler(kLongFile);
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+    TForm3 screen(nullptr);
+    ShowScreen(screen);
+    screen.SetFileName(save);
+
+    bool sent = false;
+    TDialogScript script;
+    script.Then(
+        [](QWidget* w) { return qobject_cast<TfrmProgress1*>(w) && w->isVisible(); },
+        [&](QWidget* w) {
+            auto* progress = static_cast<TfrmProgress1*>(w);
+            EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass while the scan runs";
+            EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
+            EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus";
+            GetParam().press(progress, &screen);
+            sent = true;
+        });
+    script.Box();
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(sent);
+    ASSERT_EQ(script.Boxes().size(), 1u) << "one run, one closing message";
+    EXPECT_EQ(script.Boxes()[0].text, GetParam().cancels
+                                          ? QStringLiteral("書き換え処理は中止されました。")
+                                          : QStringLiteral("書き換え箇所が見つかりませんでした。"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back after the run";
+    EXPECT_EQ(screen.findChild<TfrmProgress1*>(), nullptr) << "the run destroyed its dialog";
+    EXPECT_EQ(ReadFile(save), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog as designed: a title-only tool window, the bar 0..100, "0 %", "中止" focused.
+TEST_F(ScreenTest, ProgressDialogAsDesigned)
+{
+    {
+        TfrmProgress1 progress(nullptr);
+        EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass from creation";
+        const Qt::WindowFlags flags = progress.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::Tool));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_EQ(progress.size(), QSize(251, 118));
+        EXPECT_EQ(progress.minimumSize(), progress.maximumSize()) << "not resizable";
+        EXPECT_EQ(progress.ProgressBar1()->minimum(), 0);
+        EXPECT_EQ(progress.ProgressBar1()->maximum(), 100);
+        EXPECT_EQ(progress.Panel1()->text(), QStringLiteral("0 %"));
+        EXPECT_EQ(progress.Panel1()->font().pixelSize(), 19);
+        EXPECT_EQ(progress.btnCancel1()->text(), QStringLiteral("中止"));
+        progress.show();
+        ASSERT_TRUE(Activate(&progress));
+        EXPECT_TRUE(progress.btnCancel1()->hasFocus());
+        progress.hide();
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "destruction restores the cursor";
+}
+
+}  // namespace
+}  // namespace arcsaga

@@ -1,0 +1,320 @@
+// The whole road through the real search screens, edit dialogs and progress dialog, checked in
+// the save file and its backup byte by byte.
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "patch/entry_value.h"
+#include "patch/record_layout.h"
+#include "platform/cursor_guard.h"
+#include "platform/mask_edit.h"
+#include "screen_fixture.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+#include "screens/Unit6.h"
+#include "screens/Unit8.h"
+#include "screens/Unit9.h"
+
+namespace arcsaga {
+namespace {
+
+const QString kChanged = QStringLiteral("書き換え処理は正常に終了しました。");
+const QString kAborted = QStringLiteral("書き換え処理は中止されました。");
+const QString kMissing = QStringLiteral("指定されたファイルが存在しません。");
+const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理");
+
+enum class Kind { NationalPower, Status };
+
+const TRecordLayout& LayoutOf(Kind kind)
+{
+    return kind == Kind::Status ? StatusLayout() : NationalPowerLayout();
+}
+
+std::unique_ptr<TSearchScreen> MakeScreen(Kind kind)
+{
+    if (kind == Kind::Status)
+        return std::make_unique<TForm8>(nullptr);
+    return std::make_unique<TForm3>(nullptr);
+}
+
+TMaskEdit* Field(QWidget* form, int i)
+{
+    return form->findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i + 1));
+}
+
+QPushButton* ButtonOf(QWidget* form, const char* name)
+{
+    return form->findChild<QPushButton*>(QLatin1String(name));
+}
+
+class SearchRoadTest : public ScreenTest {
+protected:
+    // A save image with the layout's record of those values at pos.
+    static void PutRecord(QByteArray& image, Kind kind, int pos, const std::vector<int>& values)
+    {
+        const TRecordLayout& layout = LayoutOf(kind);
+        for (std::size_t i = 0; i < layout.count(); ++i)
+            PutWord(image, pos + layout.fields[i].offset, WordOfValue(values[i]));
+    }
+
+    // Types the texts into the screen's fields, leaving each by Tab as a user would.
+    static void TypeSearch(TSearchScreen& screen, const std::vector<QString>& texts)
+    {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            TypeInto(Field(&screen, static_cast<int>(i)), texts[i]);
+            QTest::keyClick(Field(&screen, static_cast<int>(i)), Qt::Key_Tab);
+        }
+    }
+
+    static void PressSearch(TSearchScreen& screen)
+    {
+        QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+    }
+};
+
+struct RoadCase {
+    const char* name;
+    Kind kind;
+    std::vector<QString> typed;   // what the user types on the search screen
+    std::vector<int> found;       // the record's values (equal to the typed ones)
+    std::vector<QString> change;  // what the user types in the edit dialog
+    std::vector<int> written;     // the values the record must hold afterwards
+};
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+const RoadCase kRoads[] = {
+    {"NationalPower", Kind::NationalPower, {"9999", "007", "0", "256"}, {9999, 7, 0, 256},
+     {"123", "999", "5", "0"}, {123, 999, 5, 0}},
+    {"Status", Kind::Status, {"100", "0", "55", "1", "99", "1000", "7"},
+     {100, 0, 55, 1, 99, 1000, 7}, {"1", "2", "3", "4", "100", "255", "0"}, {1, 2, 3, 4, 100, 255, 0}},
+};
+
+class RoadTest : public SearchRoadTest, public ::testing::WithParamInterface<RoadCase> {};
+
+// Types the search values, chooses the file, searches, changes the record in the edit dialog;
+// the file then holds exactly the change and the backup the file as it was.
+TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
+{
+    const RoadCase& c = GetParam();
+    const TRecordLayout& layout = LayoutOf(c.kind);
+    QByteArray image = Filler(4096);
+    PutRecord(image, c.kind, 1000, c.found);
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+
+    auto screen = MakeScreen(c.kind);
+    ShowScreen(*screen);
+    TypeSearch(*screen, c.typed);
+    screen->SetFileName(save);
+
+    TDialogScript script;
+    script.Then(Is<TEditScreen>(), [&](QWidget* dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        // The record's words in plain decimal: a search text "007" shows as "7".
+        for (std::size_t i = 0; i < layout.count(); ++i)
+            EXPECT_EQ(Field(dialog, int(i))->Text().trimmed(), QString::number(c.found[i])) << i;
+        EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor) << "an open edit dialog shows the normal cursor";
+        for (std::size_t i = 0; i < c.change.size(); ++i) {
+            TypeInto(Field(dialog, int(i)), c.change[i]);
+            QTest::keyClick(Field(dialog, int(i)), Qt::Key_Tab);
+        }
+        QTest::mouseClick(ButtonOf(dialog, "Button1"), Qt::LeftButton);
+    });
+    script.Box();
+    PressSearch(*screen);
+
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, kChanged);
+    EXPECT_EQ(script.Boxes()[0].caption, kOutcomeCaption);
+    QByteArray expected = image;
+    PutRecord(expected, c.kind, 1000, c.written);
+    EXPECT_EQ(ReadFile(save), expected) << "only the record's known words change";
+    EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), image) << "the backup holds the file as it was";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RoadTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two matches: the one nearer the end comes first; Escape skips it, "変更" on the other
+// changes only the other.
+TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
+{
+    const std::vector<int> values{10, 20, 30, 40};
+    QByteArray image = Filler(2048);
+    PutRecord(image, Kind::NationalPower, 300, values);
+    PutRecord(image, Kind::NationalPower, 1500, values);
+    const QString save = WriteFile(QStringLiteral("avsave02.dat"), image);
+
+    TForm3 screen(nullptr);
+    ShowScreen(screen);
+    TypeSearch(screen, {"10", "20", "30", "40"});
+    screen.SetFileName(save);
+
+    int offered = 0;
+    TDialogScript script;
+    script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+        ++offered;
+        ASSERT_TRUE(Activate(dialog));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
+    script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+        ++offered;
+        ASSERT_TRUE(Activate(dialog));
+        TypeInto(Field(dialog, 0), QStringLiteral("777"));
+        QTest::keyClick(Field(dialog, 0), Qt::Key_Return);
+    });
+    script.Box();
+    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(offered, 2);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, kChanged);
+    QByteArray expected = image;
+    PutWord(expected, 300, 777);
+    EXPECT_EQ(ReadFile(save), expected) << "the skipped record near the end stays as it was";
+}
+
+struct AbortCase {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+};
+void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
+
+class AbortTest : public SearchRoadTest, public ::testing::WithParamInterface<AbortCase> {};
+
+// "書き換え中止" and the title-bar close both end the run at once; nothing is written.
+TEST_P(AbortTest, LeavesTheFileUntouched)
+{
+    const std::vector<int> values{1, 2, 3, 4, 5, 6, 7};
+    QByteArray image = Filler(1024);
+    PutRecord(image, Kind::Status, 500, values);
+    const QString save = WriteFile(QStringLiteral("avsave03.dat"), image);
+
+    TForm8 screen(nullptr);
+    ShowScreen(screen);
+    TypeSearch(screen, {"1", "2", "3", "4", "5", "6", "7"});
+    screen.SetFileName(save);
+
+    TDialogScript script;
+    script.Then(Is<TForm9>(), [&](QWidget* dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        TypeInto(Field(dialog, 0), QStringLiteral("99"));  // typed, but never accepted
+        GetParam().answer(dialog);
+    });
+    script.Box();
+    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, kAborted);
+    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_FALSE(QFile::exists(save + QStringLiteral(".bak"))) << "no write, so no backup";
+}
+
+const AbortCase kAborts[] = {
+    {"AbortButton", [](QWidget* d) { QTest::mouseClick(ButtonOf(d, "Button2"), Qt::LeftButton); }},
+    {"TitleBarClose", [](QWidget* d) { d->close(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AbortTest, ::testing::ValuesIn(kAborts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+O opens Qt's own open dialog with the save-data filter; the typed path is the chosen
+// file and shows in the status bar. Opening it again and cancelling empties both, so the next
+// search reports the missing file.
+TEST_F(SearchRoadTest, OpenDialogChoosesAndACancelEmptiesTheChoice)
+{
+    const QString save = WriteFile(QStringLiteral("avsave04.dat"), Filler(64));
+    TForm3 screen(nullptr);
+    ShowScreen(screen);
+
+    TDialogScript script;
+    script.Then(Is<QFileDialog>(), [&](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("セーブデータ（avsave*.dat） (avsave*.dat)")});
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(Activate(dialog));
+        name->setFocus();
+        QTest::keyClicks(name, save);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(&screen, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(screen.FileName(), save);
+    EXPECT_EQ(screen.StatusText(), save);
+
+    TDialogScript again;
+    again.Then(Is<QFileDialog>(), [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+    again.Box();
+    ASSERT_TRUE(Activate(&screen));
+    QTest::keyClick(&screen, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(screen.FileName(), QString());
+    EXPECT_EQ(screen.StatusText(), QString());
+    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+    ASSERT_TRUE(again.Done());
+    ASSERT_EQ(again.Boxes().size(), 1u);
+    EXPECT_EQ(again.Boxes()[0].text, kMissing);
+}
+
+// A file dropped onto a search screen becomes the chosen file, as if chosen in the open dialog.
+TEST_F(SearchRoadTest, DroppedFileBecomesTheChosenFile)
+{
+    const QString save = WriteFile(QStringLiteral("avsave05.dat"), Filler(64));
+    TForm8 screen(nullptr);
+    ShowScreen(screen);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(save)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&screen, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&screen, &drop);
+    EXPECT_EQ(screen.FileName(), save);
+    EXPECT_EQ(screen.StatusText(), save);
+}
+
+// The status screen opens on "検索開始": Enter or Space at once searches with the initial
+// values and, with no file chosen, reports the missing file. The national-power screen opens in
+// the "金" field, where Enter starts nothing.
+TEST_F(SearchRoadTest, InitialFocusOfEachScreen)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        TForm8 status(nullptr);
+        ShowScreen(status);
+        ASSERT_EQ(QApplication::focusWidget(), ButtonOf(&status, "Button1"));
+        TDialogScript script;
+        script.Box();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(script.Done()) << "key " << key;
+        EXPECT_EQ(script.Boxes()[0].text, kMissing);
+        EXPECT_EQ(script.Boxes()[0].caption, QStringLiteral("ファイルＩ／Ｏエラー"));
+        EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Critical);
+        status.close();
+    }
+    TForm3 power(nullptr);
+    ShowScreen(power);
+    ASSERT_EQ(QApplication::focusWidget(), Field(&power, 0));
+    TDialogScript none;  // any box now would be a stray one and fail the test
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(none.Boxes().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A field without a number stops "検索開始" with the conversion error before any file is used.
+TEST_F(SearchRoadTest, FieldWithoutNumberStopsTheSearch)
+{
+    TForm3 screen(nullptr);
+    Field(&screen, 2)->SetText(QString());
+    EXPECT_THROW(screen.Button1Click(), EConvertError);
+}
+
+}  // namespace
+}  // namespace arcsaga

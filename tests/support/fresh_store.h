@@ -1,0 +1,48 @@
+// Test fixture: a settings store of the test's own in a fresh temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/registry.h"
+
+namespace arcsaga::test {
+
+class FreshStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = TRegistry::StoreFile();
+        TRegistry::SetStoreFile(StorePath());
+    }
+    void TearDown() override { TRegistry::SetStoreFile(previous_); }
+
+    QString StorePath() const { return dir_.filePath(QStringLiteral("store.ini")); }
+    QString Folder() const { return dir_.path(); }
+
+    // Writes the store file as a user (or an older copy of the program) might have left it.
+    void WriteStoreText(const QByteArray& text) const
+    {
+        QFile file(StorePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // Makes the store impossible to write even for root: its folder is a plain file.
+    void MakeStoreUnwritable()
+    {
+        QFile blocker(dir_.filePath(QStringLiteral("blocked")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TRegistry::SetStoreFile(dir_.filePath(QStringLiteral("blocked/store.ini")));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+}  // namespace arcsaga::test
