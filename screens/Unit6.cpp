@@ -1,7 +1,7 @@
 // Progress dialog: a fixed tool window without caption buttons.
 #include "screens/Unit6.h"
 
-#include "screens/field_binding.h"
+#include "platform/designed_fonts.h"
 #include "ui_Unit6.h"
 
 namespace arcsaga {

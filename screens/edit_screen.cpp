@@ -9,6 +9,7 @@
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
+#include "platform/designed_fonts.h"
 #include "screens/field_binding.h"
 
 namespace arcsaga {

@@ -1,9 +1,7 @@
 // Fonts, masks and the exit validation shared by the search screens and the edit dialogs.
 #include "screens/field_binding.h"
 
-#include <QFont>
 #include <QWidget>
-#include <algorithm>
 #include <stdexcept>
 
 #include "patch/validate.h"
@@ -11,38 +9,6 @@
 #include "platform/message_box.h"
 
 namespace arcsaga {
-
-namespace {
-
-int Depth(const QWidget* w)
-{
-    int depth = 0;
-    for (; w; w = w->parentWidget())
-        ++depth;
-    return depth;
-}
-
-void ApplyHeight(QWidget* w)
-{
-    const QVariant height = w->property("fontHeight");
-    if (!height.isValid())
-        return;
-    QFont font = w->font();
-    font.setPixelSize(std::abs(height.toInt()));
-    w->setFont(font);
-}
-
-}  // namespace
-
-void ApplyDesignedFonts(QWidget* root)
-{
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    std::stable_sort(widgets.begin(), widgets.end(),
-                     [](const QWidget* a, const QWidget* b) { return Depth(a) < Depth(b); });
-    ApplyHeight(root);
-    for (QWidget* w : widgets)
-        ApplyHeight(w);
-}
 
 QList<TMaskEdit*> BindFields(QWidget* root, const TRecordLayout& layout, TInitialText initial)
 {

@@ -1,4 +1,4 @@
-// What both kinds of screen do with their Designer widgets: fonts, masked fields, Validate on exit.
+// What both kinds of screen do with their Designer widgets: masked fields and Validate on exit.
 #pragma once
 
 #include <QList>
@@ -11,11 +11,6 @@ class QWidget;
 namespace arcsaga {
 
 class TMaskEdit;
-
-// Sets the pixel height of every widget's font that the Designer file gives as the dynamic
-// property "fontHeight" (negative, as the screen tables give it); parents first, so children
-// inherit it.
-void ApplyDesignedFonts(QWidget* root);
 
 // The edits MaskEdit1 ... MaskEditN of the layout, each given its field's mask and an initial
 // text: "0" on a search screen, blank on an edit dialog.

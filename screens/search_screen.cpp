@@ -21,6 +21,7 @@
 #include "platform/help_viewer.h"
 #include "platform/mask_edit.h"
 #include "platform/placement.h"
+#include "platform/designed_fonts.h"
 #include "screens/field_binding.h"
 #include "screens/search_ui_adapter.h"
 

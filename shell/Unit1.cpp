@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/designed_fonts.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
 #include "screens/Unit3.h"
 #include "screens/Unit8.h"
-#include "screens/field_binding.h"
 #include "shell/Unit2.h"
 #include "ui_Unit1.h"
 

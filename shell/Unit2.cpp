@@ -3,7 +3,7 @@
 
 #include "platform/bit_button.h"
 #include "platform/placement.h"
-#include "screens/field_binding.h"
+#include "platform/designed_fonts.h"
 #include "ui_Unit2.h"
 
 namespace arcsaga {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -104,6 +106,21 @@ protected:
         return id;
     }
 
+    // Waits until no visible window's name matches (the X server drops a killed client's windows
+    // only when it notices the closed connection).
+    bool WaitNoWindow(const QString& nameRegex)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kWaitMs) {
+            if (XDo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), nameRegex})
+                    .isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
     void Keys(const QStringList& keys)
     {
         for (const QString& key : keys)
@@ -154,6 +171,7 @@ TEST_F(SingleInstance, ACopyThatWasKilledDoesNotStopTheNextStart)
     ASSERT_FALSE(FocusWindow(QStringLiteral("^利用上での注意点$")).isEmpty());
     crashed.kill();  // SIGKILL: the lock file stays behind
     ASSERT_TRUE(crashed.waitForFinished(kWaitMs));
+    ASSERT_TRUE(WaitNoWindow(QStringLiteral("^利用上での注意点$"))) << "the killed copy's window went away";
 
     QProcess next;
     StartCopy(next);
