@@ -1,4 +1,4 @@
-// A TSearchUi for the benchmark: no screen, and "変更" with the values found at every match.
+// A TSearchUi for the benchmark: no screen, and "変更" with the values found, at every match.
 #pragma once
 
 #include <optional>

@@ -1,77 +1,106 @@
 # Shared by the end-to-end test and the screenshot script: a private X server and small
 # xdotool helpers that wait for a window by its title and send real key presses to it.
-# Source it; it defines functions only.
+# Source it; it defines functions only. Every wait has a timeout and reports what it waited for.
 
-# Starts Xvfb on a free display number and exports DISPLAY. Sets XVFB_PID.
+# Starts Xvfb on a display number the server picks itself (-displayfd) and exports DISPLAY.
+# Sets XVFB_PID. The screen is large enough for every window of the program at once.
 x_start() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-        Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 1 50); do
-            if xdpyinfo -display ":${n}" >/dev/null 2>&1; then
-                export DISPLAY=":${n}"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null || true
+    local note
+    note=$(mktemp)
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$note" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local n=""
+    for _ in $(seq 1 200); do
+        # The server writes its display number and a newline once it accepts clients.
+        if IFS= read -r n <"$note" && [ -n "$n" ]; then
+            rm -f "$note"
+            export DISPLAY=":${n}"
+            unset WAYLAND_DISPLAY
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
+    rm -f "$note"
+    kill "$XVFB_PID" 2>/dev/null || true
     echo "x_driver: could not start Xvfb" >&2
     return 1
 }
 
 x_stop() {
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait "${XVFB_PID:-}" 2>/dev/null || true
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    fi
 }
 
-# Prints the id of the newest visible window whose title is exactly $1, waiting up to $2 s (10).
+# Ids of the visible windows whose title is exactly $1, one a line.
+x_windows() {
+    xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true
+}
+
+# Prints the id of a visible window whose title is exactly $1 and whose id is none of the ids
+# in $3 (a space-separated list, to tell apart windows of one title), waiting up to $2 s (10).
 x_wait_window() {
-    local title=$1 timeout=${2:-10} id
-    local tries=$((timeout * 10))
+    local title=$1 timeout=${2:-10} except=${3:-} id
+    local tries=$((timeout * 20))
     for _ in $(seq 1 "$tries"); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -n 1)
-        if [ -n "$id" ]; then
+        for id in $(x_windows "$title"); do
+            case " $except " in *" $id "*) continue ;; esac
             echo "$id"
             return 0
-        fi
-        sleep 0.1
+        done
+        sleep 0.05
     done
     echo "x_driver: no window titled '${title}' within ${timeout} s" >&2
     return 1
 }
 
-# Waits until no visible window titled $1 is left (up to $2 s, 10).
-x_wait_gone() {
-    local title=$1 timeout=${2:-10}
-    for _ in $(seq 1 $((timeout * 10))); do
-        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
+# Waits until window $1 is no longer visible (up to $2 s, 10).
+x_wait_closed() {
+    local id=$1 timeout=${2:-10}
+    for _ in $(seq 1 $((timeout * 20))); do
+        xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.05
     done
-    echo "x_driver: window '${title}' still there after ${timeout} s" >&2
+    echo "x_driver: window ${id} still open after ${timeout} s" >&2
+    return 1
+}
+
+# Waits until window $1 has the keyboard focus, giving it the focus if another window has it.
+x_focus() {
+    local id=$1
+    for _ in $(seq 1 100); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+        xdotool windowfocus "$id" 2>/dev/null || true
+        sleep 0.05
+    done
+    echo "x_driver: window ${id} did not take the keyboard focus" >&2
     return 1
 }
 
 # Gives the keyboard focus to window $1 and presses the keys that follow (xdotool key names).
 x_keys() {
-    local id=$1; shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.2
-    local k
+    local id=$1 k
+    shift
+    x_focus "$id" || return 1
     for k in "$@"; do
         xdotool key --clearmodifiers "$k"
-        sleep 0.15
+        sleep "${X_KEY_PAUSE:-0.08}"
     done
 }
 
 # Types text into window $1 (focus first).
 x_type() {
     local id=$1 text=$2
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.2
-    xdotool type --delay 40 -- "$text"
-    sleep 0.2
+    x_focus "$id" || return 1
+    xdotool type --clearmodifiers --delay 30 -- "$text"
+    sleep "${X_KEY_PAUSE:-0.08}"
+}
+
+# Width of window $1 in pixels.
+x_width() {
+    xwininfo -id "$1" | sed -n 's/^ *Width: *//p'
 }
