@@ -1,6 +1,7 @@
 // The help window: a QTextBrowser over the HTML help page, one per owner.
 #include "platform/help_viewer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -85,6 +86,9 @@ bool ShowHelpContext(int context, QWidget* owner)
                        QStringLiteral("ヘルプ"), TMsgIcon::Warning);
         return false;
     }
+    // A window under an application-modal one takes no input: the help goes with the modal window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        owner = modal;
     QDialog* window = HelpWindowOf(owner);
     auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());

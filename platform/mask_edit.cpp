@@ -99,6 +99,11 @@ void TMaskEdit::focusInEvent(QFocusEvent* event)
         return;  // the window came back; the field never lost its place
     focusInText_ = Text();
     modified_ = false;
+    // Reached by the keyboard, the whole text is selected, so that typing replaces the value
+    // (Qt's masked line edit only puts the cursor at the first position).
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        selectAll();
 }
 
 void TMaskEdit::focusOutEvent(QFocusEvent* event)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic xvfb xauth xdotool x11-utils
+  fonts-ipafont-gothic xvfb xauth xdotool x11-utils desktop-file-utils
 )
 if [ "${1:-}" = "--core-only" ]; then
   packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev)

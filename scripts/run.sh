@@ -3,13 +3,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)"
+# ARCSAGA_BUILD_DIR names another build folder; one that is already set up keeps its settings.
+build=${ARCSAGA_BUILD_DIR:-build/release}
 
+bash scripts/install-deps.sh
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target arcsaga-patch
+
+exe=$build/shell/arcsaga-patch
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: arcsaga-patch is a desktop program and needs one." >&2
-  echo "To start it on a virtual X server:  xvfb-run -a build/release/shell/arcsaga-patch" >&2
+  echo "To start it on a virtual X server:  xvfb-run -a $exe" >&2
   exit 1
 fi
-exec build/release/shell/arcsaga-patch
+exec "$exe"

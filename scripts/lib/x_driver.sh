@@ -1,10 +1,23 @@
 # Shared by the end-to-end test and the screenshot script: a private X server and small
 # xdotool helpers that wait for a window by its title and send real key presses to it.
 # Source it; it defines functions only. Every wait has a timeout and reports what it waited for.
+# shellcheck shell=bash
 
 # Starts Xvfb on a display number the server picks itself (-displayfd) and exports DISPLAY.
 # Sets XVFB_PID. The screen is large enough for every window of the program at once.
 x_start() {
+    local attempt
+    for attempt in 1 2 3; do
+        x_start_once && return 0
+        echo "x_driver: Xvfb attempt ${attempt} failed" >&2
+    done
+    echo "x_driver: could not start Xvfb" >&2
+    return 1
+}
+
+# One try: the server's display number, then a check that it really answers a client (a server
+# that lost a race for its display, or died at once, is stopped and reported).
+x_start_once() {
     local note
     note=$(mktemp)
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$note" >/dev/null 2>&1 &
@@ -16,14 +29,20 @@ x_start() {
             rm -f "$note"
             export DISPLAY=":${n}"
             unset WAYLAND_DISPLAY
-            return 0
+            local check
+            for check in $(seq 1 40); do
+                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+                kill -0 "$XVFB_PID" 2>/dev/null || break
+                sleep 0.05
+            done
+            x_stop
+            return 1
         fi
         kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.05
     done
     rm -f "$note"
-    kill "$XVFB_PID" 2>/dev/null || true
-    echo "x_driver: could not start Xvfb" >&2
+    x_stop
     return 1
 }
 

@@ -118,6 +118,25 @@ TEST_F(MaskEditTest, RefusesToLoseTheFocusWhileAChangedTextMissesTheMask)
     EXPECT_EQ(exits.count(), 1);
 }
 
+// Reached by Tab the whole value is selected, so typing replaces it: "7" over "12" is "7", not
+// "72", which would pass the range check and reach the save file. A click keeps Qt's caret.
+TEST_F(MaskEditTest, TabIntoAFieldSelectsItsValueSoTypingReplacesIt)
+{
+    QTest::keyClick(first_, Qt::Key_Tab);
+    ASSERT_TRUE(second_->hasFocus());
+    QTest::keyClick(second_, Qt::Key_Backtab);
+    ASSERT_TRUE(first_->hasFocus());
+    EXPECT_EQ(first_->selectedText(), QStringLiteral("12 "));
+    QTest::keyClicks(first_, QStringLiteral("7"));
+    EXPECT_EQ(first_->Text(), QStringLiteral("7  "));
+
+    QTest::keyClick(first_, Qt::Key_Tab);
+    ASSERT_TRUE(second_->hasFocus());
+    EXPECT_EQ(second_->selectedText(), QStringLiteral("0   "));
+    QTest::keyClicks(second_, QStringLiteral("850"));
+    EXPECT_EQ(second_->Text(), QStringLiteral("850 "));
+}
+
 // An unchanged text is let go even if it misses the mask; the exit event comes.
 TEST_F(MaskEditTest, UnchangedTextIsLetGo)
 {

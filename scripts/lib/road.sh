@@ -1,0 +1,118 @@
+# The steps of arcsaga-patch's screens that the end-to-end test and the screenshot script share:
+# start the program, answer the usage notes, fill a screen's fields, choose a save file, wait for
+# the edit dialog and the closing message. Source it after x_driver.sh; it defines functions and
+# the window titles only. Window ids land in globals (ROAD_*), since a function run in $(...)
+# could not set them.
+# shellcheck shell=bash disable=SC2034  # the titles and ROAD_* ids are for the scripts that source this
+
+ROAD_MENU_TITLE='ARCVALE SAGA ～ミレナ覚醒～'   # the main menu and both edit dialogs
+ROAD_NOTES_TITLE='利用上での注意点'
+ROAD_SEARCH_TITLE='検索画面'
+ROAD_OPEN_TITLE='開く'                         # Qt's own open dialog, in Japanese
+ROAD_PROGRESS_TITLE='データ検索中...'
+ROAD_RESULT_TITLE='ファイル書き換え処理'        # every closing message of a run
+ROAD_QUIT_TITLE='終了'
+ROAD_HELP_TITLE='ヘルプ'
+ROAD_ABOUT_TITLE='About...'
+
+# Prints the step being taken, so a failure says where the road broke.
+road_step() { echo "step: $*"; }
+
+# Starts the program $1 in the background with its output in $2. Sets ROAD_PID.
+road_launch() {
+    local exe=$1 log=$2
+    # Qt picks X11 itself; a platform chosen for the tests around us must not reach it.
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" >"$log" 2>&1 &
+    ROAD_PID=$!
+}
+
+# Answers the usage notes with Yes from the keyboard (the notes text holds the focus, Tab moves
+# it to "はい(&Y)") and waits for the main menu. Sets ROAD_NOTES and ROAD_MAIN.
+road_accept_notes() {
+    ROAD_NOTES=$(x_wait_window "$ROAD_NOTES_TITLE" 30) || return 1
+    x_keys "$ROAD_NOTES" Tab Return || return 1
+    x_wait_closed "$ROAD_NOTES" || return 1
+    ROAD_MAIN=$(x_wait_window "$ROAD_MENU_TITLE" 10) || return 1
+}
+
+# In the main menu, with the focus on the radio group's first item, picks item $1 (0 national
+# power, 1 status) and presses "次へ". Sets ROAD_SEARCH to the search screen.
+road_open_search() {
+    local keys=(space)
+    [ "$1" = 1 ] && keys=(Down space)
+    x_keys "$ROAD_MAIN" "${keys[@]}" Tab Return || return 1
+    ROAD_SEARCH=$(x_wait_window "$ROAD_SEARCH_TITLE" 10) || return 1
+}
+
+# Types the values that follow into window $1, one field after another, from the focused field
+# on: all of the field's text is selected first so the value replaces it, then Tab moves on.
+road_fill() {
+    local id=$1 v
+    shift
+    for v in "$@"; do
+        x_keys "$id" ctrl+a || return 1
+        x_type "$id" "$v" || return 1
+        x_keys "$id" Tab || return 1
+    done
+}
+
+# Opens the save file $2 from search screen $1: Ctrl+O, the path typed into the open dialog,
+# Enter.
+road_choose_file() {
+    local search=$1 path=$2 dialog
+    x_keys "$search" ctrl+o || return 1
+    dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10) || return 1
+    x_type "$dialog" "$path" || return 1
+    x_keys "$dialog" Return || return 1
+    x_wait_closed "$dialog" || return 1
+}
+
+# Waits for the edit dialog a search shows: the window with the main menu's title that is not
+# the main menu. Sets ROAD_EDIT.
+road_wait_edit() {
+    ROAD_EDIT=$(x_wait_window "$ROAD_MENU_TITLE" 30 "$ROAD_MAIN") || return 1
+}
+
+# Waits for a run's closing message. Sets ROAD_RESULT.
+road_wait_result() {
+    ROAD_RESULT=$(x_wait_window "$ROAD_RESULT_TITLE" 30) || return 1
+}
+
+# In the main menu with the focus on "次へ": "終了", then Yes in its question.
+road_quit() {
+    local question
+    x_keys "$ROAD_MAIN" Tab Return || return 1
+    question=$(x_wait_window "$ROAD_QUIT_TITLE" 10) || return 1
+    x_keys "$question" Return || return 1
+}
+
+# The process state letter of the program (R, S, Z ...), empty once it is gone.
+road_state() {
+    sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/${ROAD_PID}/stat" 2>/dev/null || true
+}
+
+# Waits up to $1 s (20) for the program to end; prints and returns its exit code.
+road_wait_exit() {
+    local timeout=${1:-20}
+    for _ in $(seq 1 $((timeout * 20))); do
+        # An ended child stays a zombie until it is waited for, so look at its state.
+        case "$(road_state)" in
+        "" | Z)
+            wait "$ROAD_PID"
+            return $?
+            ;;
+        esac
+        sleep 0.05
+    done
+    echo "road: the program did not end within ${timeout} s" >&2
+    return 124
+}
+
+# Ends the program if it still runs (after a failure), then the X server.
+road_cleanup() {
+    if [ -n "${ROAD_PID:-}" ] && kill -0 "$ROAD_PID" 2>/dev/null; then
+        kill "$ROAD_PID" 2>/dev/null || true
+        wait "$ROAD_PID" 2>/dev/null || true
+    fi
+    x_stop
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Makes the pictures of the README: builds arcsaga-patch, starts it on a private X server (Xvfb)
+# with settings of its own, walks through every screen with a made-up save file and captures each
+# window to docs/screenshots/<name>.png. Installs missing Debian packages first (ImageMagick's
+# `import` takes the pictures).
+#   scripts/screenshots.sh            build in build/release (ARCSAGA_BUILD_DIR names another)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+if ! command -v import >/dev/null; then
+  echo "Installing missing packages: imagemagick"
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq || true
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends imagemagick
+fi
+
+build=${ARCSAGA_BUILD_DIR:-build/release}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target arcsaga-patch
+exe=$(cd "$build/shell" && pwd)/arcsaga-patch
+
+source scripts/lib/x_driver.sh
+source scripts/lib/road.sh
+
+# A home of its own: the program's settings, its lock and Qt's file-dialog state stay in here.
+work=$(mktemp -d "${TMPDIR:-/tmp}/saga.XXXXXX")
+trap 'road_cleanup; rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/runtime" "$work/saves"
+chmod 700 "$work/runtime"
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+
+# A save file with one national-power record and one status record in made-up bytes.
+national=(720 340 75 12)   # 金 宝玉 家畜 劣鬼
+status=(87 64 92 45 78 850 66)  # 武力 知力 魅力 外交 忠誠 兵数 士気
+save=$work/saves/avsave01.dat
+python3 - "$save" "${national[@]}" "${status[@]}" <<'EOF'
+import struct, sys
+path, values = sys.argv[1], [int(v) for v in sys.argv[2:]]
+data = bytearray(((i * 7 + 0x35) ^ (i >> 8)) & 0xFF for i in range(64 * 1024))
+struct.pack_into("<4H", data, 9000, *values[:4])
+status = dict(zip((0, 2, 4, 6, 10, 16, 20), values[4:]))
+for offset in range(0, 22, 2):
+    struct.pack_into("<H", data, 40001 + offset, status.get(offset, 0x1111 * (offset // 2)))
+open(path, "wb").write(data)
+EOF
+
+out=$root/docs/screenshots
+mkdir -p "$out"
+# Brings window $1 to the top, lets it repaint and writes it to $out/$2.png.
+shot() {
+  xdotool windowraise "$1"
+  sleep 0.5
+  import -window "$1" "$out/$2.png"
+  echo "captured $2.png"
+}
+
+x_start
+cd "$work/saves"  # the open dialog starts in the current folder and lists the save file
+road_launch "$exe" "$work/program.log"
+
+ROAD_NOTES=$(x_wait_window "$ROAD_NOTES_TITLE" 30)
+shot "$ROAD_NOTES" usage_notes
+road_accept_notes
+shot "$ROAD_MAIN" main_menu
+
+# National power: the focus opens in the "金" field.
+road_open_search 0
+search=$ROAD_SEARCH
+road_fill "$search" "${national[@]}"
+x_keys "$search" ctrl+o
+dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10)
+x_type "$dialog" "$(basename "$save")"
+shot "$dialog" open_dialog
+x_keys "$dialog" Return
+x_wait_closed "$dialog"
+shot "$search" national_power_search
+x_keys "$search" Return   # "検索開始", where Tab came round after the last field
+road_wait_edit
+# The progress dialog stands under the edit dialog, at the screen centre: move the edit aside.
+progress=$(x_wait_window "$ROAD_PROGRESS_TITLE" 5)
+xdotool windowmove "$ROAD_EDIT" 40 40
+shot "$progress" progress_dialog
+shot "$ROAD_EDIT" national_power_edit
+x_keys "$ROAD_EDIT" Return   # "変更" with the values as found
+road_wait_result
+shot "$ROAD_RESULT" closing_message
+x_keys "$ROAD_RESULT" Return
+x_wait_closed "$ROAD_RESULT"
+
+# The About box, from the menu bar's "About..." (clicked: it has no accelerator).
+xdotool mousemove --window "$search" 138 9 click 1
+about=$(x_wait_window "$ROAD_ABOUT_TITLE" 10)
+sleep 2   # let the credits scroll in
+shot "$about" about_box
+x_keys "$about" Return
+x_wait_closed "$about"
+
+# The help window, at the side so that it hides nothing else.
+x_keys "$search" F1
+help=$(x_wait_window "$ROAD_HELP_TITLE" 10)
+xdotool windowmove "$help" 700 500
+shot "$help" help_window
+
+x_keys "$search" Tab Return   # "戻る"
+x_wait_closed "$search"
+
+# Status: back in the radio group, the second item, "次へ".
+x_keys "$ROAD_MAIN" shift+Tab Down Tab Return
+search=$(x_wait_window "$ROAD_SEARCH_TITLE" 10)
+x_keys "$search" Tab Tab   # from "検索開始" past "戻る" to the first field
+road_fill "$search" "${status[@]}"
+road_choose_file "$search" "$save"
+shot "$search" status_search
+x_keys "$search" Return
+road_wait_edit
+shot "$ROAD_EDIT" status_edit
+x_keys "$ROAD_EDIT" Return
+road_wait_result
+x_keys "$ROAD_RESULT" Return
+x_wait_closed "$ROAD_RESULT"
+x_keys "$search" Tab Return
+x_wait_closed "$search"
+
+x_keys "$ROAD_MAIN" Tab Return   # "終了"
+question=$(x_wait_window "$ROAD_QUIT_TITLE" 10)
+shot "$question" quit_question
+x_keys "$question" Return
+road_wait_exit 20
+echo "pictures in ${out#"$root"/}"

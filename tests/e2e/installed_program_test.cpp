@@ -1,0 +1,305 @@
+// End to end, as a user gets the program: `cmake --install` of this build into an empty prefix,
+// the layout a desktop looks for, and the installed program driven on a private X server with
+// real key presses (installed_road.sh) through a whole status change; then the start command on a
+// machine without a display.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr int kToolTimeoutMs = 60000;
+
+struct ToolRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end (killed after the timeout) and keeps its outputs.
+ToolRun RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                const QString& folder = {}, int timeoutMs = kToolTimeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    ToolRun run;
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+std::string Describe(const ToolRun& run)
+{
+    return (QStringLiteral("exit %1%2\n--- output ---\n%3--- errors ---\n%4")
+                .arg(run.exitCode)
+                .arg(run.finished ? QString() : QStringLiteral(" (timed out)"))
+                .arg(run.out, run.err))
+        .toStdString();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The keys of a desktop entry's [Desktop Entry] group.
+QMap<QString, QString> DesktopEntry(const QString& path)
+{
+    QMap<QString, QString> keys;
+    bool inGroup = false;
+    for (const QString& line : QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QStringLiteral("[Desktop Entry]");
+        } else if (inGroup && !line.startsWith(QLatin1Char('#')) && line.contains(QLatin1Char('='))) {
+            keys.insert(line.section(QLatin1Char('='), 0, 0).trimmed(), line.section(QLatin1Char('='), 1).trimmed());
+        }
+    }
+    return keys;
+}
+
+// This build installed into an empty prefix of the test's own.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        prefix_ = dir_.filePath(QStringLiteral("prefix"));
+        const ToolRun install =
+            RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
+                    {QStringLiteral("--install"), QStringLiteral(ARCSAGA_BUILD_DIR), QStringLiteral("--prefix"), prefix_},
+                    QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(install.exitCode, 0) << "cmake --install: " << Describe(install);
+    }
+
+    QString Installed(const QString& relative) const { return QDir(prefix_).filePath(relative); }
+    QString Exe() const { return Installed(QStringLiteral("bin/arcsaga-patch")); }
+
+    QTemporaryDir dir_;
+    QString prefix_;
+};
+
+TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopEntry)
+{
+    const QFileInfo exe(Exe());
+    EXPECT_TRUE(exe.isFile() && exe.isExecutable()) << "bin/arcsaga-patch";
+
+    // The help page the program looks for under share/ when it is not beside the executable.
+    const QString page = Installed(QStringLiteral("share/arcsaga-patch/arcsaga-patch.html"));
+    EXPECT_FALSE(QFileInfo::exists(Installed(QStringLiteral("bin/arcsaga-patch.html"))));
+    EXPECT_EQ(ReadAll(page), ReadAll(QStringLiteral(ARCSAGA_SOURCE_DIR "/resources/arcsaga-patch.html")))
+        << "the program's own help page is installed";
+
+    // One icon per hicolor size, each a square of its size made from the 32 x 32 picture,
+    // which itself is installed unchanged.
+    const QImage source = QImage(QStringLiteral(ARCSAGA_SOURCE_DIR "/resources/app_icon.png"))
+                              .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(source.isNull());
+    const QStringList sizes = QStringLiteral(ARCSAGA_ICON_SIZES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(sizes.size(), 4) << "several sizes";
+    for (const QString& size : sizes) {
+        const QString path = Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/arcsaga-patch.png").arg(size));
+        const QImage icon = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size.toInt(), size.toInt())) << path.toStdString();
+        if (icon.size() == source.size()) {
+            EXPECT_EQ(icon, source) << "the picture at its own size is the picture";
+        }
+    }
+
+    const QString entry = Installed(QStringLiteral("share/applications/arcsaga-patch.desktop"));
+    ASSERT_TRUE(QFileInfo(entry).isFile());
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        const ToolRun check = RunTool(validator, {entry}, QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(check.exitCode, 0) << Describe(check);
+        EXPECT_FALSE(check.out.contains(QStringLiteral("error:"))) << Describe(check);
+    }
+    const QMap<QString, QString> desktop = DesktopEntry(entry);
+    EXPECT_EQ(desktop.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    // The entry starts the installed program by name and shows the installed icon.
+    EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/") + desktop.value(QStringLiteral("Exec")))).isExecutable())
+        << desktop.value(QStringLiteral("Exec")).toStdString();
+    EXPECT_EQ(desktop.value(QStringLiteral("Icon")), exe.fileName());
+    const QStringList categories = desktop.value(QStringLiteral("Categories")).split(QLatin1Char(';'));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Game")) && categories.contains(QStringLiteral("Utility")));
+    for (const char* key : {"Name[ja]", "Comment[ja]"}) {
+        const QString text = desktop.value(QString::fromLatin1(key));
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+            << key << " is Japanese: " << text.toStdString();
+    }
+}
+
+// A status record as the search screen finds it: the seven words the user types, at their
+// offsets, and the game's own words between them, which no change may touch.
+struct Word {
+    int offset;
+    bool typed;  // one of the seven fields on the screens
+    std::uint16_t before;
+    std::uint16_t after;
+};
+constexpr std::array<Word, 11> kStatusRecord{{
+    {0, true, 87, 100},    // 武力, to its maximum
+    {2, true, 64, 99},     // 知力
+    {4, true, 92, 5},      // 魅力, a shorter number over a longer one
+    {6, true, 45, 0},      // 外交, to zero
+    {8, false, 0xBEEF, 0xBEEF},
+    {10, true, 78, 100},   // 忠誠
+    {12, false, 0x1234, 0x1234},
+    {14, false, 0xCAFE, 0xCAFE},
+    {16, true, 850, 1000},  // 兵数, to its maximum
+    {18, false, 0x5A5A, 0x5A5A},
+    {20, true, 66, 7},     // 士気
+}};
+constexpr int kFileSize = 4096;
+constexpr int kRecordAt = 3001;  // odd: records are found at any byte
+
+QString TypedValues(bool after)
+{
+    QStringList values;
+    for (const Word& word : kStatusRecord) {
+        if (word.typed)
+            values << QString::number(after ? word.after : word.before);
+    }
+    return values.join(QLatin1Char(','));
+}
+
+QByteArray SaveImage(bool after)
+{
+    QByteArray image(kFileSize, '\0');
+    for (int i = 0; i < kFileSize; ++i)
+        image[i] = static_cast<char>(((i * 7 + 0x35) ^ (i >> 8)) & 0xff);
+    for (const Word& word : kStatusRecord) {
+        const std::uint16_t value = after ? word.after : word.before;
+        image[kRecordAt + word.offset] = static_cast<char>(value & 0xff);
+        image[kRecordAt + word.offset + 1] = static_cast<char>(value >> 8);
+    }
+    return image;
+}
+
+// The installed program on a private X server (started by the road script), with its settings
+// and lock in this test's folder.
+class InstalledOnX : public InstalledProgram {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed: no X server to drive the program on";
+        }
+        InstalledProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        config_ = dir_.filePath(QStringLiteral("config"));
+        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+        ASSERT_TRUE(QDir().mkpath(config_));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.remove(QStringLiteral("DISPLAY"));
+        env_.insert(QStringLiteral("HOME"), dir_.path());
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env_.insert(QStringLiteral("ROAD_LOG"), dir_.filePath(QStringLiteral("program.log")));
+    }
+
+    ToolRun Road(const QStringList& arguments)
+    {
+        return RunTool(QStringLiteral("bash"),
+                       QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/installed_road.sh")} + arguments,
+                       env_, dir_.path());
+    }
+
+    QString config_;
+    QProcessEnvironment env_;
+};
+
+TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
+{
+    const QString save = dir_.filePath(QStringLiteral("saves/avsave01.dat"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
+    const QByteArray original = SaveImage(false);
+    {
+        QFile file(save);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(original), original.size());
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(save).constData(), &before), 0);
+
+    const ToolRun road = Road({QStringLiteral("change"), Exe(), save, TypedValues(false), TypedValues(true)});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+
+    // Exactly the seven typed words changed; the game's words and every other byte are as they were.
+    EXPECT_EQ(ReadAll(save), SaveImage(true));
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), original) << "the backup holds the original bytes";
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(save).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+    // The screens stored their placements in this test's settings file, not the user's.
+    EXPECT_TRUE(ReadAll(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini")).contains("UNIT8"));
+}
+
+// F1 on the search screen shows the help page, installed under share/ or beside the program in
+// the build folder.
+TEST_F(InstalledOnX, FindsItsHelpPageInstalledAndInTheBuildFolder)
+{
+    for (const QString& exe : {Exe(), QStringLiteral(ARCSAGA_EXE)}) {
+        SCOPED_TRACE(exe.toStdString());
+        const ToolRun road = Road({QStringLiteral("help"), exe});
+        EXPECT_EQ(road.exitCode, 0) << Describe(road);
+    }
+}
+
+// The help window is there to be read while the search screen is open: it takes the keyboard
+// (Escape closes it) although the search screen is modal.
+TEST_F(InstalledOnX, HelpWindowTakesTheKeyboardBesideTheSearchScreen)
+{
+    const ToolRun road = Road({QStringLiteral("help-close"), Exe()});
+    EXPECT_EQ(road.exitCode, 0) << Describe(road);
+}
+
+// The start command on a machine with no display, after the build: it says so and shows how to
+// start the program under xvfb-run, and ends instead of waiting.
+TEST(StartCommand, WithoutADisplaySaysSoAndShowsTheXvfbRunForm)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("ARCSAGA_BUILD_DIR"), QStringLiteral(ARCSAGA_BUILD_DIR));
+    const ToolRun run = RunTool(QStringLiteral("bash"), {QStringLiteral(ARCSAGA_SOURCE_DIR "/scripts/run.sh")}, env);
+    ASSERT_TRUE(run.finished) << Describe(run);
+    EXPECT_NE(run.exitCode, 0) << "the program cannot start";
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No display"))) << Describe(run);
+    // The command shown starts this build's program.
+    const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    ASSERT_FALSE(shown.isEmpty()) << Describe(run);
+    EXPECT_EQ(QFileInfo(QDir(QStringLiteral(ARCSAGA_SOURCE_DIR)).filePath(shown)).canonicalFilePath(),
+              QFileInfo(QStringLiteral(ARCSAGA_EXE)).canonicalFilePath())
+        << shown.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Drives the installed arcsaga-patch on a private X server with real key presses.
+#   installed_road.sh change EXE SAVE OLD NEW   one whole status change: the usage notes, the
+#       main menu, the status search screen with the seven values OLD (comma-separated), the save
+#       file SAVE typed into the open dialog, the search, the edit dialog with the values NEW,
+#       the closing message, "戻る", "終了" and Yes.
+#   installed_road.sh help EXE                  F1 on the status search screen shows the help
+#       window; then "戻る", "終了" and Yes.
+#   installed_road.sh help-close EXE            the same, and Escape closes the help window while
+#       the search screen is open.
+# Prints each step; exits 0 when the road was walked to its end and the program exited 0.
+# The program's output goes to $ROAD_LOG (shown on a failure).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/lib/x_driver.sh
+source "$here/../../scripts/lib/x_driver.sh"
+# shellcheck source=../../scripts/lib/road.sh
+source "$here/../../scripts/lib/road.sh"
+
+mode=$1
+exe=$2
+log=${ROAD_LOG:-$(mktemp)}
+trap road_cleanup EXIT
+
+fail() {
+    echo "road: $* failed" >&2
+    echo "--- program output ---" >&2
+    cat "$log" >&2 2>/dev/null || true
+    exit 1
+}
+
+x_start || fail "starting Xvfb"
+road_step "start $exe"
+road_launch "$exe" "$log"
+road_step "usage notes: Tab to はい(&Y), Enter"
+road_accept_notes || fail "the usage notes"
+road_step "main menu: ステータス変更, 次へ"
+road_open_search 1 || fail "opening the status search screen"
+search=$ROAD_SEARCH
+
+case "$mode" in
+change)
+    save=$3
+    IFS=, read -r -a old <<<"$4"
+    IFS=, read -r -a new <<<"$5"
+    # The screen opens with the focus on "検索開始"; "戻る" and then the first field follow it.
+    road_step "status search screen: the values ${old[*]}"
+    x_keys "$search" Tab Tab || fail "moving to the first field"
+    road_fill "$search" "${old[@]}" || fail "typing the values"
+    road_step "Ctrl+O, $save, Enter"
+    road_choose_file "$search" "$save" || fail "choosing the save file"
+    # After the last field Tab came round to "検索開始" again.
+    road_step "検索開始"
+    x_keys "$search" Return || fail "pressing 検索開始"
+    road_wait_edit || fail "waiting for the edit dialog"
+    road_step "edit dialog: the values ${new[*]}, 変更"
+    # "変更" holds the focus; "スキップ" and "書き換え中止" come before the first field.
+    x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
+    road_fill "$ROAD_EDIT" "${new[@]}" || fail "typing the new values"
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
+    road_wait_result || fail "waiting for the closing message"
+    road_step "closing message, Enter"
+    x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
+    x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
+    ;;
+help | help-close)
+    road_step "F1"
+    x_keys "$search" F1 || fail "pressing F1"
+    help=$(x_wait_window "$ROAD_HELP_TITLE" 10) || fail "waiting for the help window"
+    # A missing page would be told in a small message box of the same title; the help window
+    # is a page-sized window.
+    height=$(xwininfo -id "$help" | sed -n 's/^ *Height: *//p')
+    [ "${height:-0}" -ge 300 ] || fail "finding the help page (a ${height}-pixel high window came)"
+    if [ "$mode" = help-close ]; then
+        road_step "help window, Escape"
+        x_keys "$help" Escape || fail "focusing the help window"
+        x_wait_closed "$help" 5 || fail "closing the help window with Escape"
+    fi
+    ;;
+*)
+    fail "unknown mode $mode:"
+    ;;
+esac
+
+# The search screen has the focus on "検索開始" again; "戻る" is next.
+road_step "戻る"
+x_keys "$search" Tab Return || fail "pressing 戻る"
+x_wait_closed "$search" || fail "closing the search screen"
+road_step "終了, Yes"
+road_quit || fail "leaving with 終了"
+road_wait_exit 20
+code=$?
+[ "$code" -eq 0 ] || fail "the program's exit ($code)"
+road_step "ended with exit code 0"
