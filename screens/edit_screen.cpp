@@ -8,21 +8,17 @@
 #include "patch/validate.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
-#include "platform/placement.h"
-#include "platform/designed_fonts.h"
-#include "screens/field_binding.h"
 
 namespace arcsaga {
 
 TEditScreen::TEditScreen(QWidget* owner, const TRecordLayout& layout, const QString& keyName)
-    : TForm(owner), layout_(layout), keyName_(keyName)
+    : TFieldForm(owner, layout, keyName)
 {
 }
 
 void TEditScreen::BindWidgets()
 {
-    ApplyDesignedFonts(this);
-    edits_ = BindFields(this, layout_, TInitialText::Blank);
+    BindFieldWidgets(TInitialText::Blank);
     auto* change = findChild<QPushButton*>(QStringLiteral("Button1"));
     auto* skip = findChild<QPushButton*>(QStringLiteral("Button3"));
     auto* abort = findChild<QPushButton*>(QStringLiteral("Button2"));
@@ -49,7 +45,7 @@ std::vector<std::string> TEditScreen::Texts() const
 void TEditScreen::ChangeRecord()
 {
     for (int i = 0; i < edits_.size(); ++i) {
-        const TFieldRule& rule = layout_.fields[static_cast<std::size_t>(i)];
+        const TFieldRule& rule = Layout().fields[static_cast<std::size_t>(i)];
         TMaskEdit& edit = *edits_[i];
         bool ok = false;
         try {
@@ -65,23 +61,6 @@ void TEditScreen::ChangeRecord()
         }
     }
     SetModalResult(mdChange);
-}
-
-void TEditScreen::ValidateExit(QObject* sender)
-{
-    const auto index = edits_.indexOf(qobject_cast<TMaskEdit*>(sender));
-    if (index >= 0)
-        ValidateField(layout_.fields[static_cast<std::size_t>(index)], *edits_[index]);
-}
-
-void TEditScreen::FormCreate()
-{
-    RestorePlacement(*this, keyName_);
-}
-
-void TEditScreen::FormClose()
-{
-    StorePlacement(*this, keyName_);
 }
 
 }  // namespace arcsaga

@@ -1,24 +1,18 @@
 // The shared body of the two match edit dialogs: fields filled with a record, three answers.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "patch/record_layout.h"
-#include "platform/form.h"
+#include "screens/field_form.h"
 
 namespace arcsaga {
 
-class TMaskEdit;
-
-class TEditScreen : public TForm {
+class TEditScreen : public TFieldForm {
     Q_OBJECT
 public:
-    const TRecordLayout& Layout() const { return layout_; }
-
     // Field i gets the decimal text of word i, through its mask.
     void Fill(const std::vector<std::uint16_t>& words);
     // Every field's text with its blanks, in layout order.
@@ -34,16 +28,6 @@ protected:
     // "変更": every field is checked against its rule first; the first one out of range or
     // without a number shows its message and keeps the dialog open with the focus there.
     void ChangeRecord();
-    void ValidateExit(QObject* sender);
-
-    void FormCreate() override;
-    void FormClose() override;
-
-    QList<TMaskEdit*> edits_;
-
-private:
-    const TRecordLayout& layout_;
-    QString keyName_;
 };
 
 }  // namespace arcsaga

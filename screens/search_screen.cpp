@@ -20,9 +20,6 @@
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "platform/mask_edit.h"
-#include "platform/placement.h"
-#include "platform/designed_fonts.h"
-#include "screens/field_binding.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga {
@@ -36,7 +33,7 @@ constexpr int kHelpContext = 1;
 }  // namespace
 
 TSearchScreen::TSearchScreen(QWidget* owner, const TRecordLayout& layout, const QString& keyName)
-    : TForm(owner), layout_(layout), keyName_(keyName)
+    : TFieldForm(owner, layout, keyName)
 {
     // The help page belongs to the application; the screen names it when it is made.
     SetHelpFile(DefaultHelpFile());
@@ -46,7 +43,7 @@ TSearchScreen::~TSearchScreen() = default;
 
 void TSearchScreen::BindWidgets()
 {
-    ApplyDesignedFonts(this);
+    BindFieldWidgets(TInitialText::Zero);
     client_ = findChild<QWidget*>(QStringLiteral("Client"));
     auto* menu = findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     // The menu bar stands above the body, as a window's menu does; the body keeps its size.
@@ -64,7 +61,6 @@ void TSearchScreen::BindWidgets()
     statusBar_->addWidget(panel_);
     client_->installEventFilter(this);
 
-    edits_ = BindFields(this, layout_, TInitialText::Zero);
     setAcceptDrops(true);
     ui_ = std::make_unique<TQtSearchUi>(*this);
 }
@@ -112,24 +108,7 @@ void TSearchScreen::StartSearch()
     for (TMaskEdit* edit : edits_)
         values.push_back(EntryValue(edit->Text().toStdString()));
     TSearchRun run(*ui_);
-    run.Run(layout_, QFile::encodeName(fileName_).toStdString(), values);
-}
-
-void TSearchScreen::ValidateExit(QObject* sender)
-{
-    const auto index = edits_.indexOf(qobject_cast<TMaskEdit*>(sender));
-    if (index >= 0)
-        ValidateField(layout_.fields[static_cast<std::size_t>(index)], *edits_[index]);
-}
-
-void TSearchScreen::FormCreate()
-{
-    RestorePlacement(*this, keyName_);
-}
-
-void TSearchScreen::FormClose()
-{
-    StorePlacement(*this, keyName_);
+    run.Run(Layout(), QFile::encodeName(fileName_).toStdString(), values);
 }
 
 void TSearchScreen::dragEnterEvent(QDragEnterEvent* event)

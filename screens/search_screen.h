@@ -1,12 +1,10 @@
 // The shared body of the two search screens: fields, menu, open dialog, status bar, search start.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <memory>
 
-#include "patch/record_layout.h"
-#include "platform/form.h"
+#include "screens/field_form.h"
 
 class QAction;
 class QLabel;
@@ -19,16 +17,13 @@ class QDropEvent;
 
 namespace arcsaga {
 
-class TMaskEdit;
 class TEditScreen;
 class TQtSearchUi;
 
-class TSearchScreen : public TForm {
+class TSearchScreen : public TFieldForm {
     Q_OBJECT
 public:
     ~TSearchScreen() override;
-
-    const TRecordLayout& Layout() const { return layout_; }
 
     // The chosen save file, as the open dialog leaves it; also shown in the status bar's panel.
     QString FileName() const { return fileName_; }
@@ -51,20 +46,12 @@ protected:
     void ShowHelpTopic();
     void ShowAbout();
     void StartSearch();
-    void ValidateExit(QObject* sender);
-
-    void FormCreate() override;
-    void FormClose() override;
 
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QList<TMaskEdit*> edits_;
-
 private:
-    const TRecordLayout& layout_;
-    QString keyName_;
     QString fileName_;
     QWidget* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
