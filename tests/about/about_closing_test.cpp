@@ -10,6 +10,7 @@
 
 #include "about/about_box_fixture.h"
 #include "platform/registry.h"
+#include "support/fresh_store.h"
 
 namespace arcsaga::test {
 namespace {
@@ -65,14 +66,6 @@ const TCloseCase kCloseCases[] = {
 
 class AboutClosingTest : public AboutBoxTest, public ::testing::WithParamInterface<TCloseCase> {};
 
-QRect StoredPlacement()
-{
-    TRegistry registry;
-    if (!registry.OpenKey(kKey, false))
-        return {};
-    return {registry.ReadInteger(QStringLiteral("Left")), registry.ReadInteger(QStringLiteral("Top")),
-            registry.ReadInteger(QStringLiteral("Width")), registry.ReadInteger(QStringLiteral("Height"))};
-}
 
 TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
 {
@@ -87,7 +80,7 @@ TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
     });
     // Enter and Space act on Button1 because it holds the focus from the start.
     EXPECT_EQ(focus, box->findChild<QPushButton*>(QStringLiteral("Button1")));
-    const QRect stored = StoredPlacement();
+    const QRect stored = StoredPlacement(QStringLiteral("Aboutman")).value_or(QRect());
     EXPECT_EQ(stored.topLeft(), QPoint(31, 47));
     EXPECT_GE(stored.width(), 344) << "the outer width holds the client's";
     EXPECT_GE(stored.height(), 302);

@@ -48,20 +48,7 @@ protected:
             text += "KVT\\ARCSAGA_E\\UNIT1\\" + name.toUtf8() + "=" + value.toUtf8() + "\n";
         WriteStoreText(text);
     }
-    // The four values as stored, or nothing when a read fails.
-    std::optional<QRect> Stored()
-    {
-        TRegistry registry;
-        registry.OpenKey(QString::fromUtf8(kPlacementKeyBase) + kKeyName, false);
-        try {
-            const int top = registry.ReadInteger(QStringLiteral("Top"));
-            const int left = registry.ReadInteger(QStringLiteral("Left"));
-            return QRect(left, top, registry.ReadInteger(QStringLiteral("Width")),
-                         registry.ReadInteger(QStringLiteral("Height")));
-        } catch (const ERegistryException&) {
-            return std::nullopt;
-        }
-    }
+    std::optional<QRect> Stored() const { return StoredPlacement(kKeyName); }
     // Shows the form modally and closes it by its title bar; returns its outer placement while shown.
     QRect ShowAndClose(PlacedForm& form)
     {

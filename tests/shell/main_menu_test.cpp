@@ -229,19 +229,7 @@ TEST_F(MainMenu, TheCloseBoxEndsAtOnceWithoutAsking)
 
 QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
 
-std::optional<QRect> StoredMenu()
-{
-    TRegistry registry;
-    registry.OpenKey(QString::fromUtf8(kPlacementKeyBase) + QStringLiteral("UNIT1"), false);
-    try {
-        const int top = registry.ReadInteger(QStringLiteral("Top"));
-        const int left = registry.ReadInteger(QStringLiteral("Left"));
-        return QRect(left, top, registry.ReadInteger(QStringLiteral("Width")),
-                     registry.ReadInteger(QStringLiteral("Height")));
-    } catch (const ERegistryException&) {
-        return std::nullopt;
-    }
-}
+std::optional<QRect> StoredMenu() { return StoredPlacement(QStringLiteral("UNIT1")); }
 
 TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShows)
 {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
 
+#include <optional>
+
+#include "platform/placement.h"
 #include "platform/registry.h"
 
 namespace arcsaga::test {
@@ -44,5 +48,21 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// The placement stored under a screen's key name ("UNIT1", "Aboutman"), or nothing when any of
+// the four values cannot be read.
+inline std::optional<QRect> StoredPlacement(const QString& keyName)
+{
+    TRegistry registry;
+    registry.OpenKey(QString::fromUtf8(kPlacementKeyBase) + keyName, false);
+    try {
+        const int top = registry.ReadInteger(QStringLiteral("Top"));
+        const int left = registry.ReadInteger(QStringLiteral("Left"));
+        return QRect(left, top, registry.ReadInteger(QStringLiteral("Width")),
+                     registry.ReadInteger(QStringLiteral("Height")));
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace arcsaga::test
