@@ -11,40 +11,18 @@ credits and their shadow drawn over it.
 
 import math
 import random
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "lib"))
+from paletted_png import paletted_png  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parent.parent / "resources"
 
 
-# ---------------------------------------------------------------- PNG output
-
 def write_png(path, width, height, palette, rows, bit_depth):
-    """Writes a colour-type-3 (paletted) PNG; rows are lists of palette indices."""
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = bytearray()
-    per_byte = 8 // bit_depth
-    for row in rows:
-        raw.append(0)  # filter: none
-        if bit_depth == 8:
-            raw.extend(row)
-        else:
-            for i in range(0, width, per_byte):
-                byte = 0
-                for j in range(per_byte):
-                    value = row[i + j] if i + j < width else 0
-                    byte |= value << (8 - bit_depth * (j + 1))
-                raw.append(byte)
-    header = struct.pack(">IIBBBBB", width, height, bit_depth, 3, 0, 0, 0)
-    plte = b"".join(bytes(colour) for colour in palette)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", plte)
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    path.write_bytes(data)
+    """Writes a paletted PNG; rows are lists of palette indices."""
+    path.write_bytes(paletted_png(width, height, palette, rows, bit_depth))
 
 
 # ---------------------------------------------------------------- colour helpers

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Draws the program's icon: a crimson heraldic shield with a gold rim, a silver sword with a gold
 cross-guard and an emerald in the pommel, on a transparent ground. Writes a 32 x 32 PNG of 16
-palette colours (4 bits per pixel) with zlib and struct only.
+palette colours (4 bits per pixel) with the standard library only.
 
     python3 scripts/draw_app_icon.py resources/app_icon.png
 """
-import struct
 import sys
-import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "lib"))
+from paletted_png import paletted_png  # noqa: E402
 
 SIZE = 32
 
@@ -91,23 +93,8 @@ def draw():
     return img
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png(img):
-    raw = bytearray()
-    for row in img:
-        raw.append(0)  # no filter
-        for x in range(0, SIZE, 2):
-            raw.append((row[x] << 4) | row[x + 1])
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0)
-    palette = b"".join(struct.pack("BBB", *c) for c in PALETTE)
-    transparency = bytes([0] + [255] * (len(PALETTE) - 1))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", palette) +
-            chunk(b"tRNS", transparency) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
+    return paletted_png(SIZE, SIZE, PALETTE, img, 4, transparent=0)
 
 
 if __name__ == "__main__":
