@@ -11,11 +11,7 @@ TForm3::TForm3(QWidget* owner)
 {
     ui->setupUi(this);
     BindWidgets();
-    connect(ui->OpenO1, &QAction::triggered, this, &TForm3::OpenO1Click);
-    connect(ui->Help01, &QAction::triggered, this, &TForm3::Help01Click);
-    connect(ui->About1, &QAction::triggered, this, &TForm3::About1Click);
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    ConnectMenuAndButtons(this, ui.get());
     connect(ui->MaskEdit1, &TMaskEdit::Exit, this, &TForm3::MaskEdit1Exit);
     connect(ui->MaskEdit2, &TMaskEdit::Exit, this, &TForm3::MaskEdit2Exit);
     connect(ui->MaskEdit3, &TMaskEdit::Exit, this, &TForm3::MaskEdit3Exit);

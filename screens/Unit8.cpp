@@ -11,11 +11,7 @@ TForm8::TForm8(QWidget* owner)
 {
     ui->setupUi(this);
     BindWidgets();
-    connect(ui->OpenO1, &QAction::triggered, this, &TForm8::OpenO1Click);
-    connect(ui->Help01, &QAction::triggered, this, &TForm8::Help01Click);
-    connect(ui->About1, &QAction::triggered, this, &TForm8::About1Click);
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
+    ConnectMenuAndButtons(this, ui.get());
     for (TMaskEdit* edit : {ui->MaskEdit1, ui->MaskEdit2, ui->MaskEdit3, ui->MaskEdit4, ui->MaskEdit5,
                             ui->MaskEdit7})
         connect(edit, &TMaskEdit::Exit, this, &TForm8::MaskEdit1Exit);

@@ -1,6 +1,8 @@
 // The shared body of the two search screens: fields, menu, open dialog, status bar, search start.
 #pragma once
 
+#include <QAction>
+#include <QPushButton>
 #include <QString>
 #include <memory>
 
@@ -40,6 +42,17 @@ protected:
     // Called by the derived constructor after its Designer form is set up: finds the widgets by
     // their names, puts the menu bar above the body, sets masks and initial texts.
     void BindWidgets();
+
+    // Connects the menu items and buttons both screens have to the screen's named handlers.
+    template <class Screen, class Form>
+    void ConnectMenuAndButtons(Screen* screen, Form* form)
+    {
+        connect(form->OpenO1, &QAction::triggered, screen, &Screen::OpenO1Click);
+        connect(form->Help01, &QAction::triggered, screen, &Screen::Help01Click);
+        connect(form->About1, &QAction::triggered, screen, &Screen::About1Click);
+        connect(form->Button1, &QPushButton::clicked, screen, &Screen::Button1Click);
+        connect(form->Button2, &QPushButton::clicked, screen, &Screen::Button2Click);
+    }
 
     // The shared code of the named handlers.
     void OpenFile();
