@@ -9,6 +9,7 @@
 
 #include "about/picture_view.h"
 #include "platform/placement.h"
+#include "ui_Aboutman.h"
 
 namespace arcsaga {
 
@@ -31,19 +32,19 @@ void SetFontHeight(QWidget* widget, int height)
 
 }  // namespace
 
-TfrmAboutMan::TfrmAboutMan(QWidget* owner) : TForm(owner)
+TfrmAboutMan::TfrmAboutMan(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::frmAboutMan>())
 {
     // A dialog border: a title and a close box, no minimise or maximise; the .ui fixes the size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    ui.setupUi(this);
-    for (const auto& [widget, height] : {std::pair<QWidget*, int>{this, -12}, {ui.Label1, -15}, {ui.Memo1, -15}})
+    ui->setupUi(this);
+    for (const auto& [widget, height] : {std::pair<QWidget*, int>{this, -12}, {ui->Label1, -15}, {ui->Memo1, -15}})
         SetFontHeight(widget, height);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TfrmAboutMan::Timer1Timer);
-    connect(ui.Button1, &QPushButton::clicked, this, &TfrmAboutMan::Button1Click);
-    ui.Button1->setFocus();
+    connect(ui->Button1, &QPushButton::clicked, this, &TfrmAboutMan::Button1Click);
+    ui->Button1->setFocus();
 
     FormCreate();
 }
@@ -58,8 +59,8 @@ void TfrmAboutMan::FormCreate()
     RestorePlacement(*this, kPlacementKey);
     ScrollOffset = 0;
 
-    TCanvas& canvas = ui.pbxView->Canvas();
-    const QFont& memoFont = ui.Memo1->font();
+    TCanvas& canvas = ui->pbxView->Canvas();
+    const QFont& memoFont = ui->Memo1->font();
     canvas.font.setFamily(memoFont.family());
     canvas.font.setPixelSize(memoFont.pixelSize());
     canvas.font.setItalic(true);
@@ -71,14 +72,14 @@ void TfrmAboutMan::FormCreate()
 
 void TfrmAboutMan::Timer1Timer()
 {
-    TCanvas& canvas = ui.pbxView->Canvas();
+    TCanvas& canvas = ui->pbxView->Canvas();
     canvas.backgroundMode = Qt::OpaqueMode;
-    const QRect frame(0, 0, ui.pbxView->width(), ui.pbxView->height());
-    canvas.CopyRect(frame, ui.imgBack->Canvas(), frame);
+    const QRect frame(0, 0, ui->pbxView->width(), ui->pbxView->height());
+    canvas.CopyRect(frame, ui->imgBack->Canvas(), frame);
     canvas.backgroundMode = Qt::TransparentMode;
 
     const int pitch = std::abs(canvas.FontHeight()) + kLinePadding;
-    const QTextDocument* lines = ui.Memo1->document();
+    const QTextDocument* lines = ui->Memo1->document();
     const int lineCount = lines->blockCount();
     for (int i = 0; i < lineCount; ++i) {
         const QString line = lines->findBlockByNumber(i).text();

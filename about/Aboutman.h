@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QtGlobal>
+#include <memory>
 
 #include "platform/form.h"
-#include "ui_Aboutman.h"
 
 class QTimer;
+
+namespace Ui {
+class frmAboutMan;
+}
 
 namespace arcsaga {
 
@@ -24,7 +28,7 @@ private:
     void Timer1Timer();
     void Button1Click();
 
-    Ui::frmAboutMan ui;
+    std::unique_ptr<Ui::frmAboutMan> ui;
     QTimer* Timer1 = nullptr;
     // Vertical offset of the credits in pixels, 0 or negative.
     qint32 ScrollOffset = 0;

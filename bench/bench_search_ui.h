@@ -12,14 +12,13 @@ class TBenchSearchUi : public TSearchUi {
 public:
     void CreateProgress() override {}
     void SetProgress(int n) override { progress_ = n; }
-    int GetProgress() const override { return progress_; }
     void ShowProgress() override {}
     void SetPercentText(const std::string& text) override { percentText_ = text; }
     void RepaintPercent() override {}
     void RepaintProgress() override {}
-    TPromptResult PromptMatch(const TRecordLayout&, const std::vector<std::uint16_t>& words) override {
+    TPromptResult PromptMatch(const TMatchPrompt& match) override {
         TPromptResult result{mdChange, {}};
-        for (std::uint16_t word : words) result.texts.push_back(TextOfWord(word));
+        for (std::uint16_t word : match.words) result.texts.push_back(TextOfWord(word));
         ++prompts_;
         return result;
     }

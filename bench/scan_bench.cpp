@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,11 @@
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
 #include "bench/ratio_reporter.h"
+#include "patch/backward_walk.h"
+#include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/record_match.h"
 #include "patch/record_scan.h"
-#include "patch/scan_progress.h"
 #include "patch/search_run.h"
 
 namespace arcsaga::bench {
@@ -23,27 +25,19 @@ namespace {
 
 volatile int g_percent = 0;  // where the loops store their percentages, so none is optimised away
 
-struct TLayoutEntry {
-    const char* name;
-    const TRecordLayout& (*layout)();
-};
-constexpr TLayoutEntry kLayouts[] = {{"national", &NationalPowerLayout}, {"status", &StatusLayout}};
 constexpr std::size_t kSizes[] = {64 * kMiB, 512 * kMiB};
 
 std::string SizeName(std::size_t size) { return std::to_string(size / kMiB) + "MiB"; }
 
-// The scan as the run makes it: slice by slice from the end, a percentage between slices.
+// The scan as the run makes it: the run's own walk, slice by slice from the end, a percentage
+// between slices.
 std::size_t ScanInSlices(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
                          const std::vector<std::uint16_t>& words) {
-    const TScanProgress progress(static_cast<std::int64_t>(size));
+    TBackwardWalk walk(layout, image, size, words);
     std::size_t found = 0;
-    for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
-        const std::int64_t low = progress.SliceLow(p);
-        const auto q = FindLastMatch(layout, image, size, static_cast<std::size_t>(low),
-                                     static_cast<std::size_t>(p), words);
-        if (q) ++found;
-        p = q ? static_cast<std::int64_t>(*q) - 1 : low - 1;
-        if (p >= 0 && progress.HasPercent()) g_percent = progress.PercentAt(p);
+    while (!walk.Done()) {
+        if (walk.Step()) ++found;
+        if (const std::optional<int> percent = walk.Percent()) g_percent = *percent;
     }
     return found;
 }
@@ -93,7 +87,8 @@ void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size
 
 // The whole run on a 64 MiB file: open, read, scan to the record at the start, change it (to the
 // same values), back up, write in place.
-void MeasureRun(benchmark::State& state, const TRecordLayout& layout) {
+void MeasureRun(benchmark::State& state, const TRecordKind& kind) {
+    const TRecordLayout& layout = kind.layout;
     const std::size_t size = 64 * kMiB;
     try {
         TTempFolder folder;
@@ -102,9 +97,9 @@ void MeasureRun(benchmark::State& state, const TRecordLayout& layout) {
         for (auto _ : state) {
             TBenchSearchUi ui;
             TSearchRun run(ui);
-            const auto outcome = run.Run(layout, path, SearchValues(layout));
+            const auto outcome = run.Run(kind, path, SearchValues(layout));
             if (outcome != TSearchOutcome::soChanged || ui.prompts() != 1) {
-                state.SkipWithError(("the run did not change the one record: " + run.LastError()).c_str());
+                state.SkipWithError(("the run did not change the one record: " + run.LastFailure().reason).c_str());
                 break;
             }
         }
@@ -151,26 +146,26 @@ void RegisterAll() {
             MeasureMemchr(state, RandomBuffer(NationalPowerLayout()), size);
         });
         add("memchr/zeros/" + sizeName, [size](benchmark::State& state) { MeasureMemchr(state, ZeroBuffer(), size); });
-        for (const TLayoutEntry& entry : kLayouts) {
-            const std::string suffix = std::string(entry.name) + "/" + sizeName;
-            add("scan/" + suffix, [size, entry](benchmark::State& state) {
-                const TRecordLayout& layout = entry.layout();
+        for (const TRecordKind& kind : RecordKinds()) {
+            const std::string suffix = std::string(kind.key) + "/" + sizeName;
+            add("scan/" + suffix, [size, &kind](benchmark::State& state) {
+                const TRecordLayout& layout = kind.layout;
                 MeasureSearch(state, ScanInSlices, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
             });
-            add("scan-zeros/" + suffix, [size, entry](benchmark::State& state) {
-                const TRecordLayout& layout = entry.layout();
+            add("scan-zeros/" + suffix, [size, &kind](benchmark::State& state) {
+                const TRecordLayout& layout = kind.layout;
                 MeasureSearch(state, ScanInSlices, layout, ZeroBuffer(), size, ZeroButLastWords(layout), 0);
             });
-            add("plain/" + suffix, [size, entry](benchmark::State& state) {
-                const TRecordLayout& layout = entry.layout();
+            add("plain/" + suffix, [size, &kind](benchmark::State& state) {
+                const TRecordLayout& layout = kind.layout;
                 MeasureSearch(state, PlainLoop, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
             });
         }
     }
     addTimedByClock("io/64MiB", [](benchmark::State& state) { MeasureIo(state); });
-    for (const TLayoutEntry& entry : kLayouts) {
-        addTimedByClock("run/" + std::string(entry.name) + "/64MiB",
-            [entry](benchmark::State& state) { MeasureRun(state, entry.layout()); });
+    for (const TRecordKind& kind : RecordKinds()) {
+        addTimedByClock("run/" + std::string(kind.key) + "/64MiB",
+            [&kind](benchmark::State& state) { MeasureRun(state, kind); });
     }
 }
 

@@ -27,4 +27,10 @@ std::optional<std::size_t> FindLastMatch(const TRecordLayout& layout, const std:
                                          const std::vector<std::uint16_t>& words,
                                          TScanPath path = BestScanPath());
 
+// How many positions q with lo <= q <= hi, q + layout.length <= size, match (the positions
+// FindLastMatch would return one by one). Throws as FindLastMatch does.
+std::size_t CountMatches(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
+                         std::size_t lo, std::size_t hi, const std::vector<std::uint16_t>& words,
+                         TScanPath path = BestScanPath());
+
 }  // namespace arcsaga

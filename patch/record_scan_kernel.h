@@ -58,6 +58,21 @@ public:
         return std::nullopt;
     }
 
+    // How many positions in [lo, top] match; whole blocks from the top down, the rest scalar.
+    std::size_t Count(const std::uint8_t* image, std::size_t lo, std::size_t top) const {
+        std::size_t end = top + 1;
+        std::size_t count = 0;
+        while (end - lo >= kWidth) {
+            const std::uint8_t* block = image + end - kWidth;
+            count += static_cast<std::size_t>(__builtin_popcount(Narrow(block, Ops::Bits(Filter(block)))));
+            end -= kWidth;
+        }
+        if (end > lo) {
+            count += CountMatchesScalar(layout_, image, lo, end - 1, words_);
+        }
+        return count;
+    }
+
 private:
     static std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
     static std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
@@ -70,16 +85,22 @@ private:
                         Ops::And(Ops::Eq(Ops::Load(last), lastLow_), Ops::Eq(Ops::Load(last + 1), lastHigh_)));
     }
 
-    // Narrows the filter's hits by the fields between the first and the last, and returns the
-    // highest position that is left: a full match, as every field has then been compared.
-    std::optional<std::size_t> Highest(const std::uint8_t* image, const std::uint8_t* block,
-                                       std::uint32_t hits) const {
+    // Narrows the filter's hits by the fields between the first and the last: what is left are
+    // full matches, as every field has then been compared.
+    std::uint32_t Narrow(const std::uint8_t* block, std::uint32_t hits) const {
         for (std::size_t i = 1; hits != 0 && i + 1 < layout_.count(); ++i) {
             const std::uint8_t* at = block + layout_.fields[i].offset;
             const Vec low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(words_[i])));
             const Vec high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(words_[i])));
             hits &= Ops::Bits(Ops::And(low, high));
         }
+        return hits;
+    }
+
+    // The highest full match of the block, if any.
+    std::optional<std::size_t> Highest(const std::uint8_t* image, const std::uint8_t* block,
+                                       std::uint32_t hits) const {
+        hits = Narrow(block, hits);
         if (hits == 0) {
             return std::nullopt;
         }

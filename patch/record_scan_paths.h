@@ -16,7 +16,15 @@ std::optional<std::size_t> FindLastMatchScalar(const TRecordLayout& layout, cons
                                                std::size_t lo, std::size_t top,
                                                const std::vector<std::uint16_t>& words);
 
+// Each counter returns how many q in [lo, top] match, under the same conditions.
+std::size_t CountMatchesScalar(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
+                               std::size_t top, const std::vector<std::uint16_t>& words);
+
 #if defined(__x86_64__) || defined(__i386__)
+std::size_t CountMatchesSse2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
+                             std::size_t top, const std::vector<std::uint16_t>& words);
+std::size_t CountMatchesAvx2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
+                             std::size_t top, const std::vector<std::uint16_t>& words);
 std::optional<std::size_t> FindLastMatchSse2(const TRecordLayout& layout, const std::uint8_t* image,
                                              std::size_t lo, std::size_t top,
                                              const std::vector<std::uint16_t>& words);

@@ -15,17 +15,27 @@ void CheckUnchanged(TFileStream& save, const struct stat& whenRead, const TPatch
     const struct stat now = save.Stat();
     if (now.st_size != whenRead.st_size || now.st_mtim.tv_sec != whenRead.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead.st_mtim.tv_nsec) {
-        throw ESaveChangedError("\"" + save.path() + "\" was modified since it was read");
+        throw ERunFailure(TFailureKind::ChangedOnDisk, "\"" + save.path() + "\" was modified since it was read");
     }
-    const struct stat named = StatPath(save.path());
+    struct stat named {};
+    try {
+        named = StatPath(save.path());
+    } catch (const EFileStreamError& error) {
+        throw ERunFailure(TFailureKind::ReplacedOnDisk, error.what());  // gone from its path
+    }
     if (named.st_dev != now.st_dev || named.st_ino != now.st_ino) {
-        throw ESaveChangedError("\"" + save.path() + "\" was replaced since it was read");
+        throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + save.path() + "\" was replaced since it was read");
     }
     std::vector<std::uint8_t> onDisk(patched.originalRecord.size());
-    save.Seek(static_cast<std::int64_t>(patched.recordPos));
-    const std::size_t got = save.Read(onDisk.data(), onDisk.size());
+    std::size_t got = 0;
+    try {
+        save.Seek(static_cast<std::int64_t>(patched.recordPos));
+        got = save.Read(onDisk.data(), onDisk.size());
+    } catch (const EFileStreamError& error) {
+        throw ERunFailure(TFailureKind::ReadFailed, error.what());
+    }
     if (got != onDisk.size() || onDisk != patched.originalRecord) {
-        throw ESaveChangedError("the record in \"" + save.path() + "\" changed since it was read");
+        throw ERunFailure(TFailureKind::ChangedOnDisk, "the record in \"" + save.path() + "\" changed since it was read");
     }
 }
 
@@ -89,12 +99,17 @@ std::string BackupPathOf(const std::string& savePath) { return savePath + ".bak"
 void WriteBackSafely(TFileStream& save, const struct stat& whenRead, const TPatchedImage& patched,
                      const TStreamOpener& open) {
     CheckUnchanged(save, whenRead, patched);
-    WriteBackup(save.path(), whenRead.st_mode & kPermissionBits, patched, open);
+    try {
+        WriteBackup(save.path(), whenRead.st_mode & kPermissionBits, patched, open);
+    } catch (const std::exception& error) {
+        throw ERunFailure(TFailureKind::BackupFailed, error.what());
+    }
     try {
         WriteImage(save, patched.image, patched.size);
     } catch (const std::exception& error) {
         // Put the original bytes back in place, so that the save is as it was, not half written.
         std::string undo = "the original was written back";
+        TFailureKind kind = TFailureKind::WriteRestored;
         try {
             save.Seek(0);
             WriteOriginal(save, patched);
@@ -102,8 +117,9 @@ void WriteBackSafely(TFileStream& save, const struct stat& whenRead, const TPatc
         } catch (const std::exception& undoError) {
             undo = std::string("writing the original back failed too (") + undoError.what() +
                    "); it is in \"" + BackupPathOf(save.path()) + "\"";
+            kind = TFailureKind::WriteNotRestored;
         }
-        throw EFileStreamError(std::string(error.what()) + "; " + undo);
+        throw ERunFailure(kind, std::string(error.what()) + "; " + undo);
     }
 }
 

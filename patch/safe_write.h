@@ -5,20 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "patch/run_failure.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
-
-// The file on disk is no longer the one the run read (another program rewrote or replaced it).
-class ESaveChangedError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The image of the whole file with one record changed, and the bytes that record held before.
 struct TPatchedImage {
@@ -41,7 +35,9 @@ std::string BackupPathOf(const std::string& savePath);
 //     and the folder flushed;
 //  3. the image is written at offset 0 and flushed; if that fails, the original image is
 //     written back.
-// Any failure throws, and nothing is written to the save file unless steps 1 and 2 succeeded.
+// Any failure throws ERunFailure with its kind (ChangedOnDisk, ReplacedOnDisk, ReadFailed,
+// BackupFailed, WriteRestored, WriteNotRestored), and nothing is written to the save file unless
+// steps 1 and 2 succeeded.
 void WriteBackSafely(TFileStream& save, const struct stat& whenRead, const TPatchedImage& patched,
                      const TStreamOpener& open);
 

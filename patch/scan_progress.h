@@ -10,6 +10,8 @@ public:
     // Slices are kept short so that the progress and the cancel polls come every few milliseconds.
     static constexpr std::int64_t kMaxSlice = std::int64_t{4} << 20;
 
+    // size - 4 is the position right after the first candidate (size - 3): it reads 0 % and
+    // position 0 reads 100 %.
     explicit TScanProgress(std::int64_t size) : divisor_(size - 4) {}
 
     // False for files of four bytes or fewer: there is no percentage to show, and no division.

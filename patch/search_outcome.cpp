@@ -24,4 +24,8 @@ const char* OutcomeMessage(TSearchOutcome outcome) {
     return kFailedMessage;  // not reached: every outcome is listed above
 }
 
+std::string SkippedMatchesLine(std::size_t count) {
+    return "見つかった " + std::to_string(count) + " 箇所は、すべてスキップしたため変更していません。";
+}
+
 }  // namespace arcsaga

@@ -1,6 +1,9 @@
 // How a search-and-patch run ended, and the closing message of each ending.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace arcsaga {
 
 enum class TSearchOutcome { soFailed, soAborted, soChanged, soNotFound };
@@ -8,10 +11,20 @@ enum class TSearchOutcome { soFailed, soAborted, soChanged, soNotFound };
 inline constexpr const char* kOutcomeCaption = "ファイル書き換え処理";
 inline constexpr const char* kMissingFileMessage = "指定されたファイルが存在しません。";
 inline constexpr const char* kMissingFileCaption = "ファイルＩ／Ｏエラー";
+// The second line of the missing-file message, for each reason the run did not start.
+inline constexpr const char* kNoFileChosenLine =
+    "セーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。";
+inline constexpr const char* kFileGoneLine = "選ばれたファイルは、もうありません。";
+// A path that names a folder, a FIFO or a device: it exists, but it is no save file.
+inline constexpr const char* kNotASaveFileMessage =
+    "指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";
 
 // The first row that applies wins: failed, then aborted, then changed, else not found.
 TSearchOutcome OutcomeOf(bool failed, bool aborted, bool changed);
 
 const char* OutcomeMessage(TSearchOutcome outcome);
+
+// The line added after every match was skipped: how many places were found and left as they were.
+std::string SkippedMatchesLine(std::size_t count);
 
 }  // namespace arcsaga

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "patch/record_layout.h"
+#include "patch/record_kind.h"
+#include "patch/run_failure.h"
 #include "patch/search_outcome.h"
 #include "patch/search_ui.h"
 #include "platform/file_stream.h"
@@ -20,12 +21,12 @@ public:
 
     // The only entry. Shows the missing-file message and returns nullopt when the name is empty
     // or names no regular file; otherwise shows the closing message and returns the outcome.
-    // values holds one value per field of the layout (std::invalid_argument otherwise).
-    std::optional<TSearchOutcome> Run(const TRecordLayout& layout, const std::string& fileName,
+    // values holds one value per field of the kind's layout (std::invalid_argument otherwise).
+    std::optional<TSearchOutcome> Run(const TRecordKind& kind, const std::string& fileName,
                                       const std::vector<int>& values);
 
-    // Why the last run failed (the first error it met), empty when it did not fail.
-    const std::string& LastError() const { return lastError_; }
+    // Why the last run failed (the first failure it met); kind None when it did not fail.
+    const TRunFailure& LastFailure() const { return lastFailure_; }
 
 protected:
     // Opens a file for the run (the save file, its backup). Tests override it to inject faults
@@ -36,14 +37,18 @@ protected:
 private:
     struct TState;
 
+    bool FileIsThere(const std::string& fileName);
     void Load(TState& state);
     void Scan(TState& state);
+    bool PollCancel(TState& state);
+    std::size_t CountMatchesBelow(TState& state, std::size_t q);
     void Decide(TState& state, std::size_t q);
     void WriteBack(TState& state);
-    void Fail(TState& state);
+    void Fail(TState& state, TFailureKind kind);
+    void ShowClosingMessage(const TState& state, TSearchOutcome outcome);
 
     TSearchUi& ui_;
-    std::string lastError_;
+    TRunFailure lastFailure_;
 };
 
 }  // namespace arcsaga

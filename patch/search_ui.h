@@ -1,11 +1,10 @@
 // What a search-and-patch run needs of the screens: the progress dialog, the edit dialog, messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "patch/record_layout.h"
 
 namespace arcsaga {
 
@@ -14,6 +13,14 @@ enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
 
 enum class TCancelKind { Mouse, Enter };
 enum class TMessageIcon { Information, Warning, Error, Question };
+
+// What the edit dialog shows of one match: the record's words and where the match stands.
+struct TMatchPrompt {
+    std::vector<std::uint16_t> words;  // the record's words, in layout order
+    std::int64_t position = 0;         // byte offset of the record in the save file
+    std::size_t number = 1;            // 1 for the match offered first (the one nearest the end)
+    std::size_t count = 1;             // how many matches the file holds
+};
 
 struct TPromptResult {
     int modalResult = mdSkip;         // a TMatchDecision, or any other modal result
@@ -26,14 +33,13 @@ public:
 
     virtual void CreateProgress() = 0;           // hourglass from here on
     virtual void SetProgress(int n) = 0;         // bar position 0..100
-    virtual int GetProgress() const = 0;
     virtual void ShowProgress() = 0;             // visible and active, repainted at once
     virtual void SetPercentText(const std::string& text) = 0;
     virtual void RepaintPercent() = 0;
     virtual void RepaintProgress() = 0;
-    // Shows the layout's edit dialog modally, field i filled with TextOfWord(words[i]).
-    virtual TPromptResult PromptMatch(const TRecordLayout& layout,
-                                      const std::vector<std::uint16_t>& words) = 0;
+    // Shows the edit dialog of the run's record kind modally, field i filled with
+    // TextOfWord(match.words[i]).
+    virtual TPromptResult PromptMatch(const TMatchPrompt& match) = 0;
     // Takes the first waiting press of that kind on the cancel button, if any.
     virtual bool CancelPressed(TCancelKind kind) = 0;
     virtual void HideProgress() = 0;

@@ -120,6 +120,12 @@ void TFileStream::Close() {
     if (::close(fd) != 0) Fail("close", path_, errno);
 }
 
+TPathKind KindOfPath(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return TPathKind::Missing;
+    return S_ISREG(st.st_mode) ? TPathKind::Regular : TPathKind::Other;
+}
+
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

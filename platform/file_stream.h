@@ -51,6 +51,10 @@ private:
     int fd_ = -1;
 };
 
+// What a path names, links followed.
+enum class TPathKind { Missing, Regular, Other };  // Other: a folder, a FIFO, a device, ...
+TPathKind KindOfPath(const std::string& path);
+
 // File-system operations beside the stream, each throwing EFileStreamError with the reason.
 bool IsRegularFile(const std::string& path);                 // exists and is no directory etc.
 struct stat StatPath(const std::string& path);               // stat, following links

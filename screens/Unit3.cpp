@@ -1,4 +1,4 @@
-// National-power search screen: the national-power layout, its edit dialog and key UNIT3.
+// National-power search screen: the national-power kind and its edit dialog.
 #include "screens/Unit3.h"
 
 #include "screens/Unit4.h"
@@ -6,11 +6,13 @@
 
 namespace arcsaga {
 
-TForm3::TForm3(QWidget* owner)
-    : TSearchScreen(owner, NationalPowerLayout(), QStringLiteral("UNIT3")), ui(std::make_unique<Ui::Form3>())
+TForm3::TForm3(QWidget* owner) : TSearchScreen(owner, NationalPowerKind()), ui(std::make_unique<Ui::Form3>())
 {
     ui->setupUi(this);
-    BindWidgets();
+    BindWidgets({ui->Client, ui->MainMenu1, ui->StatusBar1}, {{ui->Label1, ui->MaskEdit1},
+                                                              {ui->Label2, ui->MaskEdit2},
+                                                              {ui->Label3, ui->MaskEdit3},
+                                                              {ui->Label4, ui->MaskEdit4}});
     ConnectMenuAndButtons(this, ui.get());
     connect(ui->MaskEdit1, &TMaskEdit::Exit, this, &TForm3::MaskEdit1Exit);
     connect(ui->MaskEdit2, &TMaskEdit::Exit, this, &TForm3::MaskEdit2Exit);

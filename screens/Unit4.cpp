@@ -1,4 +1,4 @@
-// National-power edit dialog: the national-power layout and key UNIT4.
+// National-power edit dialog: the national-power kind.
 #include "screens/Unit4.h"
 
 #include "platform/mask_edit.h"
@@ -7,10 +7,11 @@
 namespace arcsaga {
 
 TForm4::TForm4(QWidget* owner)
-    : TEditScreen(owner, NationalPowerLayout(), QStringLiteral("UNIT4")), ui(std::make_unique<Ui::Form4>())
+    : TEditScreen(owner, NationalPowerKind()), ui(std::make_unique<Ui::Form4>())
 {
     ui->setupUi(this);
-    BindWidgets();
+    BindWidgets({{ui->Label1, ui->MaskEdit1}, {ui->Label2, ui->MaskEdit2}, {ui->Label3, ui->MaskEdit3}, {ui->Label4, ui->MaskEdit4}},
+                {ui->Button1, ui->Button3, ui->Button2});
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(ui->MaskEdit1, &TMaskEdit::Exit, this, &TForm4::MaskEdit1Exit);
     connect(ui->MaskEdit2, &TMaskEdit::Exit, this, &TForm4::MaskEdit2Exit);

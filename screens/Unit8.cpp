@@ -1,4 +1,4 @@
-// Status search screen: the status layout, its edit dialog and key UNIT8.
+// Status search screen: the status kind and its edit dialog.
 #include "screens/Unit8.h"
 
 #include "screens/Unit9.h"
@@ -6,11 +6,13 @@
 
 namespace arcsaga {
 
-TForm8::TForm8(QWidget* owner)
-    : TSearchScreen(owner, StatusLayout(), QStringLiteral("UNIT8")), ui(std::make_unique<Ui::Form8>())
+TForm8::TForm8(QWidget* owner) : TSearchScreen(owner, StatusKind()), ui(std::make_unique<Ui::Form8>())
 {
     ui->setupUi(this);
-    BindWidgets();
+    BindWidgets({ui->Client, ui->MainMenu1, ui->StatusBar1},
+                {{ui->Label1, ui->MaskEdit1}, {ui->Label2, ui->MaskEdit2}, {ui->Label3, ui->MaskEdit3},
+                 {ui->Label4, ui->MaskEdit4}, {ui->Label5, ui->MaskEdit5}, {ui->Label6, ui->MaskEdit6},
+                 {ui->Label7, ui->MaskEdit7}});
     ConnectMenuAndButtons(this, ui.get());
     for (TMaskEdit* edit : {ui->MaskEdit1, ui->MaskEdit2, ui->MaskEdit3, ui->MaskEdit4, ui->MaskEdit5,
                             ui->MaskEdit7})

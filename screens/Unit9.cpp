@@ -1,4 +1,4 @@
-// Status edit dialog: the status layout and key UNIT9.
+// Status edit dialog: the status kind.
 #include "screens/Unit9.h"
 
 #include "platform/mask_edit.h"
@@ -7,10 +7,11 @@
 namespace arcsaga {
 
 TForm9::TForm9(QWidget* owner)
-    : TEditScreen(owner, StatusLayout(), QStringLiteral("UNIT9")), ui(std::make_unique<Ui::Form9>())
+    : TEditScreen(owner, StatusKind()), ui(std::make_unique<Ui::Form9>())
 {
     ui->setupUi(this);
-    BindWidgets();
+    BindWidgets({{ui->Label1, ui->MaskEdit1}, {ui->Label2, ui->MaskEdit2}, {ui->Label3, ui->MaskEdit3}, {ui->Label4, ui->MaskEdit4}, {ui->Label5, ui->MaskEdit5}, {ui->Label6, ui->MaskEdit6}, {ui->Label7, ui->MaskEdit7}},
+                {ui->Button1, ui->Button3, ui->Button2});
     connect(ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     for (TMaskEdit* edit : {ui->MaskEdit1, ui->MaskEdit2, ui->MaskEdit3, ui->MaskEdit4, ui->MaskEdit5,
                             ui->MaskEdit7})

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "patch/record_kind.h"
+#include "patch/search_ui.h"
 #include "screens/field_form.h"
+
+class QLabel;
+class QPushButton;
 
 namespace arcsaga {
 
@@ -15,19 +20,35 @@ class TEditScreen : public TFieldForm {
 public:
     // Field i gets the decimal text of word i, through its mask.
     void Fill(const std::vector<std::uint16_t>& words);
+    // The match's words in the fields, and on a line of its own which match of how many it is
+    // and where it lies in the file.
+    void ShowMatch(const TMatchPrompt& match);
     // Every field's text with its blanks, in layout order.
     std::vector<std::string> Texts() const;
+    // The line that says which match this is and where: "候補 2 / 3　位置 0x0001A2F4 (107252)".
+    QString MatchLine() const;
+    static QString MatchLineOf(const TMatchPrompt& match);
 
 protected:
-    TEditScreen(QWidget* owner, const TRecordLayout& layout, const QString& keyName);
+    TEditScreen(QWidget* owner, const TRecordKind& kind);
 
-    // Called by the derived constructor after its Designer form is set up: fonts, masks, and
-    // the buttons "変更" (checked, then 1, default), "スキップ" (5, cancel), "書き換え中止" (2).
-    void BindWidgets();
+    // The edit dialog's buttons as its Designer form holds them.
+    struct TAnswerButtons {
+        QPushButton* change;  // "変更": checked, then mdChange; the default button
+        QPushButton* skip;    // "スキップ": mdSkip; the cancel button
+        QPushButton* abort;   // "書き換え中止": mdAbort
+    };
+
+    // Called by the derived constructor after its Designer form is set up: fonts, fields, the
+    // three answers, and the match line below the fields.
+    void BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerButtons& buttons);
 
     // "変更": every field is checked against its rule first; the first one out of range or
     // without a number shows its message and keeps the dialog open with the focus there.
     void ChangeRecord();
+
+private:
+    QLabel* matchLine_ = nullptr;
 };
 
 }  // namespace arcsaga

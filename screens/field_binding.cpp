@@ -1,8 +1,9 @@
 // Fonts, masks and the exit validation shared by the search screens and the edit dialogs.
 #include "screens/field_binding.h"
 
-#include <QWidget>
+#include <QLabel>
 #include <stdexcept>
+#include <string>
 
 #include "patch/validate.h"
 #include "platform/mask_edit.h"
@@ -10,17 +11,20 @@
 
 namespace arcsaga {
 
-QList<TMaskEdit*> BindFields(QWidget* root, const TRecordLayout& layout, TInitialText initial)
+QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout,
+                             TInitialText initial)
 {
+    if (static_cast<std::size_t>(fields.size()) != layout.count())
+        throw std::logic_error("a screen has " + std::to_string(fields.size()) + " fields for a layout of " +
+                               std::to_string(layout.count()));
     QList<TMaskEdit*> edits;
     for (std::size_t i = 0; i < layout.count(); ++i) {
-        const QString name = QStringLiteral("MaskEdit%1").arg(i + 1);
-        auto* edit = root->findChild<TMaskEdit*>(name);
-        if (!edit)
-            throw std::logic_error("screen layout lacks " + name.toStdString());
-        edit->SetEditMask(QString::fromStdString(layout.fields[i].mask));
-        edit->SetText(initial == TInitialText::Zero ? QStringLiteral("0") : QString());
-        edits.append(edit);
+        const TFieldRule& rule = layout.fields[i];
+        const TFieldWidgets& field = fields[static_cast<qsizetype>(i)];
+        field.label->setText(QString::fromStdString(rule.label));
+        field.edit->SetEditMask(QString::fromStdString(rule.mask));
+        field.edit->SetText(initial == TInitialText::Zero ? QStringLiteral("0") : QString());
+        edits.append(field.edit);
     }
     return edits;
 }

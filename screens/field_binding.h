@@ -6,16 +6,24 @@
 #include "patch/field_rule.h"
 #include "patch/record_layout.h"
 
-class QWidget;
+class QLabel;
 
 namespace arcsaga {
 
 class TMaskEdit;
 
-// The edits MaskEdit1 ... MaskEditN of the layout, each given its field's mask and an initial
-// text: "0" on a search screen, blank on an edit dialog.
+// One field of a screen as its Designer form holds it: LabelN and MaskEditN.
+struct TFieldWidgets {
+    QLabel* label;
+    TMaskEdit* edit;
+};
+
+// The fields of the layout, in layout order, each labelled with its rule's label and given its
+// mask and an initial text: "0" on a search screen, blank on an edit dialog. Throws
+// std::logic_error when the screen has another number of fields than the layout.
 enum class TInitialText { Zero, Blank };
-QList<TMaskEdit*> BindFields(QWidget* root, const TRecordLayout& layout, TInitialText initial);
+QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout,
+                             TInitialText initial);
 
 // Validate of a field that lost the focus: on a value out of range the rule's message under
 // "入力確認" and the field set to "0". False then. A text that is not a number throws.

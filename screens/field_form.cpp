@@ -12,10 +12,10 @@ TFieldForm::TFieldForm(QWidget* owner, const TRecordLayout& layout, const QStrin
 {
 }
 
-void TFieldForm::BindFieldWidgets(TInitialText initial)
+void TFieldForm::BindFieldWidgets(const QList<TFieldWidgets>& fields, TInitialText initial)
 {
     ApplyDesignedFonts(this);
-    edits_ = BindFields(this, layout_, initial);
+    edits_ = BindFields(fields, layout_, initial);
 }
 
 void TFieldForm::ValidateExit(QObject* sender)

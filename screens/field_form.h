@@ -21,9 +21,9 @@ public:
 protected:
     TFieldForm(QWidget* owner, const TRecordLayout& layout, const QString& keyName);
 
-    // After the Designer form is set up: designed fonts, then the fields MaskEdit1..N with their
-    // masks and initial texts.
-    void BindFieldWidgets(TInitialText initial);
+    // After the Designer form is set up: designed fonts, then the form's fields with their
+    // labels, masks and initial texts.
+    void BindFieldWidgets(const QList<TFieldWidgets>& fields, TInitialText initial);
 
     // Validate of the field that lost the focus (the sender of its exit event).
     void ValidateExit(QObject* sender);

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <iostream>
 #include <vector>
 
 #include "about/Aboutman.h"
@@ -20,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "platform/mask_edit.h"
+#include "screens/edit_screen.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga {
@@ -32,8 +34,10 @@ constexpr int kHelpContext = 1;
 
 }  // namespace
 
-TSearchScreen::TSearchScreen(QWidget* owner, const TRecordLayout& layout, const QString& keyName)
-    : TFieldForm(owner, layout, keyName)
+TSearchScreen::TSearchScreen(QWidget* owner, const TRecordKind& kind)
+    : TFieldForm(owner, kind.layout, QString::fromUtf8(kind.searchScreenKey.data(),
+                                                       static_cast<qsizetype>(kind.searchScreenKey.size()))),
+      kind_(kind)
 {
     // The help page belongs to the application; the screen names it when it is made.
     SetHelpFile(DefaultHelpFile());
@@ -41,20 +45,19 @@ TSearchScreen::TSearchScreen(QWidget* owner, const TRecordLayout& layout, const 
 
 TSearchScreen::~TSearchScreen() = default;
 
-void TSearchScreen::BindWidgets()
+void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFieldWidgets>& fields)
 {
-    BindFieldWidgets(TInitialText::Zero);
-    client_ = findChild<QWidget*>(QStringLiteral("Client"));
-    auto* menu = findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    BindFieldWidgets(fields, TInitialText::Zero);
+    client_ = widgets.client;
     // The menu bar stands above the body, as a window's menu does; the body keeps its size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(menu);
+    layout->setMenuBar(widgets.menu);
     client_->setMinimumSize(client_->size());
     layout->addWidget(client_);
 
-    statusBar_ = findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    statusBar_ = widgets.statusBar;
     panel_ = new QLabel(statusBar_);
     panel_->setObjectName(QStringLiteral("StatusPanel1"));
     panel_->setFixedWidth(kPanelWidth);
@@ -62,7 +65,7 @@ void TSearchScreen::BindWidgets()
     client_->installEventFilter(this);
 
     setAcceptDrops(true);
-    ui_ = std::make_unique<TQtSearchUi>(*this);
+    ui_ = std::make_unique<TQtSearchUi>(*this, [this] { return std::unique_ptr<TEditScreen>(NewEditDialog()); });
 }
 
 void TSearchScreen::SetFileName(const QString& fileName)
@@ -108,7 +111,11 @@ void TSearchScreen::StartSearch()
     for (TMaskEdit* edit : edits_)
         values.push_back(EntryValue(edit->Text().toStdString()));
     TSearchRun run(*ui_);
-    run.Run(Layout(), QFile::encodeName(fileName_).toStdString(), values);
+    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
+    lastFailure_ = run.LastFailure();
+    // The reason goes to standard error too, so that a report of the failure can quote it.
+    if (lastFailure_.kind != TFailureKind::None)
+        std::cerr << "arcsaga-patch: " << lastFailure_.reason << std::endl;
 }
 
 void TSearchScreen::dragEnterEvent(QDragEnterEvent* event)

@@ -5,7 +5,11 @@
 #include <QPushButton>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "patch/record_kind.h"
+#include "patch/run_failure.h"
+#include "patch/search_outcome.h"
 #include "screens/field_form.h"
 
 class QAction;
@@ -33,15 +37,29 @@ public:
     // The text of the status bar's first panel.
     QString StatusText() const;
 
+    const TRecordKind& Kind() const { return kind_; }
+
+    // How the screen's last search ended and why it failed: nullopt before any search and when
+    // the search did not start (no file); failure kind None unless it failed.
+    std::optional<TSearchOutcome> LastOutcome() const { return lastOutcome_; }
+    const TRunFailure& LastFailure() const { return lastFailure_; }
+
     // A new edit dialog of this screen's record kind, owned by the screen.
     virtual TEditScreen* NewEditDialog() = 0;
 
 protected:
-    TSearchScreen(QWidget* owner, const TRecordLayout& layout, const QString& keyName);
+    TSearchScreen(QWidget* owner, const TRecordKind& kind);
 
-    // Called by the derived constructor after its Designer form is set up: finds the widgets by
-    // their names, puts the menu bar above the body, sets masks and initial texts.
-    void BindWidgets();
+    // The parts of a search screen's Designer form that the shared code arranges.
+    struct TScreenWidgets {
+        QWidget* client;        // the body below the menu bar
+        QMenuBar* menu;         // MainMenu1
+        QStatusBar* statusBar;  // StatusBar1
+    };
+
+    // Called by the derived constructor after its Designer form is set up: puts the menu bar
+    // above the body, sets labels, masks and initial texts.
+    void BindWidgets(const TScreenWidgets& widgets, const QList<TFieldWidgets>& fields);
 
     // Connects the menu items and buttons both screens have to the screen's named handlers.
     template <class Screen, class Form>
@@ -65,6 +83,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const TRecordKind& kind_;
+    std::optional<TSearchOutcome> lastOutcome_;
+    TRunFailure lastFailure_;
     QString fileName_;
     QWidget* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

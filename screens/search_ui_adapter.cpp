@@ -5,13 +5,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 #include "platform/cancel_filter.h"
 #include "platform/cursor_guard.h"
 #include "platform/message_box.h"
 #include "screens/Unit6.h"
 #include "screens/edit_screen.h"
-#include "screens/search_screen.h"
 
 namespace arcsaga {
 
@@ -30,13 +30,16 @@ TMsgIcon IconOf(TMessageIcon icon)
 
 }  // namespace
 
-TQtSearchUi::TQtSearchUi(TSearchScreen& screen) : screen_(screen) {}
+TQtSearchUi::TQtSearchUi(QWidget& owner, TEditDialogMaker makeEditDialog)
+    : owner_(owner), makeEditDialog_(std::move(makeEditDialog))
+{
+}
 
 TQtSearchUi::~TQtSearchUi() = default;
 
 void TQtSearchUi::CreateProgress()
 {
-    progress_ = std::make_unique<TfrmProgress1>(&screen_);
+    progress_ = std::make_unique<TfrmProgress1>(&owner_);
     // From here to the end of the run the program takes no input but presses of "中止".
     filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
 }
@@ -44,11 +47,6 @@ void TQtSearchUi::CreateProgress()
 void TQtSearchUi::SetProgress(int n)
 {
     progress_->ProgressBar1()->setValue(n);
-}
-
-int TQtSearchUi::GetProgress() const
-{
-    return progress_->ProgressBar1()->value();
 }
 
 void TQtSearchUi::ShowProgress()
@@ -75,12 +73,10 @@ void TQtSearchUi::RepaintProgress()
     progress_->repaint();
 }
 
-TPromptResult TQtSearchUi::PromptMatch(const TRecordLayout& layout,
-                                       const std::vector<std::uint16_t>& words)
+TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
 {
-    (void)layout;  // the screen's edit dialog is the one of its layout
-    std::unique_ptr<TEditScreen> dialog(screen_.NewEditDialog());
-    dialog->Fill(words);
+    std::unique_ptr<TEditScreen> dialog = makeEditDialog_();
+    dialog->ShowMatch(match);
     TPromptResult result;
     {
         // The edit dialog's modal loop serves input as usual, under the normal cursor.

@@ -1,30 +1,35 @@
 // The search screens' side of a run: the progress dialog, the edit dialog and the message box.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "patch/search_ui.h"
 
+class QWidget;
+
 namespace arcsaga {
 
 class TCancelFilter;
-class TSearchScreen;
+class TEditScreen;
 class TfrmProgress1;
+
+// Makes a new edit dialog of the run's record kind, owned by the window the run belongs to.
+using TEditDialogMaker = std::function<std::unique_ptr<TEditScreen>()>;
 
 class TQtSearchUi : public TSearchUi {
 public:
-    explicit TQtSearchUi(TSearchScreen& screen);
+    // owner: the window that owns the progress dialog and the run's messages.
+    TQtSearchUi(QWidget& owner, TEditDialogMaker makeEditDialog);
     ~TQtSearchUi() override;
 
     void CreateProgress() override;
     void SetProgress(int n) override;
-    int GetProgress() const override;
     void ShowProgress() override;
     void SetPercentText(const std::string& text) override;
     void RepaintPercent() override;
     void RepaintProgress() override;
-    TPromptResult PromptMatch(const TRecordLayout& layout,
-                              const std::vector<std::uint16_t>& words) override;
+    TPromptResult PromptMatch(const TMatchPrompt& match) override;
     bool CancelPressed(TCancelKind kind) override;
     void HideProgress() override;
     void DestroyProgress() override;
@@ -34,7 +39,8 @@ public:
     TfrmProgress1* Progress() const { return progress_.get(); }
 
 private:
-    TSearchScreen& screen_;
+    QWidget& owner_;
+    TEditDialogMaker makeEditDialog_;
     std::unique_ptr<TfrmProgress1> progress_;
     std::unique_ptr<TCancelFilter> filter_;
 };

@@ -4,12 +4,15 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <stdexcept>
+#include <string_view>
 
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
-#include "screens/Unit3.h"
-#include "screens/Unit8.h"
+#include "patch/record_kind.h"
+#include "screens/search_screen.h"
+#include "screens/search_screen_factory.h"
 #include "shell/Unit2.h"
 #include "ui_Unit1.h"
 
@@ -28,9 +31,17 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::Form1>())
     // The main menu is the program's main window, not a dialog over another one.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     ApplyDesignedFonts(this);
-    auto* items = new QButtonGroup(this);
-    items->addButton(ui->RadioGroup1Item0, 0);
-    items->addButton(ui->RadioGroup1Item1, 1);
+    // One item per record kind, captioned from the table of kinds, in its order.
+    const QList<QRadioButton*> items{ui->RadioGroup1Item0, ui->RadioGroup1Item1};
+    if (static_cast<std::size_t>(items.size()) != RecordKinds().size())
+        throw std::logic_error("the main menu has another number of items than there are record kinds");
+    auto* group = new QButtonGroup(this);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::string_view caption = RecordKinds()[static_cast<std::size_t>(i)].menuItem;
+        items[i]->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        group->addButton(items[i], static_cast<int>(i));
+    }
+    group_ = group;
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     FormCreate();
@@ -40,11 +51,7 @@ TForm1::~TForm1() = default;
 
 int TForm1::ItemIndex() const
 {
-    if (ui->RadioGroup1Item0->isChecked())
-        return 0;
-    if (ui->RadioGroup1Item1->isChecked())
-        return 1;
-    return -1;
+    return group_->checkedId();
 }
 
 void TForm1::FormCreate()
@@ -73,21 +80,14 @@ void TForm1::FormClose()
 
 void TForm1::Button1Click()
 {
-    switch (ItemIndex()) {
-    case 0: {
-        TForm3 search(this);
-        search.ShowModal();
-        break;
-    }
-    case 1: {
-        TForm8 search(this);
-        search.ShowModal();
-        break;
-    }
-    default:
+    const int index = ItemIndex();
+    if (index < 0) {
         ShowMessageBox(QStringLiteral("どれかを選択してください！"), kTitle, TMsgIcon::Warning);
-        break;
+        return;
     }
+    const std::unique_ptr<TSearchScreen> search =
+        NewSearchScreen(RecordKinds()[static_cast<std::size_t>(index)], this);
+    search->ShowModal();
 }
 
 void TForm1::Button2Click()

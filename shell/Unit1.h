@@ -5,6 +5,8 @@
 
 #include "platform/form.h"
 
+class QButtonGroup;
+
 namespace Ui {
 class Form1;
 }
@@ -30,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::Form1> ui;
+    QButtonGroup* group_ = nullptr;  // the radio group's items; the id is the record kind's index
     bool notesShown_ = false;
 };
 

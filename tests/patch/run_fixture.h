@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "patch/failure_advice.h"
+#include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/search_run.h"
 #include "save_files.h"
@@ -19,8 +21,21 @@ inline const std::vector<int> kNewStatusValues = {100, 1, 0, 99, 42, 1000, 7};
 inline const std::vector<int> kNationalValues = {1234, 500, 600, 700};
 inline const std::vector<int> kNewNationalValues = {9999, 0, 999, 1};
 
+// The values a test searches for and changes to, by kind.
+inline const std::vector<int>& SearchValuesOf(const TRecordKind& kind) {
+    return &kind == &StatusKind() ? kStatusValues : kNationalValues;
+}
+inline const std::vector<int>& NewValuesOf(const TRecordKind& kind) {
+    return &kind == &StatusKind() ? kNewStatusValues : kNewNationalValues;
+}
+
 inline std::string Closing(const std::string& message) {
     return "ShowMessage " + message + "|ファイル書き換え処理|Information";
+}
+// The closing message of a failed run: the failure text, the reason's line, the warning icon.
+inline std::string FailedClosing(TFailureKind kind) {
+    return "ShowMessage 書き換え処理でエラーが発生しました。\n" + std::string(FailureAdvice(kind)) +
+           "|ファイル書き換え処理|Warning";
 }
 inline const std::string kChangedMessage = "書き換え処理は正常に終了しました。";
 inline const std::string kAbortedMessage = "書き換え処理は中止されました。";
@@ -35,23 +50,24 @@ protected:
     const std::string backup = save + ".bak";
 
     // Writes the save file and runs on it, with a plain run or the one given.
-    std::optional<TSearchOutcome> RunOn(const TRecordLayout& layout, const Bytes& bytes,
+    std::optional<TSearchOutcome> RunOn(const TRecordKind& kind, const Bytes& bytes,
                                         const std::vector<int>& values, TSearchRun* run = nullptr) {
         WriteBytes(save, bytes);
-        return RunAgain(layout, values, run);
+        return RunAgain(kind, values, run);
     }
-    std::optional<TSearchOutcome> RunAgain(const TRecordLayout& layout, const std::vector<int>& values,
+    std::optional<TSearchOutcome> RunAgain(const TRecordKind& kind, const std::vector<int>& values,
                                            TSearchRun* run = nullptr) {
         TSearchRun plain(ui);
         TSearchRun& used = run ? *run : plain;
-        const std::optional<TSearchOutcome> outcome = used.Run(layout, save, values);
-        lastError = used.LastError();
+        const std::optional<TSearchOutcome> outcome = used.Run(kind, save, values);
+        failure = used.LastFailure();
         return outcome;
     }
 
     bool BackupExists() const { return IsRegularFile(backup); }
 
-    std::string lastError;
+    // The last run's failure; its reason is printed beside a failed check.
+    TRunFailure failure;
 };
 
 }  // namespace arcsaga::testing

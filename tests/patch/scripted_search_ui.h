@@ -29,8 +29,10 @@ public:
     bool failHideProgress = false;
 
     // Every call, e.g. "SetProgress 0", "CancelPressed Mouse", "ShowMessage <text>|<caption>|Error".
+    // The bar position is the one last set: the run keeps its own and never reads it back.
     std::vector<std::string> calls;
     std::vector<std::vector<std::uint16_t>> promptedWords;
+    std::vector<TMatchPrompt> prompts;   // every match offered, with its number, count, position
     std::vector<int> progressAtPrompt;   // the bar position while each edit dialog was up
     std::vector<std::string> repainted;  // the percent text at each RepaintPercent
     int repaintProgressCount = 0;
@@ -53,7 +55,6 @@ public:
         calls.push_back("SetProgress " + std::to_string(n));
         progress_ = n;
     }
-    int GetProgress() const override { return progress_; }
     void ShowProgress() override { calls.push_back("ShowProgress"); }
     void SetPercentText(const std::string& text) override {
         calls.push_back("SetPercentText " + text);
@@ -67,14 +68,15 @@ public:
         calls.push_back("RepaintProgress");
         ++repaintProgressCount;
     }
-    TPromptResult PromptMatch(const TRecordLayout& layout,
-                              const std::vector<std::uint16_t>& words) override {
+    TPromptResult PromptMatch(const TMatchPrompt& match) override {
+        const std::vector<std::uint16_t>& words = match.words;
         std::string call = "PromptMatch";
-        for (std::size_t i = 0; i < words.size() && i < layout.count(); ++i) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
             call += (i == 0 ? " " : ",") + TextOfWord(words[i]);
         }
         calls.push_back(call);
         promptedWords.push_back(words);
+        prompts.push_back(match);
         progressAtPrompt.push_back(progress_);
         if (onPrompt) onPrompt(words);
         if (answers.empty()) return Answer(mdSkip);

@@ -47,9 +47,9 @@ class ProgressTest : public RunFixture {};
 TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
     std::mt19937 random(20240601);
     for (int round = 0; round < 150; ++round) {
-        const bool status = round % 2 == 0;
-        const TRecordLayout& layout = status ? StatusLayout() : NationalPowerLayout();
-        const std::vector<int>& values = status ? kStatusValues : kNationalValues;
+        const TRecordKind& kind = RecordKinds()[static_cast<std::size_t>(round) % RecordKinds().size()];
+        const TRecordLayout& layout = kind.layout;
+        const std::vector<int>& values = SearchValuesOf(kind);
         const std::size_t size = random() % 700;
         Bytes bytes = Filler(size);
         for (std::size_t planted = random() % 4; planted > 0 && size >= 22; --planted) {
@@ -58,7 +58,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
         SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(size));
         ui = ScriptedSearchUi();
 
-        const std::optional<TSearchOutcome> outcome = RunOn(layout, bytes, values);
+        const std::optional<TSearchOutcome> outcome = RunOn(kind, bytes, values);
 
         const SeenProgress expected = PerPositionModel(layout, bytes, values);
         EXPECT_EQ(outcome, TSearchOutcome::soNotFound);
@@ -74,7 +74,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
 TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange) {
     Bytes bytes = Filler(3000);
     PutRecord(bytes, 1000, NationalPowerLayout(), kNationalValues);
-    RunOn(NationalPowerLayout(), bytes, kNationalValues);
+    RunOn(NationalPowerKind(), bytes, kNationalValues);
     int bar = 0;
     int repaints = 0;
     std::string text = "";
@@ -106,7 +106,7 @@ TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits) {
     ASSERT_EQ(::ftruncate(fd, size), 0);
     ASSERT_EQ(::close(fd), 0);
 
-    EXPECT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soNotFound) << lastError;
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
 
     std::vector<std::string> expected;
     for (int percent = 1; percent <= 100; ++percent) expected.push_back(std::to_string(percent) + " %");
@@ -122,7 +122,7 @@ TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition) {
     PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
 
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soChanged) << lastError;
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(ui.progressAtPrompt, std::vector<int>{36});
     EXPECT_EQ(ui.repainted.back(), "100 %") << "a change jumps to 100";
@@ -134,7 +134,7 @@ TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered) {
     Bytes bytes = Filler(size);
     for (std::size_t at : {500'000, 500'040, 500'062, 509'000}) PutRecord(bytes, at, StatusLayout(), kStatusValues);
 
-    EXPECT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soNotFound) << lastError;
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
 
     EXPECT_EQ(ui.progressAtPrompt, (std::vector<int>{50, 50, 50, 50}));
     EXPECT_EQ(ui.progressAtPrompt, PerPositionModel(StatusLayout(), bytes, kStatusValues).atPrompt);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "patch/record_match.h"
+#include "patch/scan_progress.h"
 #include "run_fixture.h"
 
 namespace arcsaga {
@@ -14,40 +15,52 @@ namespace {
 
 using namespace testing;
 
-const std::string kMissingFileCall = "ShowMessage 指定されたファイルが存在しません。|ファイルＩ／Ｏエラー|Error";
-
 class SearchRunTest : public RunFixture {};
 
 // ---- Step 1: the file must exist and be a regular file.
 
-TEST_F(SearchRunTest, AnEmptyNameAMissingFileAndAFolderShowOnlyTheMissingFileMessage) {
-    WriteBytes(folder.File("other.dat"), Filler(64));
-    for (const std::string& name : {std::string(), folder.File("missing.dat"), folder.path()}) {
-        SCOPED_TRACE("name \"" + name + "\"");
+// Each reason a run does not start reads differently, and none opens the progress dialog or
+// ends with a closing message (a fault here would tell the user the file is gone when it is a
+// folder, or that a chosen file is missing when none was chosen).
+TEST_F(SearchRunTest, ARunThatCannotStartSaysWhyAndShowsNothingElse) {
+    const std::string fifo = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = "ShowMessage 指定されたファイルが存在しません。\n";
+    const std::string notASave =
+        "ShowMessage 指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";
+    const struct {
+        std::string name;
+        std::string call;
+    } cases[] = {
+        {"", missing + kNoFileChosenLine + "|ファイルＩ／Ｏエラー|Error"},
+        {folder.File("missing.dat"), missing + kFileGoneLine + "|ファイルＩ／Ｏエラー|Error"},
+        {folder.path(), notASave + "|ファイルＩ／Ｏエラー|Error"},
+        {fifo, notASave + "|ファイルＩ／Ｏエラー|Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("name \"" + c.name + "\"");
         ui.calls.clear();
         TSearchRun run(ui);
-        EXPECT_EQ(run.Run(StatusLayout(), name, kStatusValues), std::nullopt);
-        EXPECT_EQ(ui.calls, std::vector<std::string>{kMissingFileCall})
-            << "no progress dialog and no closing message";
+        EXPECT_EQ(run.Run(StatusKind(), c.name, kStatusValues), std::nullopt);
+        EXPECT_EQ(ui.calls, std::vector<std::string>{c.call});
     }
 }
 
 // ---- Files too short to hold a record.
 
 struct ShortFileCase {
-    const char* layout;
+    const TRecordKind* kind;
     std::size_t size;
 };
-void PrintTo(const ShortFileCase& c, std::ostream* os) { *os << c.layout << " " << c.size << " bytes"; }
+void PrintTo(const ShortFileCase& c, std::ostream* os) { *os << c.kind->key << " " << c.size << " bytes"; }
 
 class ShortFileTest : public RunFixture, public ::testing::WithParamInterface<ShortFileCase> {};
 
 TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd) {
-    const TRecordLayout& layout = std::string(GetParam().layout) == "status" ? StatusLayout()
-                                                                             : NationalPowerLayout();
+    const TRecordKind& kind = *GetParam().kind;
     // All zeros with all-zero search values: a record reaching past the end would "match".
     const Bytes zeros(GetParam().size, 0);
-    EXPECT_EQ(RunOn(layout, zeros, std::vector<int>(layout.count(), 0)), TSearchOutcome::soNotFound);
+    EXPECT_EQ(RunOn(kind, zeros, std::vector<int>(kind.layout.count(), 0)), TSearchOutcome::soNotFound);
     EXPECT_TRUE(ui.promptedWords.empty());
     ASSERT_GE(ui.calls.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + 3),
@@ -56,49 +69,44 @@ TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd) {
               (std::vector<std::string>{"HideProgress", "DestroyProgress", Closing(kNotFoundMessage)}));
     EXPECT_EQ(ReadBytes(save), zeros);
     EXPECT_FALSE(BackupExists());
-    EXPECT_EQ(lastError, "");
+    EXPECT_EQ(failure.kind, TFailureKind::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ShortFileTest,
-    ::testing::Values(ShortFileCase{"status", 0}, ShortFileCase{"status", 1}, ShortFileCase{"status", 2},
-                      ShortFileCase{"status", 3}, ShortFileCase{"status", 4}, ShortFileCase{"status", 5},
-                      ShortFileCase{"status", 21}, ShortFileCase{"national", 0},
-                      ShortFileCase{"national", 3}, ShortFileCase{"national", 4},
-                      ShortFileCase{"national", 7}),
+    ::testing::Values(ShortFileCase{&StatusKind(), 0}, ShortFileCase{&StatusKind(), 1},
+                      ShortFileCase{&StatusKind(), 2}, ShortFileCase{&StatusKind(), 3},
+                      ShortFileCase{&StatusKind(), 4}, ShortFileCase{&StatusKind(), 5},
+                      ShortFileCase{&StatusKind(), 21}, ShortFileCase{&NationalPowerKind(), 0},
+                      ShortFileCase{&NationalPowerKind(), 3}, ShortFileCase{&NationalPowerKind(), 4},
+                      ShortFileCase{&NationalPowerKind(), 7}),
     [](const ::testing::TestParamInfo<ShortFileCase>& info) {
-        return std::string(info.param.layout) + std::to_string(info.param.size);
+        return std::string(info.param.kind->key) + std::to_string(info.param.size);
     });
-
-TEST_F(SearchRunTest, AFourByteFileWithACancelWaitingIsAborted) {
-    ui.waitingMouse = {true};
-    EXPECT_EQ(RunOn(NationalPowerLayout(), Bytes(4, 0), {0, 0, 0, 0}), TSearchOutcome::soAborted);
-    EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
-}
 
 // ---- Where records are found.
 
 struct EdgeCase {
-    const char* layout;
+    const TRecordKind* kind;
     std::size_t size;
     std::size_t pos;
 };
 void PrintTo(const EdgeCase& c, std::ostream* os) {
-    *os << c.layout << " record at " << c.pos << " of " << c.size;
+    *os << c.kind->key << " record at " << c.pos << " of " << c.size;
 }
 
 class RecordPlaceTest : public RunFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace) {
-    const bool status = std::string(GetParam().layout) == "status";
-    const TRecordLayout& layout = status ? StatusLayout() : NationalPowerLayout();
-    const std::vector<int>& values = status ? kStatusValues : kNationalValues;
-    const std::vector<int>& changed = status ? kNewStatusValues : kNewNationalValues;
+    const TRecordKind& kind = *GetParam().kind;
+    const TRecordLayout& layout = kind.layout;
+    const std::vector<int>& values = SearchValuesOf(kind);
+    const std::vector<int>& changed = NewValuesOf(kind);
     Bytes bytes = Filler(GetParam().size);
     PutRecord(bytes, GetParam().pos, layout, values);
     ui.answers = {ScriptedSearchUi::Change(changed)};
 
-    EXPECT_EQ(RunOn(layout, bytes, values), TSearchOutcome::soChanged) << lastError;
+    EXPECT_EQ(RunOn(kind, bytes, values), TSearchOutcome::soChanged) << failure.reason;
 
     ASSERT_EQ(ui.promptedWords.size(), 1u);
     Bytes expected = bytes;
@@ -109,27 +117,60 @@ TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, RecordPlaceTest,
-    ::testing::Values(EdgeCase{"national", 8, 0},    // a file of exactly one record
-                      EdgeCase{"national", 40, 0},   // the first byte of the file
-                      EdgeCase{"national", 40, 32},  // ending at the last byte
-                      EdgeCase{"status", 22, 0}, EdgeCase{"status", 61, 0},
-                      EdgeCase{"status", 61, 39}, EdgeCase{"status", 61, 17}),
+    ::testing::Values(EdgeCase{&NationalPowerKind(), 8, 0},    // a file of exactly one record
+                      EdgeCase{&NationalPowerKind(), 40, 0},   // the first byte of the file
+                      EdgeCase{&NationalPowerKind(), 40, 32},  // ending at the last byte
+                      EdgeCase{&StatusKind(), 22, 0}, EdgeCase{&StatusKind(), 61, 0},
+                      EdgeCase{&StatusKind(), 61, 39}, EdgeCase{&StatusKind(), 61, 17}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) {
-        return std::string(info.param.layout) + "Size" + std::to_string(info.param.size) + "At" +
+        return std::string(info.param.kind->key) + "Size" + std::to_string(info.param.size) + "At" +
                std::to_string(info.param.pos);
     });
 
 TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder) {
     Bytes bytes = Filler(100);
     PutRecord(bytes, 30, StatusLayout(), {7, 8, 9, 10, 11, 1000, 12});
-    RunOn(StatusLayout(), bytes, {7, 8, 9, 10, 11, 1000, 12});
+    RunOn(StatusKind(), bytes, {7, 8, 9, 10, 11, 1000, 12});
     EXPECT_EQ(ui.CallsStartingWith("PromptMatch"), std::vector<std::string>{"PromptMatch 7,8,9,10,11,1000,12"});
+}
+
+// The edit dialog is told which match of how many it shows and where the record lies; the
+// count covers matches the walk has not reached yet (a fault would show "1 / 1" for each of
+// three identical dialogs).
+TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition) {
+    Bytes bytes = Filler(300);
+    for (std::size_t at : {17, 120, 250}) PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soNotFound);
+
+    ASSERT_EQ(ui.prompts.size(), 3u);
+    const std::int64_t positions[] = {250, 120, 17};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ui.prompts[i].number, i + 1);
+        EXPECT_EQ(ui.prompts[i].count, 3u);
+        EXPECT_EQ(ui.prompts[i].position, positions[i]);
+    }
+    EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage + "\n" + SkippedMatchesLine(3)))
+        << "after every match was skipped the message says how many were left unchanged";
+}
+
+// A file holding a match at every position (zeros searched for zeros) is counted quickly and in
+// slices: the cancel polls run between the slices of the count, before the first dialog.
+TEST_F(SearchRunTest, ACancelDuringTheCountOfAFileOfMatchesEndsTheRunBeforeAnyDialog) {
+    const std::size_t size = 3 * static_cast<std::size_t>(TScanProgress::kMaxSlice);
+    WriteBytes(save, Bytes(size, 0));
+    ui.waitingMouse = {false, true};  // the second poll cancels: it comes while counting
+
+    EXPECT_EQ(RunAgain(NationalPowerKind(), {0, 0, 0, 0}), TSearchOutcome::soAborted);
+
+    EXPECT_TRUE(ui.prompts.empty());
+    EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
 }
 
 TEST_F(SearchRunTest, SearchValuesAreComparedAsTheirLow16Bits) {
     Bytes bytes = Filler(64);
     PutRecord(bytes, 10, NationalPowerLayout(), {1, 2, 3, 4});
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, {65537, 2, 3, 4}), TSearchOutcome::soNotFound);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, {65537, 2, 3, 4}), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 1u);
 }
 
@@ -139,7 +180,7 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt) {
     PutRecord(bytes, 200, StatusLayout(), kStatusValues);
     ui.answers = {ScriptedSearchUi::Answer(mdSkip), ScriptedSearchUi::Change(kNewStatusValues)};
 
-    EXPECT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soChanged) << lastError;
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(ui.promptedWords.size(), 2u);
     EXPECT_EQ(ui.repaintProgressCount, 1) << "a skip repaints the progress dialog";
@@ -158,7 +199,7 @@ TEST_F(SearchRunTest, ChangingToTheSameValuesStillRewritesTheFile) {
     ASSERT_EQ(::utimensat(AT_FDCWD, save.c_str(), old, 0), 0);
     ui.answers = {ScriptedSearchUi::Answer(mdChange, {"1234", " 500", "600 ", "0700"})};
 
-    EXPECT_EQ(RunAgain(NationalPowerLayout(), kNationalValues), TSearchOutcome::soChanged);
+    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues), TSearchOutcome::soChanged);
 
     EXPECT_EQ(ui.calls.back(), Closing(kChangedMessage));
     EXPECT_EQ(ReadBytes(save), bytes);
@@ -180,7 +221,7 @@ protected:
 
 TEST_F(DecisionTest, AbortWhichIsAlsoTheTitleBarCloseEndsTheRunAtOnce) {
     ui.answers = {ScriptedSearchUi::Answer(2)};
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soAborted);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soAborted);
     EXPECT_EQ(ui.promptedWords.size(), 1u) << "the second match is not offered";
     EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
     EXPECT_EQ(ReadBytes(save), bytes);
@@ -192,7 +233,7 @@ TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint) {
         SCOPED_TRACE("modal result " + std::to_string(result));
         ui = ScriptedSearchUi();
         ui.answers = {ScriptedSearchUi::Answer(result), ScriptedSearchUi::Change(kNewNationalValues)};
-        EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soChanged);
+        EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
         EXPECT_EQ(ui.promptedWords.size(), 2u);
         EXPECT_EQ(ui.repaintProgressCount, 0);
         Bytes expected = bytes;
@@ -202,10 +243,10 @@ TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint) {
 }
 
 TEST_F(DecisionTest, SkippingEveryMatchEndsNotFound) {
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soNotFound);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 2u);
     EXPECT_EQ(ui.repaintProgressCount, 2);
-    EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage));
+    EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage + "\n" + SkippedMatchesLine(2)));
     EXPECT_FALSE(BackupExists());
 }
 
@@ -214,7 +255,6 @@ TEST_F(DecisionTest, SkippingEveryMatchEndsNotFound) {
 struct BadEditCase {
     std::size_t field;
     const char* text;
-    const char* reason;  // part of the run's error
 };
 void PrintTo(const BadEditCase& c, std::ostream* os) { *os << "field " << c.field << " \"" << c.text << '"'; }
 
@@ -228,25 +268,21 @@ TEST_P(BadEditTest, FailsAndWritesNothing) {
     texts[GetParam().field] = GetParam().text;
     ui.answers = {ScriptedSearchUi::Answer(mdChange, texts)};
 
-    EXPECT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soFailed);
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(ui.promptedWords.size(), 1u) << "the run stops at the bad text";
-    EXPECT_EQ(ui.calls.back(), Closing(kFailedMessage));
+    EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::BadValue));
     EXPECT_EQ(ReadBytes(save), bytes);
     EXPECT_FALSE(BackupExists());
-    EXPECT_NE(lastError.find(GetParam().reason), std::string::npos) << lastError;
+    EXPECT_EQ(failure.kind, TFailureKind::BadValue) << failure.reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadEditTest,
-    ::testing::Values(BadEditCase{0, "abc", "'abc' is not a valid integer value"},
-                      BadEditCase{3, "   ", "'' is not a valid integer value"},
-                      BadEditCase{6, "9 9", "'9 9' is not a valid integer value"},
-                      BadEditCase{0, "101", "値が無効です。有効値は（0～100）です。"},
-                      BadEditCase{5, "1001", "値が無効です。有効値は（0～1000）です。"},
-                      BadEditCase{6, "-1", "値が無効です。有効値は（0～100）です。"},
+    ::testing::Values(BadEditCase{0, "abc"}, BadEditCase{3, "   "}, BadEditCase{6, "9 9"},
+                      BadEditCase{0, "101"}, BadEditCase{5, "1001"}, BadEditCase{6, "-1"},
                       // 65536 would store as the word 0, which is in range.
-                      BadEditCase{4, "65536", "値が無効です。有効値は（0～100）です。"}));
+                      BadEditCase{4, "65536"}));
 
 // ---- Cancel presses.
 
@@ -255,18 +291,20 @@ struct CancelCase {
     std::deque<bool> mouse;
     std::deque<bool> keys;
     TSearchOutcome outcome;
+    bool fourByteFile = false;  // no candidate, no percentage: the first poll still counts
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CancelTest : public RunFixture, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll) {
-    Bytes bytes = Filler(100);
-    PutRecord(bytes, 10, NationalPowerLayout(), kNationalValues);  // far from the end
+    Bytes bytes = GetParam().fourByteFile ? Bytes(4, 0) : Filler(100);
+    if (!GetParam().fourByteFile) PutRecord(bytes, 10, NationalPowerLayout(), kNationalValues);  // far from the end
+    const std::vector<int> values = GetParam().fourByteFile ? std::vector<int>{0, 0, 0, 0} : kNationalValues;
     ui.waitingMouse = GetParam().mouse;
     ui.waitingKeys = GetParam().keys;
 
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), GetParam().outcome);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, values), GetParam().outcome);
 
     const std::vector<std::string> polls = ui.CallsStartingWith("CancelPressed");
     ASSERT_GE(polls.size(), 2u);
@@ -274,8 +312,9 @@ TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll) {
     EXPECT_EQ(polls[1], "CancelPressed Enter") << "both polls are made even after a cancel";
     EXPECT_TRUE(ui.waitingMouse.empty() && ui.waitingKeys.empty()) << "each waiting press is taken";
     const bool aborted = GetParam().outcome == TSearchOutcome::soAborted;
-    EXPECT_EQ(ui.promptedWords.size(), aborted ? 0u : 1u);
+    EXPECT_EQ(ui.promptedWords.size(), aborted || GetParam().fourByteFile ? 0u : 1u);
     EXPECT_EQ(ReadBytes(save), bytes);
+    EXPECT_EQ(ui.calls.back(), Closing(aborted ? kAbortedMessage : kNotFoundMessage + "\n" + SkippedMatchesLine(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"Enter", {}, {true}, TSearchOutcome::soAborted},
                       CancelCase{"MouseAndEnter", {true}, {true}, TSearchOutcome::soAborted},
                       CancelCase{"OtherKey", {}, {false}, TSearchOutcome::soNotFound},
-                      CancelCase{"OtherKeyThenEnter", {}, {false, true}, TSearchOutcome::soAborted}),
+                      CancelCase{"OtherKeyThenEnter", {}, {false, true}, TSearchOutcome::soAborted},
+                      CancelCase{"MouseOnAFourByteFile", {true}, {}, TSearchOutcome::soAborted, true}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten) {
@@ -293,7 +333,7 @@ TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     ui.onPrompt = [this](const std::vector<std::uint16_t>&) { ui.waitingMouse.push_back(true); };
 
-    EXPECT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soAborted);
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soAborted);
 
     EXPECT_EQ(ReadBytes(save), bytes);
     EXPECT_FALSE(BackupExists());
@@ -309,7 +349,7 @@ TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecor
     const Bytes original = bytes;
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
 
-    ASSERT_EQ(RunOn(StatusLayout(), bytes, kStatusValues), TSearchOutcome::soChanged) << lastError;
+    ASSERT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
     const Bytes after = ReadBytes(save);
     ASSERT_EQ(after.size(), original.size());
@@ -346,7 +386,7 @@ TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports) {
         checkedAtHide = true;
     };
 
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soChanged);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
 
     EXPECT_TRUE(checkedAtHide);
     const std::vector<std::string> tail(ui.calls.end() - 9, ui.calls.end());
@@ -360,7 +400,7 @@ TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosing
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
     ui.failCreateProgress = true;
-    EXPECT_THROW(RunOn(NationalPowerLayout(), bytes, kNationalValues), std::runtime_error);
+    EXPECT_THROW(RunOn(NationalPowerKind(), bytes, kNationalValues), std::runtime_error);
     EXPECT_EQ(ui.calls, std::vector<std::string>{"CreateProgress"});
     EXPECT_EQ(ReadBytes(save), bytes);
 }
@@ -371,20 +411,21 @@ TEST_F(SearchRunTest, AFailureToHideTheDialogAfterAGoodWriteIsStillAFailure) {
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
     ui.failHideProgress = true;
 
-    EXPECT_EQ(RunOn(NationalPowerLayout(), bytes, kNationalValues), TSearchOutcome::soFailed);
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soFailed);
 
     Bytes expected = bytes;
     PutRecord(expected, 30, NationalPowerLayout(), kNewNationalValues);
     EXPECT_EQ(ReadBytes(save), expected);
     EXPECT_EQ(std::vector<std::string>(ui.calls.end() - 3, ui.calls.end()),
-              (std::vector<std::string>{"HideProgress", "DestroyProgress", Closing(kFailedMessage)}));
-    EXPECT_EQ(lastError, "cannot hide the progress dialog");
+              (std::vector<std::string>{"HideProgress", "DestroyProgress",
+                                        FailedClosing(TFailureKind::CloseFailed)}));
+    EXPECT_EQ(failure.kind, TFailureKind::CloseFailed);
 }
 
 TEST_F(SearchRunTest, ARunNeedsOneSearchValuePerField) {
     WriteBytes(save, Filler(64));
     TSearchRun run(ui);
-    EXPECT_THROW(run.Run(StatusLayout(), save, kNationalValues), std::invalid_argument);
+    EXPECT_THROW(run.Run(StatusKind(), save, kNationalValues), std::invalid_argument);
     EXPECT_TRUE(ui.calls.empty());
 }
 

@@ -36,7 +36,7 @@ TEST_F(SafeWriteTest, TheBackupHoldsTheOriginalBytesWithTheOriginalPermissions) 
     WriteBytes(backup, Bytes{1, 2, 3});  // an older backup, to be replaced
     const struct stat before = StatPath(save);
 
-    ASSERT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soChanged) << lastError;
+    ASSERT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(ReadBytes(save), patched);
     EXPECT_EQ(ReadBytes(backup), original);
@@ -55,11 +55,11 @@ TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead) {
     WriteBytes(save, original);
     TFileStream holder(save, TFileStream::Mode::OpenReadWrite);
 
-    EXPECT_EQ(RunAgain(StatusLayout(), kStatusValues), TSearchOutcome::soFailed);
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soFailed);
 
-    EXPECT_NE(lastError.find("locked by another program"), std::string::npos) << lastError;
+    EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"CreateProgress", "HideProgress", "DestroyProgress",
-                                                  Closing(kFailedMessage)}));
+                                                  FailedClosing(TFailureKind::Locked)}));
     holder.Close();
     EXPECT_EQ(ReadBytes(save), original);
     EXPECT_FALSE(BackupExists());
@@ -78,9 +78,9 @@ TEST_F(SafeWriteTest, AReadOnlyFileFails) {
         ScriptedSearchUi childUi;
         childUi.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
         TSearchRun run(childUi);
-        const std::optional<TSearchOutcome> outcome = run.Run(StatusLayout(), path, kStatusValues);
+        const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), path, kStatusValues);
         if (!outcome) return 90;
-        if (run.LastError().find(std::strerror(EACCES)) == std::string::npos) return 91;
+        if (run.LastFailure().kind != TFailureKind::NoPermission) return 91;
         return 10 + static_cast<int>(*outcome);
     };
     int code;
@@ -136,38 +136,49 @@ private:
     int failures_;
 };
 
-TEST_F(SafeWriteTest, AWriteThatFailsPartWayIsUndoneAndTheBackupKept) {
-    FailingWriteRun run(ui, 1);
-    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues, &run), TSearchOutcome::soFailed);
+// A write of the save that fails part way: the original bytes go back (one failure), or, when
+// putting them back fails too (two failures), the failure says so and the backup holds them.
+struct FailingWriteCase {
+    const char* name;
+    int failures;
+    TFailureKind kind;
+    bool originalInPlace;
+};
+void PrintTo(const FailingWriteCase& c, std::ostream* os) { *os << c.name; }
 
-    EXPECT_EQ(ReadBytes(save), original) << "the original image was written back";
-    EXPECT_EQ(ReadBytes(backup), original);
-    EXPECT_NE(lastError.find(std::strerror(ENOSPC)), std::string::npos) << lastError;
-    EXPECT_NE(lastError.find("the original was written back"), std::string::npos) << lastError;
-    EXPECT_EQ(ui.calls.back(), Closing(kFailedMessage));
-}
+class FailingWriteTest : public SafeWriteTest, public ::testing::WithParamInterface<FailingWriteCase> {};
 
-TEST_F(SafeWriteTest, WhenTheUndoFailsTooTheErrorPointsToTheBackup) {
-    FailingWriteRun run(ui, 2);
-    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues, &run), TSearchOutcome::soFailed);
+TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack) {
+    FailingWriteRun run(ui, GetParam().failures);
+    EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues, &run), TSearchOutcome::soFailed);
 
+    EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
+    EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
     EXPECT_EQ(ReadBytes(backup), original);
     EXPECT_EQ(ReadBytes(save).size(), original.size()) << "the length is kept, no truncation";
-    EXPECT_NE(lastError.find(backup), std::string::npos) << lastError;
+    if (GetParam().originalInPlace) {
+        EXPECT_EQ(ReadBytes(save), original) << "the original bytes were written back";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailingWriteTest,
+    ::testing::Values(FailingWriteCase{"WriteFailsUndoWorks", 1, TFailureKind::WriteRestored, true},
+                      FailingWriteCase{"UndoFailsToo", 2, TFailureKind::WriteNotRestored, false}),
+    [](const ::testing::TestParamInfo<FailingWriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SafeWriteTest, NoBackupMeansNoWrite) {
     // A folder in the backup's place, with something in it: the backup cannot be renamed there.
     ASSERT_EQ(::mkdir(backup.c_str(), 0755), 0);
     WriteBytes(backup + "/keep", Bytes{5});
 
-    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues), TSearchOutcome::soFailed);
+    EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(ReadBytes(save), original);
     EXPECT_EQ(ReadBytes(backup + "/keep"), Bytes{5});
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
         << "the half-made backup is removed";
-    EXPECT_NE(lastError.find("cannot rename"), std::string::npos) << lastError;
+    EXPECT_EQ(failure.kind, TFailureKind::BackupFailed) << failure.reason;
 }
 
 // ---- The game rewrote the save while the edit dialog was up.
@@ -181,7 +192,7 @@ struct ChangeOnDiskCase {
     const char* name;
     // Rewrites the save at path (original bytes given) and returns what the file then holds.
     Bytes (*rewrite)(const std::string& path, const Bytes& original);
-    const char* reason;
+    TFailureKind kind;
 };
 void PrintTo(const ChangeOnDiskCase& c, std::ostream* os) { *os << c.name; }
 
@@ -226,22 +237,21 @@ TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAlone) {
     Bytes newer;
     ui.onPrompt = [&](const std::vector<std::uint16_t>&) { newer = GetParam().rewrite(save, original); };
 
-    EXPECT_EQ(RunOn(StatusLayout(), original, kStatusValues), TSearchOutcome::soFailed);
+    EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(ReadBytes(save), newer);
     EXPECT_FALSE(BackupExists());
-    EXPECT_NE(lastError.find(GetParam().reason), std::string::npos) << lastError;
-    EXPECT_EQ(ui.calls.back(), Closing(kFailedMessage));
+    EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
+    EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rewrites, ChangeOnDiskTest,
-    ::testing::Values(ChangeOnDiskCase{"Grown", &AppendAByte, "was modified since it was read"},
+    ::testing::Values(ChangeOnDiskCase{"Grown", &AppendAByte, TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"RecordChangedSameTime", &ChangeTheRecordKeepingTheTime,
-                                       "changed since it was read"},
-                      ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater,
-                                       "was modified since it was read"},
-                      ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, "was replaced since it was read"}),
+                                       TFailureKind::ChangedOnDisk},
+                      ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater, TFailureKind::ChangedOnDisk},
+                      ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, TFailureKind::ReplacedOnDisk}),
     [](const ::testing::TestParamInfo<ChangeOnDiskCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

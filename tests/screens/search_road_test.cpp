@@ -24,7 +24,8 @@ namespace {
 
 const QString kChanged = QStringLiteral("書き換え処理は正常に終了しました。");
 const QString kAborted = QStringLiteral("書き換え処理は中止されました。");
-const QString kMissing = QStringLiteral("指定されたファイルが存在しません。");
+// What a search with no file chosen says: the missing-file text, then why.
+const QString kMissing = QStringLiteral("指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。");
 const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理");
 
 enum class Kind { NationalPower, Status };

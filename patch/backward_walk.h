@@ -1,0 +1,44 @@
+// The run's walk over a save image: from its end to its start, one slice at a time, each slice
+// giving its highest match and the percentage to show after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "patch/record_layout.h"
+#include "patch/scan_progress.h"
+
+namespace arcsaga {
+
+class TBackwardWalk {
+public:
+    // The walk starts at the first candidate, size - 3; records that would reach past the end
+    // of the image never match. image, layout and words must outlive the walk.
+    TBackwardWalk(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
+                  const std::vector<std::uint16_t>& words);
+
+    // True once every position down to 0 has been looked at.
+    bool Done() const { return position_ < 0; }
+
+    // Scans one slice below the current position and returns its highest match, if any; the
+    // walk goes on below the match, or below the slice when it held none. Every position of a
+    // slice shows the same percentage, so the user sees at a match exactly what a scan of one
+    // position per step would show there.
+    std::optional<std::size_t> Step();
+
+    // The percentage to show at the current position; nullopt when the walk is done or the file
+    // is too short to have one (four bytes or fewer).
+    std::optional<int> Percent() const;
+
+private:
+    const TRecordLayout& layout_;
+    const std::uint8_t* image_;
+    std::size_t size_;
+    const std::vector<std::uint16_t>& words_;
+    TScanProgress progress_;
+    std::int64_t position_;
+};
+
+}  // namespace arcsaga
