@@ -66,6 +66,12 @@ bool TCancelFilter::TakePress(TCancelPress kind)
     return true;
 }
 
+bool TCancelFilter::PressWaiting()
+{
+    QCoreApplication::processEvents();
+    return mousePresses_ > 0 || enterPresses_ > 0;
+}
+
 bool TCancelFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (suspended_ > 0 || !IsInput(event->type()))

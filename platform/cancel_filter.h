@@ -22,6 +22,9 @@ public:
 
     // Serves the events that are waiting, then takes one waiting press of that kind, if any.
     bool TakePress(TCancelPress kind);
+    // Serves the events that are waiting and tells whether a press of either kind waits, without
+    // taking it.
+    bool PressWaiting();
 
     // While a suspension lives (an edit dialog's modal loop), input passes as usual.
     class TSuspension {

@@ -9,6 +9,7 @@
 
 #include "platform/cancel_filter.h"
 #include "platform/cursor_guard.h"
+#include "platform/form.h"
 #include "platform/message_box.h"
 #include "screens/Unit6.h"
 #include "screens/edit_screen.h"
@@ -75,6 +76,11 @@ void TQtSearchUi::RepaintProgress()
 
 TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
 {
+    // Input made before the dialog appears must not answer it: what is waiting goes through the
+    // scan's filter first, and a press of "中止" among it ends the run without the dialog (the
+    // run's polls right after this take it).
+    if (filter_ && filter_->PressWaiting())
+        return TPromptResult{mrNone, {}};
     std::unique_ptr<TEditScreen> dialog = makeEditDialog_();
     dialog->ShowMatch(match);
     TPromptResult result;

@@ -1,0 +1,146 @@
+// What the user is told at a match and at the end of a run: which match of how many and where,
+// how many were skipped, why a run failed; and that input made before an edit dialog appeared
+// never answers it.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include "patch/failure_advice.h"
+#include "platform/file_stream.h"
+#include "platform/mask_edit.h"
+#include "screen_fixture.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+#include "screens/Unit6.h"
+#include "screens/search_ui_adapter.h"
+
+namespace arcsaga {
+namespace {
+
+const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
+const QString kFailed = QStringLiteral("書き換え処理でエラーが発生しました。");
+
+// Puts a national-power record of 10/20/30/40 at pos.
+void PutNationalRecord(QByteArray& image, int pos)
+{
+    for (int i = 0; i < 4; ++i) {
+        const auto word = static_cast<std::uint16_t>(10 * (i + 1));
+        image[pos + 2 * i] = static_cast<char>(word & 0xFF);
+        image[pos + 2 * i + 1] = static_cast<char>(word >> 8);
+    }
+}
+
+void StartSearch(TForm3& screen)
+{
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+}
+
+class MatchLineTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+// Two identical records used to bring up identical dialogs; each now says which it is and where
+// (a wrong count, order or position would send the user to the wrong record).
+TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
+{
+    const int count = GetParam();
+    QByteArray image = Filler(4096);
+    std::vector<int> positions;
+    for (int i = 0; i < count; ++i) {
+        positions.insert(positions.begin(), 100 + 700 * i);  // offered from the end backwards
+        PutNationalRecord(image, 100 + 700 * i);
+    }
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+    TForm3 screen(nullptr);
+    ShowScreen(screen);
+    for (int i = 0; i < 4; ++i)
+        TypeInto(screen.findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i + 1)), QString::number(10 * (i + 1)));
+    screen.SetFileName(save);
+
+    std::vector<QString> lines;
+    TDialogScript script;
+    for (int i = 0; i < count; ++i)
+        script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+            lines.push_back(dialog->findChild<QLabel*>(QStringLiteral("MatchLine"))->text());
+            ASSERT_TRUE(Activate(dialog));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
+        });
+    script.Box();
+    StartSearch(screen);
+
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int pos = positions[static_cast<std::size_t>(i)];
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)],
+                  QStringLiteral("候補 %1 / %2　位置 0x%3 (%4)")
+                      .arg(i + 1)
+                      .arg(count)
+                      .arg(QString::number(pos, 16).toUpper().rightJustified(8, QLatin1Char('0')))
+                      .arg(pos));
+    }
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text,
+              kNotFound + QStringLiteral("\n見つかった %1 箇所は、すべてスキップしたため変更していません。").arg(count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, MatchLineTest, ::testing::Values(1, 2, 5));
+
+// A failed run says why, with the warning icon, and the screen keeps the kind for what comes
+// next; the reason also goes to standard error for a bug report.
+TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
+{
+    QByteArray image = Filler(512);
+    PutNationalRecord(image, 200);
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+    TFileStream game(QFile::encodeName(save).toStdString(), TFileStream::Mode::OpenReadWrite);  // holds the lock
+    TForm3 screen(nullptr);
+    ShowScreen(screen);
+    screen.SetFileName(save);
+
+    TDialogScript script;
+    script.Box();
+    ::testing::internal::CaptureStderr();
+    StartSearch(screen);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, kFailed + QStringLiteral("\n") +
+                                          QString::fromUtf8(FailureAdvice(TFailureKind::Locked)));
+    EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(screen.LastOutcome(), TSearchOutcome::soFailed);
+    EXPECT_EQ(screen.LastFailure().kind, TFailureKind::Locked);
+    // Qt's offscreen platform writes notes of its own there; the line is among them.
+    EXPECT_NE(logged.find("arcsaga-patch: " + screen.LastFailure().reason + "\n"), std::string::npos) << logged;
+}
+
+// An Enter meant for "中止" that is still waiting when a match is found must not answer the edit
+// dialog with "変更": it is taken as the cancel it was meant to be, and no dialog is shown.
+TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
+{
+    QWidget owner;
+    int dialogsMade = 0;
+    TQtSearchUi ui(owner, [&] {
+        ++dialogsMade;
+        return std::unique_ptr<TEditScreen>(new TForm4(&owner));
+    });
+    ui.CreateProgress();
+    ui.SetProgress(0);
+    ui.ShowProgress();
+    auto* progress = owner.findChild<TfrmProgress1*>();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(Activate(progress));
+    QCoreApplication::postEvent(progress->btnCancel1(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+
+    const TPromptResult result = ui.PromptMatch(TMatchPrompt{{10, 20, 30, 40}, 200, 1, 1});
+
+    EXPECT_NE(result.modalResult, mdChange);
+    EXPECT_EQ(dialogsMade, 0) << "no dialog was shown for the waiting press to answer";
+    EXPECT_TRUE(ui.CancelPressed(TCancelKind::Enter)) << "the press waits for the run's poll";
+    ui.HideProgress();
+    ui.DestroyProgress();
+}
+
+}  // namespace
+}  // namespace arcsaga
