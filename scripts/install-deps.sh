@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils desktop-file-utils
 )
 if [ "${1:-}" = "--core-only" ]; then
-  packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev)
+  packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
 fi
 
 missing=()
