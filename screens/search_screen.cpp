@@ -1,9 +1,9 @@
 // The shared body of the search screens.
 #include "screens/search_screen.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
