@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 
@@ -86,6 +87,8 @@ void SetUpPlatform(QApplication& app)
 {
     InsertFontSubstitutions();
     LoadJapaneseTranslations(app);
+    // QLocale() writes numbers, sizes and dates in Japanese too (the file dialog's list uses it).
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const QString icon = QStringLiteral(":/app_icon.png");
     if (QFileInfo::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));

@@ -30,8 +30,8 @@ QString UnknownErrorText();
 // The platform's plain message: the text with one OK button, the title as caption, no icon.
 void ShowPlainMessage(const QString& text);
 
-// The font substitutions, Qt's Japanese translations and the application icon; called once by
-// the entry and by the test programs.
+// The font substitutions, Qt's Japanese translations, the Japanese locale and the application
+// icon; called once by the entry and by the test programs.
 void SetUpPlatform(QApplication& app);
 
 // The main menu's window, owner of the help window.

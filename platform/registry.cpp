@@ -1,4 +1,4 @@
-// The settings store on a per-user INI file: a key path is a group, values are integers.
+// The settings store on a per-user INI file: a key path is a group, values are integers or texts.
 #include "platform/registry.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     return true;
 }
 
-int TRegistry::ReadInteger(const QString& name) const
+QString TRegistry::ReadString(const QString& name) const
 {
     if (!settings_)
         throw ERegistryException(QStringLiteral("キーが開かれていないため、値 %1 を読めません")
@@ -63,14 +63,23 @@ int TRegistry::ReadInteger(const QString& name) const
     const QString path = key_ + QLatin1Char('/') + name;
     if (!settings_->contains(path))
         throw ERegistryException(QStringLiteral("値 %1 がありません").arg(Quoted(name)).toStdString());
+    return settings_->value(path).toString();
+}
+
+int TRegistry::ReadInteger(const QString& name) const
+{
     bool ok = false;
-    const int value = settings_->value(path).toString().trimmed().toInt(&ok);
+    const int value = ReadString(name).trimmed().toInt(&ok);
     if (!ok)
         throw ERegistryException(QStringLiteral("値 %1 は整数ではありません").arg(Quoted(name)).toStdString());
     return value;
 }
 
-void TRegistry::WriteInteger(const QString& name, int value)
+void TRegistry::WriteInteger(const QString& name, int value) { WriteValue(name, value); }
+
+void TRegistry::WriteString(const QString& name, const QString& value) { WriteValue(name, value); }
+
+void TRegistry::WriteValue(const QString& name, const QVariant& value)
 {
     const auto failed = [&name](const QString& reason) {
         return ERegistryException(QStringLiteral("値 %1 を書き込めません（%2）")

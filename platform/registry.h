@@ -1,4 +1,4 @@
-// The settings store the placements live in: keys of integer values, in a per-user INI file.
+// The settings store the placements and preferences live in: keys of values, in a per-user INI file.
 #pragma once
 
 #include <QString>
@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class QSettings;
+class QVariant;
 
 namespace arcsaga {
 
@@ -33,9 +34,14 @@ public:
     int ReadInteger(const QString& name) const;
     // Throws ERegistryException, naming the value, when it cannot be written.
     void WriteInteger(const QString& name, int value);
+    // The same for a text value; reads throw only when the key or value is absent.
+    QString ReadString(const QString& name) const;
+    void WriteString(const QString& name, const QString& value);
     void CloseKey();
 
 private:
+    void WriteValue(const QString& name, const QVariant& value);
+
     TRootKey root_ = TRootKey::HKEY_LOCAL_MACHINE;
     QString key_;
     std::unique_ptr<QSettings> settings_;

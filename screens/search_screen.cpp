@@ -1,17 +1,21 @@
 // The shared body of the search screens.
 #include "screens/search_screen.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -19,7 +23,9 @@
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
 #include "platform/application.h"
+#include "platform/file_dialog_locale.h"
 #include "platform/help_viewer.h"
+#include "platform/last_save.h"
 #include "platform/mask_edit.h"
 #include "screens/edit_screen.h"
 #include "screens/search_ui_adapter.h"
@@ -28,7 +34,9 @@ namespace arcsaga {
 
 namespace {
 
-const char* const kOpenFilter = "セーブデータ（avsave*.dat） (avsave*.dat)";
+const char* const kSavePattern = "avsave*.dat";
+const char* const kSaveFilter = "セーブデータ（avsave*.dat） (avsave*.dat)";
+const char* const kAllFilesFilter = "すべてのファイル (*)";
 constexpr int kPanelWidth = 300;
 constexpr int kHelpContext = 1;
 
@@ -63,15 +71,40 @@ void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFiel
     panel_->setFixedWidth(kPanelWidth);
     statusBar_->addWidget(panel_);
     client_->installEventFilter(this);
+    statusBar_->installEventFilter(this);
+    panel_->installEventFilter(this);
 
     setAcceptDrops(true);
     ui_ = std::make_unique<TQtSearchUi>(*this, [this] { return std::unique_ptr<TEditScreen>(NewEditDialog()); });
+    caption_ = windowTitle();
+    // The save chosen last, here or on the other screen, in this run or an earlier one.
+    SetFileName(LastSave());
 }
 
 void TSearchScreen::SetFileName(const QString& fileName)
 {
     fileName_ = fileName;
-    panel_->setText(fileName);
+    panel_->setToolTip(QDir::toNativeSeparators(fileName));
+    ShowFileInPanel();
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? caption_ : caption_ + QStringLiteral(" - ") + name);
+}
+
+void TSearchScreen::ChooseFile(const QString& fileName)
+{
+    SetFileName(fileName);
+    RememberSave(fileName);  // a store that cannot be written is reported; the choice holds
+}
+
+void TSearchScreen::ShowFileInPanel()
+{
+    // The panel is wider than a narrow screen's status bar: fit the part in view, left of the
+    // size grip, so that the file's name at the end is always seen.
+    int right = statusBar_->contentsRect().right() + 1;
+    if (const auto* grip = statusBar_->findChild<QSizeGrip*>(); grip != nullptr && grip->isVisibleTo(statusBar_))
+        right = std::min(right, grip->x());
+    const int width = std::max(0, std::min(panel_->contentsRect().width(), right - panel_->x()));
+    panel_->setText(panel_->fontMetrics().elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
 }
 
 QString TSearchScreen::StatusText() const
@@ -81,17 +114,28 @@ QString TSearchScreen::StatusText() const
 
 void TSearchScreen::OpenFile()
 {
-    SetFileName(QString());
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     // Qt's own dialog, so that it speaks the program's language and behaves the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramLocale(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name is taken whether or not the file exists; the search reports a missing one.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromUtf8(kOpenFilter));
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    SetFileName(chosen ? dialog.selectedFiles().value(0) : QString());
+    dialog.setNameFilters({QString::fromUtf8(kSaveFilter), QString::fromUtf8(kAllFilesFilter)});
+    // It opens in the folder of the last save chosen, with that save selected.
+    const QFileInfo last(fileName_.isEmpty() ? LastSaveChosen() : fileName_);
+    if (!last.filePath().isEmpty() && last.absoluteDir().exists()) {
+        dialog.setDirectory(last.absolutePath());
+        if (last.isFile()) {
+            if (!QDir::match(QString::fromUtf8(kSavePattern), last.fileName()))
+                dialog.selectNameFilter(QString::fromUtf8(kAllFilesFilter));
+            dialog.selectFile(last.fileName());
+        }
+    }
+    // A cancelled dialog leaves the file chosen before.
+    if (dialog.exec() == QDialog::Accepted)
+        ChooseFile(dialog.selectedFiles().value(0));
 }
 
 void TSearchScreen::ShowHelpTopic()
@@ -130,8 +174,8 @@ void TSearchScreen::dropEvent(QDropEvent* event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
-    SetFileName(urls.first().toLocalFile());
     event->acceptProposedAction();
+    ChooseFile(urls.first().toLocalFile());
 }
 
 bool TSearchScreen::eventFilter(QObject* watched, QEvent* event)
@@ -140,6 +184,10 @@ bool TSearchScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == client_ && event->type() == QEvent::Resize)
         statusBar_->setGeometry(0, client_->height() - statusBar_->height(), client_->width(),
                                 statusBar_->height());
+    // The part of the panel in view changes with the status bar's width and the panel's place.
+    if ((watched == statusBar_ && event->type() == QEvent::Resize) ||
+        (watched == panel_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)))
+        ShowFileInPanel();
     return TForm::eventFilter(watched, event);
 }
 

@@ -31,10 +31,11 @@ class TSearchScreen : public TFieldForm {
 public:
     ~TSearchScreen() override;
 
-    // The chosen save file, as the open dialog leaves it; also shown in the status bar's panel.
+    // The chosen save file, as the open dialog leaves it; shown in the status bar's panel (the
+    // whole path as its tooltip) and, by its name, in the screen's title.
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& fileName);
-    // The text of the status bar's first panel.
+    // The text of the status bar's first panel: the path, elided in the middle to fit.
     QString StatusText() const;
 
     const TRecordKind& Kind() const { return kind_; }
@@ -83,10 +84,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A file chosen by the user (open dialog, drop): the screen's file and the last save chosen.
+    void ChooseFile(const QString& fileName);
+    // Writes the path into the panel, elided in the middle to the part of the panel in view.
+    void ShowFileInPanel();
+
     const TRecordKind& kind_;
     std::optional<TSearchOutcome> lastOutcome_;
     TRunFailure lastFailure_;
     QString fileName_;
+    QString caption_;
     QWidget* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* panel_ = nullptr;

@@ -1,14 +1,22 @@
-// The program's entry: one copy per user, the main menu, the message loop; always exit code 0.
+// The program's entry: the command line, one copy per user, the main menu, the message loop.
+// Exit code 0, except for a wrong argument (2) or no display (1), told on the terminal.
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 #include "platform/application.h"
 #include "platform/single_instance.h"
 #include "shell/Unit1.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv)
 {
+    // --help, --version, a wrong argument and a missing display need no window (and no display).
+    const arcsaga::TCommandLine line = arcsaga::ReadCommandLine(argc, argv);
+    if (const std::optional<int> code = arcsaga::AnswerOnTerminal(line))
+        return *code;
+
     // Placements need a platform that lets a program place its windows: X11, also under Wayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -23,6 +31,7 @@ int main(int argc, char** argv)
             arcsaga::ShowPlainMessage(QStringLiteral("すでに起動しています"));
             return 0;
         }
+        arcsaga::ChooseStartFile(line);
         arcsaga::TForm1 form1;
         arcsaga::SetMainForm(&form1);
         QObject::connect(&form1, &QDialog::finished, &app, &QCoreApplication::quit);

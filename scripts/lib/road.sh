@@ -7,7 +7,8 @@
 
 ROAD_MENU_TITLE='ARCVALE SAGA ～ミレナ覚醒～'   # the main menu and both edit dialogs
 ROAD_NOTES_TITLE='利用上での注意点'
-ROAD_SEARCH_TITLE='検索画面'
+ROAD_SEARCH_CAPTION='検索画面'
+ROAD_SEARCH_TITLE="${ROAD_SEARCH_CAPTION}( - .+)?"  # the chosen file's name follows, once there is one
 ROAD_OPEN_TITLE='開く'                         # Qt's own open dialog, in Japanese
 ROAD_PROGRESS_TITLE='データ検索中...'
 ROAD_RESULT_TITLE='ファイル書き換え処理'        # every closing message of a run
@@ -18,11 +19,13 @@ ROAD_ABOUT_TITLE='About...'
 # Prints the step being taken, so a failure says where the road broke.
 road_step() { echo "step: $*"; }
 
-# Starts the program $1 in the background with its output in $2. Sets ROAD_PID.
+# Starts the program $1 in the background with its output in $2 and the arguments that follow.
+# Sets ROAD_PID.
 road_launch() {
     local exe=$1 log=$2
+    shift 2
     # Qt picks X11 itself; a platform chosen for the tests around us must not reach it.
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" >"$log" 2>&1 &
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" "$@" >"$log" 2>&1 &
     ROAD_PID=$!
 }
 

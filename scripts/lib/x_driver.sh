@@ -54,12 +54,13 @@ x_stop() {
     fi
 }
 
-# Ids of the visible windows whose title is exactly $1, one a line.
+# Ids of the visible windows whose whole title matches $1 (an extended regular expression), one a
+# line.
 x_windows() {
     xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true
 }
 
-# Prints the id of a visible window whose title is exactly $1 and whose id is none of the ids
+# Prints the id of a visible window whose whole title matches $1 and whose id is none of the ids
 # in $3 (a space-separated list, to tell apart windows of one title), waiting up to $2 s (10).
 x_wait_window() {
     local title=$1 timeout=${2:-10} except=${3:-} id

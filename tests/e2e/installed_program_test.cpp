@@ -1,15 +1,18 @@
 // End to end, as a user gets the program: `cmake --install` of this build into an empty prefix,
-// the layout a desktop looks for, and the installed program driven on a private X server with
-// real key presses (installed_road.sh) through a whole status change; then the start command on a
-// machine without a display.
+// the layout a desktop looks for (checked with the desktop's own validators), and the installed
+// program driven on a private X server with real key presses (installed_road.sh) through a whole
+// status change and a start with a save named; then the start command on a machine without a
+// display.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,46 +22,15 @@
 #include <array>
 #include <cstdint>
 
+#include "tool_run.h"
+
 namespace {
 
-constexpr int kToolTimeoutMs = 60000;
+using arcsaga::test::Describe;
+using arcsaga::test::RunTool;
+using arcsaga::test::ToolRun;
 
-struct ToolRun {
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs a program to its end (killed after the timeout) and keeps its outputs.
-ToolRun RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                const QString& folder = {}, int timeoutMs = kToolTimeoutMs)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    ToolRun run;
-    run.finished = process.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-std::string Describe(const ToolRun& run)
-{
-    return (QStringLiteral("exit %1%2\n--- output ---\n%3--- errors ---\n%4")
-                .arg(run.exitCode)
-                .arg(run.finished ? QString() : QStringLiteral(" (timed out)"))
-                .arg(run.out, run.err))
-        .toStdString();
-}
+const QString kSaveType = QStringLiteral("application/x-arcsaga-save");
 
 QByteArray ReadAll(const QString& path)
 {
@@ -98,12 +70,30 @@ protected:
     QString Installed(const QString& relative) const { return QDir(prefix_).filePath(relative); }
     QString Exe() const { return Installed(QStringLiteral("bin/arcsaga-patch")); }
 
+    // A tool of the desktop; scripts/install-deps.sh installs them all.
+    static QString Tool(const char* name)
+    {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        EXPECT_FALSE(path.isEmpty()) << name << " is not installed (scripts/install-deps.sh installs it)";
+        return path;
+    }
+
+    // The version the installed program prints.
+    QString Version() const
+    {
+        const ToolRun run = RunTool(Exe(), {QStringLiteral("--version")}, arcsaga::test::WithoutDisplay());
+        return run.out.section(QLatin1Char(' '), 1).trimmed();
+    }
+
     QTemporaryDir dir_;
     QString prefix_;
 };
 
-TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopEntry)
+// The program a desktop finds: every file in its place, the help page and icons as built.
+TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopFiles)
 {
+    for (const QString& file : arcsaga::test::InstalledFiles())
+        EXPECT_TRUE(QFileInfo(Installed(file)).isFile()) << file.toStdString();
     const QFileInfo exe(Exe());
     EXPECT_TRUE(exe.isFile() && exe.isExecutable()) << "bin/arcsaga-patch";
 
@@ -129,28 +119,92 @@ TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopEntry)
             EXPECT_EQ(icon, source) << "the picture at its own size is the picture";
         }
     }
+}
 
+// The desktop entry passes desktop-file-validate without a word (a hint such as two main
+// categories lists the program twice in a menu), starts the installed program with the file
+// a file manager hands it, and offers it for save files.
+TEST_F(InstalledProgram, DesktopEntryValidatesWithoutHintsAndTakesASaveFile)
+{
     const QString entry = Installed(QStringLiteral("share/applications/arcsaga-patch.desktop"));
-    ASSERT_TRUE(QFileInfo(entry).isFile());
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validator.isEmpty()) {
-        const ToolRun check = RunTool(validator, {entry}, QProcessEnvironment::systemEnvironment());
-        EXPECT_EQ(check.exitCode, 0) << Describe(check);
-        EXPECT_FALSE(check.out.contains(QStringLiteral("error:"))) << Describe(check);
-    }
+    const ToolRun check = RunTool(Tool("desktop-file-validate"), {entry}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    EXPECT_EQ(check.out + check.err, QString()) << Describe(check);
+
     const QMap<QString, QString> desktop = DesktopEntry(entry);
     EXPECT_EQ(desktop.value(QStringLiteral("Type")), QStringLiteral("Application"));
-    // The entry starts the installed program by name and shows the installed icon.
-    EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/") + desktop.value(QStringLiteral("Exec")))).isExecutable())
-        << desktop.value(QStringLiteral("Exec")).toStdString();
-    EXPECT_EQ(desktop.value(QStringLiteral("Icon")), exe.fileName());
-    const QStringList categories = desktop.value(QStringLiteral("Categories")).split(QLatin1Char(';'));
-    EXPECT_TRUE(categories.contains(QStringLiteral("Game")) && categories.contains(QStringLiteral("Utility")));
+    const QStringList exec = desktop.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
+    ASSERT_EQ(exec.size(), 2) << desktop.value(QStringLiteral("Exec")).toStdString();
+    EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/") + exec[0])).isExecutable()) << exec[0].toStdString();
+    EXPECT_EQ(exec[1], QStringLiteral("%f")) << "one file from the file manager";
+    EXPECT_EQ(desktop.value(QStringLiteral("Icon")), QFileInfo(Exe()).fileName());
+    const QStringList categories = desktop.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    EXPECT_EQ(categories.first(), QStringLiteral("Game"));
+    EXPECT_TRUE(desktop.value(QStringLiteral("MimeType")).split(QLatin1Char(';')).contains(kSaveType))
+        << desktop.value(QStringLiteral("MimeType")).toStdString();
     for (const char* key : {"Name[ja]", "Comment[ja]"}) {
         const QString text = desktop.value(QString::fromLatin1(key));
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
             << key << " is Japanese: " << text.toStdString();
     }
+}
+
+// The MIME package installs a type for avsave*.dat that the desktop's own tool accepts: the
+// database it builds from the installed package maps the glob to the type the entry offers.
+TEST_F(InstalledProgram, SaveFilesHaveTheMimeTypeTheEntryOffers)
+{
+    const QString mime = Installed(QStringLiteral("share/mime"));
+    const ToolRun update = RunTool(Tool("update-mime-database"), {mime}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(update.exitCode, 0) << Describe(update);
+    const QStringList globs = QString::fromUtf8(ReadAll(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
+    EXPECT_TRUE(globs.contains(QStringLiteral("50:") + kSaveType + QStringLiteral(":avsave*.dat")))
+        << globs.join(QLatin1Char('\n')).toStdString();
+}
+
+// The metainfo file passes appstreamcli's own check (without the network) and describes this
+// program: its desktop entry, its executable, its save files and its version.
+TEST_F(InstalledProgram, MetainfoValidatesAndNamesThisProgram)
+{
+    const QString metainfo = Installed(QStringLiteral("share/metainfo/io.github.arcsaga_patch.metainfo.xml"));
+    const ToolRun check =
+        RunTool(Tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+
+    const QString text = QString::fromUtf8(ReadAll(metainfo));
+    EXPECT_TRUE(text.contains(QStringLiteral("<id>io.github.arcsaga_patch</id>"))) << "named after its id";
+    EXPECT_TRUE(text.contains(QStringLiteral("<launchable type=\"desktop-id\">arcsaga-patch.desktop</launchable>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<binary>arcsaga-patch</binary>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<mediatype>") + kSaveType + QStringLiteral("</mediatype>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<release version=\"%1\"").arg(Version())))
+        << "the newest release is the program's version " << Version().toStdString();
+}
+
+// The manual page formats without a warning, is of this version, and tells every option the
+// program's --help lists.
+TEST_F(InstalledProgram, ManualPageFormatsCleanlyAndTellsEveryOption)
+{
+    const QString page = Installed(QStringLiteral("share/man/man1/arcsaga-patch.1"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const ToolRun format = RunTool(
+        Tool("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), page},
+        env);
+    EXPECT_EQ(format.exitCode, 0) << Describe(format);
+    EXPECT_EQ(format.err, QString()) << Describe(format);
+
+    QString text = QString::fromUtf8(ReadAll(page));
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"arcsaga-patch %1\"").arg(Version()))) << "the page's version";
+    const ToolRun help = RunTool(Exe(), {QStringLiteral("--help")}, arcsaga::test::WithoutDisplay());
+    ASSERT_EQ(help.exitCode, 0) << Describe(help);
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[A-Za-z][\\w-]*"));
+    int options = 0;
+    for (auto match = option.globalMatch(help.out); match.hasNext(); ++options) {
+        const QString name = match.next().captured();
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " is not in the manual page";
+    }
+    EXPECT_GE(options, 4) << "-h, --help, -V, --version";
 }
 
 // A status record as the search screen finds it: the seven words the user types, at their
@@ -272,6 +326,28 @@ TEST_F(InstalledOnX, FindsItsHelpPageInstalledAndInTheBuildFolder)
         const ToolRun road = Road({QStringLiteral("help"), exe});
         EXPECT_EQ(road.exitCode, 0) << Describe(road);
     }
+}
+
+// A save named on the command line, here by a path relative to the working folder, is chosen
+// when the search screen opens (its title names it) and becomes the last save chosen in the
+// settings file; the next start, with no argument, opens with it again.
+TEST_F(InstalledOnX, OpensWithTheSaveNamedOnTheCommandLineAndAgainAtTheNextStart)
+{
+    const QString save = dir_.filePath(QStringLiteral("saves/avsave03.dat"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
+    {
+        QFile file(save);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(SaveImage(false)), kFileSize);
+    }
+    const ToolRun named = Road({QStringLiteral("preselect"), Exe(), QStringLiteral("avsave03.dat"),
+                                QStringLiteral("saves/avsave03.dat")});
+    ASSERT_EQ(named.exitCode, 0) << Describe(named);
+    const QSettings settings(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("SOFTWARE/KVT/ARCSAGA_E/Files/LastSave")).toString(), save);
+
+    const ToolRun next = Road({QStringLiteral("preselect"), Exe(), QStringLiteral("avsave03.dat")});
+    EXPECT_EQ(next.exitCode, 0) << Describe(next);
 }
 
 // The help window is there to be read while the search screen is open: it takes the keyboard

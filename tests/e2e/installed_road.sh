@@ -8,6 +8,9 @@
 #       window; then "戻る", "終了" and Yes.
 #   installed_road.sh help-close EXE            the same, and Escape closes the help window while
 #       the search screen is open.
+#   installed_road.sh preselect EXE NAME [FILE]  EXE started with the arguments FILE: the status
+#       search screen opens with the save NAME chosen (its title names it); then "戻る", "終了"
+#       and Yes.
 # Prints each step; exits 0 when the road was walked to its end and the program exited 0.
 # The program's output goes to $ROAD_LOG (shown on a failure).
 set -uo pipefail
@@ -29,9 +32,12 @@ fail() {
     exit 1
 }
 
+arguments=()
+[ "$mode" = preselect ] && arguments=("${@:4}")
+
 x_start || fail "starting Xvfb"
-road_step "start $exe"
-road_launch "$exe" "$log"
+road_step "start $exe ${arguments[*]}"
+road_launch "$exe" "$log" "${arguments[@]}"
 road_step "usage notes: Tab to はい(&Y), Enter"
 road_accept_notes || fail "the usage notes"
 road_step "main menu: ステータス変更, 次へ"
@@ -76,6 +82,10 @@ help | help-close)
         x_keys "$help" Escape || fail "focusing the help window"
         x_wait_closed "$help" 5 || fail "closing the help window with Escape"
     fi
+    ;;
+preselect)
+    road_step "the search screen's title names $3"
+    x_wait_window "$ROAD_SEARCH_CAPTION - $3" 5 >/dev/null || fail "finding $3 chosen"
     ;;
 *)
     fail "unknown mode $mode:"

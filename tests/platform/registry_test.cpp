@@ -1,5 +1,5 @@
-// TRegistry over the INI store: keys as groups, integer reads that throw, writes that throw
-// naming the value.
+// TRegistry over the INI store: keys as groups, integer reads that throw, text values, writes
+// that throw naming the value.
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
@@ -64,6 +64,35 @@ TEST_F(RegistryStore, ReadsThrowForAbsentAndNonIntegerValues)
         SCOPED_TRACE(name);
         EXPECT_THROW(registry.ReadInteger(QString::fromLatin1(name)), ERegistryException);
     }
+}
+
+// Paths are stored as text: the INI file's own characters (comma, semicolon, equals sign, quote,
+// backslash), spaces and Japanese must come back unchanged, not split into a list or cut.
+TEST_F(RegistryStore, TextValuesReadBackAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral("/home/u/saves/avsave01.dat"),
+        QStringLiteral("/home/u/セーブ データ/avsave01.dat"),
+        QStringLiteral("/a,b;c=d#e\\f\"g'h/avsave02.dat"),
+        QStringLiteral("@Variant(not one)"),
+        QStringLiteral(" leading and trailing "),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        {
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKey(kKey, true));
+            registry.WriteString(QStringLiteral("Path"), text);
+            registry.CloseKey();
+        }
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kKey, false));
+        EXPECT_EQ(registry.ReadString(QStringLiteral("Path")), text);
+    }
+    TRegistry registry;
+    registry.OpenKey(kKey, false);
+    EXPECT_THROW(registry.ReadString(QStringLiteral("Absent")), ERegistryException);
 }
 
 TEST_F(RegistryStore, AWriteThatCannotReachTheFileThrowsNamingTheValue)

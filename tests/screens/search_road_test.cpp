@@ -1,9 +1,5 @@
 // The whole road through the real search screens, edit dialogs and progress dialog, checked in
 // the save file and its backup byte by byte.
-#include <QDragEnterEvent>
-#include <QFileDialog>
-#include <QMimeData>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -225,62 +221,6 @@ const AbortCase kAborts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, AbortTest, ::testing::ValuesIn(kAborts),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Ctrl+O opens Qt's own open dialog with the save-data filter; the typed path is the chosen
-// file and shows in the status bar. Opening it again and cancelling empties both, so the next
-// search reports the missing file.
-TEST_F(SearchRoadTest, OpenDialogChoosesAndACancelEmptiesTheChoice)
-{
-    const QString save = WriteFile(QStringLiteral("avsave04.dat"), Filler(64));
-    TForm3 screen(nullptr);
-    ShowScreen(screen);
-
-    TDialogScript script;
-    script.Then(Is<QFileDialog>(), [&](QWidget* w) {
-        auto* dialog = static_cast<QFileDialog*>(w);
-        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("セーブデータ（avsave*.dat） (avsave*.dat)")});
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        ASSERT_TRUE(Activate(dialog));
-        name->setFocus();
-        QTest::keyClicks(name, save);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    QTest::keyClick(&screen, Qt::Key_O, Qt::ControlModifier);
-    ASSERT_TRUE(script.Done());
-    EXPECT_EQ(screen.FileName(), save);
-    EXPECT_EQ(screen.StatusText(), save);
-
-    TDialogScript again;
-    again.Then(Is<QFileDialog>(), [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
-    again.Box();
-    ASSERT_TRUE(Activate(&screen));
-    QTest::keyClick(&screen, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(screen.FileName(), QString());
-    EXPECT_EQ(screen.StatusText(), QString());
-    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
-    ASSERT_TRUE(again.Done());
-    ASSERT_EQ(again.Boxes().size(), 1u);
-    EXPECT_EQ(again.Boxes()[0].text, kMissing);
-}
-
-// A file dropped onto a search screen becomes the chosen file, as if chosen in the open dialog.
-TEST_F(SearchRoadTest, DroppedFileBecomesTheChosenFile)
-{
-    const QString save = WriteFile(QStringLiteral("avsave05.dat"), Filler(64));
-    TForm8 screen(nullptr);
-    ShowScreen(screen);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(save)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&screen, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&screen, &drop);
-    EXPECT_EQ(screen.FileName(), save);
-    EXPECT_EQ(screen.StatusText(), save);
-}
 
 // The status screen opens on "検索開始": Enter or Space at once searches with the initial
 // values and, with no file chosen, reports the missing file. The national-power screen opens in

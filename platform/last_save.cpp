@@ -1,0 +1,63 @@
+// The last save chosen: this run's choice, else the one in the settings store.
+#include "platform/last_save.h"
+
+#include <QFileInfo>
+
+#include "platform/registry.h"
+
+namespace arcsaga {
+
+namespace {
+
+// This run's choice, with the store it was made for: a test (or a later store) that points
+// the settings elsewhere does not see it.
+struct TRunChoice {
+    QString store;
+    QString path;
+};
+
+TRunChoice& RunChoice()
+{
+    static TRunChoice choice;
+    return choice;
+}
+
+QString KeyName() { return QString::fromUtf8(kLastSaveKey); }
+QString ValueName() { return QString::fromUtf8(kLastSaveValue); }
+
+QString StoredLastSave()
+{
+    TRegistry registry;
+    if (!registry.OpenKey(KeyName(), false))
+        return {};
+    try {
+        return registry.ReadString(ValueName());
+    } catch (const ERegistryException&) {
+        return {};  // nothing stored yet
+    }
+}
+
+}  // namespace
+
+QString LastSaveChosen()
+{
+    const TRunChoice& choice = RunChoice();
+    return choice.store == TRegistry::StoreFile() ? choice.path : StoredLastSave();
+}
+
+QString LastSave()
+{
+    const QString path = LastSaveChosen();
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+void RememberSave(const QString& path)
+{
+    RunChoice() = {TRegistry::StoreFile(), path};
+    TRegistry registry;
+    registry.OpenKey(KeyName(), true);
+    registry.WriteString(ValueName(), path);
+    registry.CloseKey();
+}
+
+}  // namespace arcsaga

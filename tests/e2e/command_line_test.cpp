@@ -1,0 +1,133 @@
+// The built program as a command: --help and --version, wrong arguments and a missing display
+// are answered on the terminal with their exit codes, before (and without) any display.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "tool_run.h"
+
+namespace arcsaga::test {
+namespace {
+
+const QString kUsage = QStringLiteral("Usage: arcsaga-patch [FILE]");
+
+// Every run here has no display: an answer that opened a window (or waited for one) would not
+// come back with its exit code (Qt aborts with 134 when it cannot reach a display).
+ToolRun Command(const QStringList& arguments, const QString& folder = {})
+{
+    return RunTool(QStringLiteral(ARCSAGA_EXE), arguments, WithoutDisplay(), folder);
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString MakeFile(const QString& name) const
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// The help, short and long, goes to stdout with the usage line and every option.
+TEST_F(CommandLine, HelpPrintsTheUsageAndExitsZero)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const ToolRun run = Command({QString::fromLatin1(option)});
+        ASSERT_EQ(run.exitCode, 0) << Describe(run);
+        EXPECT_TRUE(run.out.startsWith(kUsage + QLatin1Char('\n'))) << Describe(run);
+        for (const char* listed : {"--help", "--version", "FILE", "xvfb-run -a arcsaga-patch"})
+            EXPECT_TRUE(run.out.contains(QString::fromLatin1(listed))) << listed;
+        EXPECT_EQ(run.err, QString());
+    }
+}
+
+// The version is the project's, in the form `arcsaga-patch 1.0.0`, even after a file argument.
+TEST_F(CommandLine, VersionPrintsTheProjectsVersionAndExitsZero)
+{
+    const QString save = MakeFile(QStringLiteral("avsave01.dat"));
+    for (const QStringList& arguments : {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+                                         QStringList{save, QStringLiteral("--version")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Command(arguments);
+        ASSERT_EQ(run.exitCode, 0) << Describe(run);
+        EXPECT_EQ(run.out, QStringLiteral("arcsaga-patch " ARCSAGA_VERSION "\n"));
+        EXPECT_EQ(run.err, QString());
+    }
+}
+
+struct WrongCase {
+    const char* name;
+    std::vector<const char*> arguments;  // "@" stands for an existing file, "/" for a folder
+    const char* told;                    // what stderr says is wrong
+};
+void PrintTo(const WrongCase& c, std::ostream* os) { *os << c.name; }
+
+const WrongCase kWrong[] = {
+    {"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
+    {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
+    {"QtsOwnOption", {"-platform", "offscreen"}, "unknown option '-platform'"},
+    {"OptionAfterAFile", {"@", "--bogus"}, "unknown option '--bogus'"},
+    {"TwoFiles", {"@", "@"}, "one save file at most"},
+    {"MissingFile", {"nosuch.dat"}, "'nosuch.dat': no such file"},
+    {"Folder", {"/"}, "is not a file"},
+};
+
+class WrongArguments : public CommandLine, public ::testing::WithParamInterface<WrongCase> {};
+
+// A wrong argument is told on stderr with the short usage, exit code 2; nothing on stdout.
+TEST_P(WrongArguments, PrintTheUsageToStderrAndExitTwo)
+{
+    const WrongCase& c = GetParam();
+    const QString file = MakeFile(QStringLiteral("avsave02.dat"));
+    QStringList arguments;
+    for (const char* argument : c.arguments) {
+        const QString text = QString::fromLatin1(argument);
+        arguments << (text == QLatin1String("@") ? file : text == QLatin1String("/") ? dir_.path() : text);
+    }
+    const ToolRun run = Command(arguments, dir_.path());
+    ASSERT_EQ(run.exitCode, 2) << Describe(run);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.told))) << Describe(run);
+    EXPECT_TRUE(run.err.contains(kUsage)) << Describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments, ::testing::ValuesIn(kWrong),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With no display the program itself says so in one line, with the same command under
+// xvfb-run, quoted so that a shell reads back the very arguments, and exits 1 (not Qt's abort).
+// "--" lets a file name begin with a dash.
+TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
+{
+    const QString odd = QStringLiteral("-odd name's avsave03.dat");
+    MakeFile(odd);
+    const QStringList cases[] = {{}, {QStringLiteral("--"), odd}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Command(arguments, dir_.path());
+        ASSERT_EQ(run.exitCode, 1) << Describe(run);
+        EXPECT_EQ(run.out, QString());
+        ASSERT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one line: " << Describe(run);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << Describe(run);
+        const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).trimmed();
+        ASSERT_FALSE(shown.isEmpty()) << Describe(run);
+        // The shell's own reading of the command shown: one word a line.
+        const ToolRun words = RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + shown},
+                                      QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(words.exitCode, 0) << Describe(words);
+        EXPECT_EQ(words.out, (QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+}
+
+}  // namespace
+}  // namespace arcsaga::test

@@ -1,0 +1,60 @@
+// Running programs for the end-to-end tests, and the layout of an installation.
+#include "tool_run.h"
+
+#include <QProcess>
+
+namespace arcsaga::test {
+
+ToolRun RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                const QString& folder, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    ToolRun run;
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+std::string Describe(const ToolRun& run)
+{
+    return (QStringLiteral("exit %1%2\n--- output ---\n%3--- errors ---\n%4")
+                .arg(run.exitCode)
+                .arg(run.finished ? QString() : QStringLiteral(" (timed out)"))
+                .arg(run.out, run.err))
+        .toStdString();
+}
+
+QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+QStringList InstalledFiles()
+{
+    QStringList files{
+        QStringLiteral("bin/arcsaga-patch"),
+        QStringLiteral("share/arcsaga-patch/arcsaga-patch.html"),
+        QStringLiteral("share/applications/arcsaga-patch.desktop"),
+        QStringLiteral("share/mime/packages/arcsaga-patch.xml"),
+        QStringLiteral("share/metainfo/io.github.arcsaga_patch.metainfo.xml"),
+        QStringLiteral("share/man/man1/arcsaga-patch.1"),
+    };
+    for (const QString& size : QStringLiteral(ARCSAGA_ICON_SIZES).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        files << QStringLiteral("share/icons/hicolor/%1x%1/apps/arcsaga-patch.png").arg(size);
+    return files;
+}
+
+}  // namespace arcsaga::test

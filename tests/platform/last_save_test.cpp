@@ -1,0 +1,100 @@
+// The last save chosen: kept in the settings store across runs, offered only while it exists,
+// and held for the run when the store cannot be written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/last_save.h"
+#include "support/fresh_store.h"
+#include "support/qt_printers.h"
+
+namespace arcsaga::test {
+namespace {
+
+class LastSaveStore : public FreshStore {
+protected:
+    QString MakeSave(const QString& name) const
+    {
+        const QString path = QDir(Folder()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    // The store as a later run reads it: only the file, none of this run's memory.
+    static QString StoredValue()
+    {
+        TRegistry registry;
+        if (!registry.OpenKey(QString::fromUtf8(kLastSaveKey), false))
+            return QStringLiteral("(no key)");
+        return registry.ReadString(QString::fromUtf8(kLastSaveValue));
+    }
+};
+
+// A fresh store offers no file.
+TEST_F(LastSaveStore, NothingChosenOffersNothing)
+{
+    EXPECT_EQ(LastSave(), QString());
+    EXPECT_EQ(LastSaveChosen(), QString());
+}
+
+// The choice is written to the store at once (a later run finds it) and offered in this run.
+TEST_F(LastSaveStore, AChoiceIsStoredAndOffered)
+{
+    const QString save = MakeSave(QStringLiteral("avsave01.dat"));
+    RememberSave(save);
+    EXPECT_EQ(StoredValue(), save);
+    EXPECT_EQ(LastSave(), save);
+}
+
+// A save stored by an earlier run is offered; one removed since is not, though its path (and so
+// its folder) is still known to the open dialog.
+TEST_F(LastSaveStore, AStoredSaveIsOfferedOnlyWhileItExists)
+{
+    const QString save = QDir(Folder()).filePath(QStringLiteral("avsave02.dat"));
+    WriteStoreText(QStringLiteral("[SOFTWARE]\nKVT\\ARCSAGA_E\\Files\\LastSave=%1\n").arg(save).toUtf8());
+    EXPECT_EQ(LastSave(), QString()) << "not there yet";
+    EXPECT_EQ(LastSaveChosen(), save);
+    MakeSave(QStringLiteral("avsave02.dat"));
+    EXPECT_EQ(LastSave(), save);
+    ASSERT_TRUE(QFile::remove(save));
+    EXPECT_EQ(LastSave(), QString());
+    // A folder of that name is no save either.
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("avsave02.dat")));
+    EXPECT_EQ(LastSave(), QString());
+}
+
+// A store that cannot be written is reported by a throw naming the value; the choice still
+// holds for the rest of the run.
+TEST_F(LastSaveStore, AnUnwritableStoreThrowsAndTheChoiceHoldsForTheRun)
+{
+    const QString save = MakeSave(QStringLiteral("avsave03.dat"));
+    MakeStoreUnwritable();
+    try {
+        RememberSave(save);
+        FAIL() << "the write did not throw";
+    } catch (const ERegistryException& error) {
+        EXPECT_NE(std::string(error.what()).find("'LastSave'"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(LastSave(), save);
+}
+
+// This run's choice belongs to its store: another store (another user's settings, the next
+// test) does not see it, and the newest choice wins over the stored one.
+TEST_F(LastSaveStore, TheRunsChoiceBelongsToItsStore)
+{
+    const QString first = MakeSave(QStringLiteral("avsave04.dat"));
+    const QString second = MakeSave(QStringLiteral("avsave05.dat"));
+    RememberSave(first);
+    RememberSave(second);
+    EXPECT_EQ(LastSave(), second);
+    const QString store = TRegistry::StoreFile();
+    TRegistry::SetStoreFile(QDir(Folder()).filePath(QStringLiteral("other.ini")));
+    EXPECT_EQ(LastSave(), QString());
+    TRegistry::SetStoreFile(store);
+    EXPECT_EQ(LastSave(), second);
+}
+
+}  // namespace
+}  // namespace arcsaga::test
