@@ -23,8 +23,9 @@ const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
 void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>& act)
 {
     TDialogScript script;
-    script.Then([&box](QWidget* w) { return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow(); },
-                [&box, &act](QWidget*) { act(box); });
+    script.Then(
+        [&box](QWidget* w) { return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow(); },
+        [&box, &act](QWidget*) { act(box); });
     box.ShowModal();
     EXPECT_TRUE(script.Done());
     EXPECT_FALSE(box.isVisible());

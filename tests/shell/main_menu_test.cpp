@@ -50,7 +50,10 @@ public:
     QSignalSpy spy;
 };
 
-void ClickYes(TForm2& notes) { QTest::mouseClick(FindChild<QPushButton>(&notes, kNotesYesButton), Qt::LeftButton); }
+void ClickYes(TForm2& notes)
+{
+    QTest::mouseClick(FindChild<QPushButton>(&notes, kNotesYesButton), Qt::LeftButton);
+}
 
 class MainMenu : public FreshStore {};
 

@@ -79,7 +79,8 @@ void PressBoxButton(QWidget* w, const QString& caption)
             }
         }
     }
-    ADD_FAILURE() << "no button \"" << caption.toStdString() << "\" on \"" << w->windowTitle().toStdString() << "\"";
+    ADD_FAILURE() << "no button \"" << caption.toStdString() << "\" on \"" << w->windowTitle().toStdString()
+                  << "\"";
     w->close();
 }
 

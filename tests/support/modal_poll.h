@@ -14,7 +14,10 @@ using SeenBox = TSeenBox;
 // A dialog script of one step: answers the first window that match accepts.
 class ModalPoll {
 public:
-    ModalPoll(TDialogScript::Match match, TDialogScript::Act act) { script_.Then(std::move(match), std::move(act)); }
+    ModalPoll(TDialogScript::Match match, TDialogScript::Act act)
+    {
+        script_.Then(std::move(match), std::move(act));
+    }
     bool Answered() const { return script_.Done(); }
 
 private:

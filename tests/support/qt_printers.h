@@ -18,5 +18,6 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 // Left, top, width and height, as the placements are stored.
 inline void PrintTo(const QRect& rect, std::ostream* os)
 {
-    *os << "(left " << rect.left() << ", top " << rect.top() << ", " << rect.width() << " x " << rect.height() << ")";
+    *os << "(left " << rect.left() << ", top " << rect.top() << ", " << rect.width() << " x " << rect.height()
+        << ")";
 }
