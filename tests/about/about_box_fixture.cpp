@@ -1,46 +1,31 @@
 // Shared set-up of the About box tests.
 #include "about/about_box_fixture.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QTimerEvent>
 
-#include "platform/application.h"
-#include "platform/registry.h"
+#include "support/find_child.h"
 
-namespace arcsaga::test {
-
-void AboutBoxTest::SetUpTestSuite()
-{
-    static bool done = false;
-    if (!done) {
-        SetUpPlatform(*qApp);  // the font substitutions the program makes at start-up
-        done = true;
-    }
-}
+namespace arcsaga::testing {
 
 void AboutBoxTest::SetUp()
 {
-    ASSERT_TRUE(dir_.isValid());
-    TRegistry::SetStoreFile(StoreFile());
+    FreshStore::SetUp();
     owner_ = std::make_unique<QWidget>();
 }
 
 void AboutBoxTest::TearDown()
 {
     owner_.reset();
-    TRegistry::SetStoreFile(QString());
+    FreshStore::TearDown();
 }
-
-QString AboutBoxTest::StoreFile() const { return dir_.filePath(QStringLiteral("settings.ini")); }
 
 std::unique_ptr<TfrmAboutMan> AboutBoxTest::NewBox() { return std::make_unique<TfrmAboutMan>(owner_.get()); }
 
 void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
 {
-    auto* timer = Part<QTimer>(box, "Timer1");
-    ASSERT_NE(timer, nullptr);
+    auto* timer = FindChild<QTimer>(&box, "Timer1");
     ASSERT_TRUE(timer->isActive());
     for (int i = 0; i < count; ++i) {
         QTimerEvent tick(timer->timerId());
@@ -50,12 +35,12 @@ void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
 
 QImage AboutBoxTest::Frame(const TfrmAboutMan& box)
 {
-    return Part<TPictureView>(box, "pbxView")->Picture().convertToFormat(QImage::Format_RGB32);
+    return FindChild<TPictureView>(&box, "pbxView")->Picture().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage AboutBoxTest::Background(const TfrmAboutMan& box)
 {
-    return Part<TPictureView>(box, "imgBack")->Picture().convertToFormat(QImage::Format_RGB32);
+    return FindChild<TPictureView>(&box, "imgBack")->Picture().convertToFormat(QImage::Format_RGB32);
 }
 
 int TopRowOf(const QImage& image, QRgb colour)
@@ -76,4 +61,4 @@ int LeftColumnOf(const QImage& image, QRgb colour)
     return -1;
 }
 
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -1,43 +1,33 @@
 // Closing the About box: which keys close it, the title-bar close box, and the stored placement.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <ostream>
 
 #include "about/about_box_fixture.h"
 #include "platform/registry.h"
+#include "support/dialog_script.h"
+#include "support/find_child.h"
 #include "support/fresh_store.h"
+#include "support/widget_names.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
 
-// Shows the box modally; once it is the active modal window, act(box) runs once from a polling
-// timer. The box is closed (and the test failed) if it is still up after 20 seconds.
+// Shows the box modally; once it is the active modal window, act(box) runs once. A box that act
+// leaves open is a stray window to the script: it is closed and the test fails.
 void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>& act)
 {
-    bool acted = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!acted && QApplication::activeModalWidget() == &box && box.isActiveWindow()) {
-            acted = true;
-            act(box);
-        } else if (clock.elapsed() > 20000 && box.isVisible()) {
-            ADD_FAILURE() << "the box did not close";
-            box.close();
-        }
-    });
-    poll.start(10);
+    TDialogScript script;
+    script.Then(
+        [&box](QWidget* w) { return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow(); },
+        [&box, &act](QWidget*) { act(box); });
     box.ShowModal();
-    poll.stop();
-    EXPECT_TRUE(acted);
+    EXPECT_TRUE(script.Done());
     EXPECT_FALSE(box.isVisible());
 }
 
@@ -59,7 +49,7 @@ const TCloseCase kCloseCases[] = {
     {"Space", [](TfrmAboutMan&) { PressKey(Qt::Key_Space); }},
     {"ClickOnOk",
      [](TfrmAboutMan& box) {
-         QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+         QTest::mouseClick(FindChild<QPushButton>(&box, kAboutOkButton), Qt::LeftButton);
      }},
     {"TitleBarCloseBox", [](TfrmAboutMan& box) { box.windowHandle()->close(); }},
 };
@@ -79,7 +69,7 @@ TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
         GetParam().close(shown);
     });
     // Enter and Space act on Button1 because it holds the focus from the start.
-    EXPECT_EQ(focus, box->findChild<QPushButton*>(QStringLiteral("Button1")));
+    EXPECT_EQ(focus, FindChild<QPushButton>(box.get(), kAboutOkButton));
     const QRect stored = StoredPlacement(QStringLiteral("Aboutman")).value_or(QRect());
     EXPECT_EQ(stored.topLeft(), QPoint(31, 47));
     EXPECT_GE(stored.width(), 344) << "the outer width holds the client's";
@@ -101,7 +91,7 @@ TEST_F(AboutEscapeTest, EscapeLeavesTheBoxOpen)
         QCoreApplication::processEvents();  // a close queued by the key would happen here
         openAfterEscape = shown.isVisible();
         storedAfterEscape = TRegistry().OpenKey(kKey, false);
-        shown.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        FindChild<QPushButton>(&shown, kAboutOkButton)->click();
     });
     EXPECT_TRUE(openAfterEscape) << "Button1 is not the cancel button";
     EXPECT_FALSE(storedAfterEscape);
@@ -131,4 +121,4 @@ TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -6,8 +6,10 @@
 #include <QTextBlock>
 
 #include "about/about_box_fixture.h"
+#include "support/find_child.h"
+#include "support/widget_names.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 struct TPlace {
@@ -35,24 +37,23 @@ TEST_F(AboutLayoutTest, PartsStandWhereTheyAreDesigned)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About..."));
     EXPECT_EQ(box->size(), QSize(344, 302)) << "the client area";
     for (const TPlace& place : kPlaces) {
-        auto* part = Part<QWidget>(*box, place.name);
-        ASSERT_NE(part, nullptr);
+        auto* part = FindChild<QWidget>(box.get(), place.name);
         EXPECT_EQ(part->parentWidget()->objectName(), QString::fromLatin1(place.parent)) << place.name;
         EXPECT_EQ(part->geometry(), place.geometry) << place.name;
     }
     // Only pbxView shows the credits: imgBack holds the background, Memo1 the lines.
-    EXPECT_TRUE(Part<QWidget>(*box, "imgBack")->isHidden());
-    EXPECT_TRUE(Part<QWidget>(*box, "Memo1")->isHidden());
-    EXPECT_FALSE(Part<QWidget>(*box, "pbxView")->isHidden());
+    EXPECT_TRUE(FindChild<QWidget>(box.get(), "imgBack")->isHidden());
+    EXPECT_TRUE(FindChild<QWidget>(box.get(), "Memo1")->isHidden());
+    EXPECT_FALSE(FindChild<QWidget>(box.get(), "pbxView")->isHidden());
 
-    auto* label = Part<QLabel>(*box, "Label1");
+    auto* label = FindChild<QLabel>(box.get(), "Label1");
     EXPECT_EQ(label->text(), QStringLiteral("Ａｂｏｕｔ 情報"));
     EXPECT_TRUE(label->font().bold() && label->font().italic());
     EXPECT_EQ(label->font().pixelSize(), 15);
     EXPECT_EQ(label->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(box->font().pixelSize(), 12);
 
-    auto* ok = Part<QPushButton>(*box, "Button1");
+    auto* ok = FindChild<QPushButton>(box.get(), kAboutOkButton);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     EXPECT_FALSE(ok->isDefault());
 }
@@ -60,8 +61,7 @@ TEST_F(AboutLayoutTest, PartsStandWhereTheyAreDesigned)
 TEST_F(AboutLayoutTest, MemoHoldsTheTwentyTwoCreditLines)
 {
     auto box = NewBox();
-    auto* memo = Part<QPlainTextEdit>(*box, "Memo1");
-    ASSERT_NE(memo, nullptr);
+    auto* memo = FindChild<QPlainTextEdit>(box.get(), "Memo1");
     const QTextDocument* doc = memo->document();
     ASSERT_EQ(doc->blockCount(), 22);
     const auto line = [doc](int number) { return doc->findBlockByNumber(number - 1).text(); };
@@ -89,8 +89,8 @@ TEST_F(AboutLayoutTest, MemoHoldsTheTwentyTwoCreditLines)
 TEST_F(AboutLayoutTest, PicturesAreTheBackgroundOf256ColoursAndTheEmblemOf16)
 {
     auto box = NewBox();
-    const QImage back = Part<TPictureView>(*box, "imgBack")->Picture();
-    const QImage emblem = Part<TPictureView>(*box, "Image2")->Picture();
+    const QImage back = FindChild<TPictureView>(box.get(), "imgBack")->Picture();
+    const QImage emblem = FindChild<TPictureView>(box.get(), "Image2")->Picture();
     EXPECT_EQ(back.size(), QSize(300, 200));
     EXPECT_EQ(back.format(), QImage::Format_Indexed8);
     EXPECT_LE(back.colorCount(), 256);
@@ -106,4 +106,4 @@ TEST_F(AboutLayoutTest, PicturesAreTheBackgroundOf256ColoursAndTheEmblemOf16)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

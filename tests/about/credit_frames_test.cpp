@@ -6,8 +6,9 @@
 #include <QTimer>
 
 #include "about/about_box_fixture.h"
+#include "support/find_child.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 // The first credit line ("ARCVALE SAGA") is line 12; with the designed font's pitch of 19 its top
@@ -32,7 +33,7 @@ int InkOffset(const QFont& font, const QString& text)
 
 QString MemoLine(const TfrmAboutMan& box, int index)
 {
-    auto* memo = box.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo = FindChild<QPlainTextEdit>(&box, "Memo1");
     return memo->document()->findBlockByNumber(index).text();
 }
 
@@ -41,8 +42,8 @@ using CreditFramesTest = AboutBoxTest;
 TEST_F(CreditFramesTest, PictureIsWhiteUntilTheFirstTick)
 {
     auto box = NewBox();
-    auto* view = Part<TPictureView>(*box, "pbxView");
-    auto* timer = Part<QTimer>(*box, "Timer1");
+    auto* view = FindChild<TPictureView>(box.get(), "pbxView");
+    auto* timer = FindChild<QTimer>(box.get(), "Timer1");
     // FormCreate used the canvas, which gave pbxView a white bitmap of its size, and started the
     // 100 ms timer; nothing has been drawn on it yet.
     const QImage frame = Frame(*box);
@@ -64,7 +65,7 @@ TEST_F(CreditFramesTest, FirstTenTicksShowOnlyTheBackground)
     ASSERT_EQ(TopRowOf(background, kBlack), -1);
     ASSERT_EQ(TopRowOf(background, kShadowGrey), -1);
 
-    auto* view = Part<TPictureView>(*box, "pbxView");
+    auto* view = FindChild<TPictureView>(box.get(), "pbxView");
     for (int tick = 1; tick <= 10; ++tick) {
         Tick(*box);
         ASSERT_EQ(Frame(*box), background) << "tick " << tick;
@@ -76,7 +77,7 @@ TEST_F(CreditFramesTest, FirstTenTicksShowOnlyTheBackground)
 TEST_F(CreditFramesTest, FirstCreditLineEntersAtTheEleventhTickItsShadowAtTheFourteenth)
 {
     auto box = NewBox();
-    const QFont font = Part<TPictureView>(*box, "pbxView")->Canvas().font;
+    const QFont font = FindChild<TPictureView>(box.get(), "pbxView")->Canvas().font;
     const int ink = InkOffset(font, MemoLine(*box, kFirstCreditLine));
     ASSERT_GE(ink, 0);
 
@@ -160,4 +161,4 @@ TEST_F(CreditFramesTest, EachBoxStartsItsCreditsAfresh)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

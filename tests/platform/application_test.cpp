@@ -7,7 +7,7 @@
 #include "platform/application.h"
 #include "support/qt_printers.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 TEST(ApplicationTitle, IsTheExecutablesNameWithEveryLetterAfterTheFirstInLowerCase)
@@ -50,4 +50,4 @@ TEST(PlatformSetUp, TheProgramHasItsIcon)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -7,7 +7,7 @@
 
 #include "platform/display_check.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 // Sets (or, with nothing, removes) an environment variable for the test and puts it back after.
@@ -67,7 +67,7 @@ const DisplayCase kCases[] = {
 TEST(DisplayCheck, TellsWhetherThePlatformHasADisplay)
 {
     for (const DisplayCase& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "QT_QPA_PLATFORM=" << (c.platform ? c.platform : "(unset)")
+        SCOPED_TRACE(::testing::Message() << "QT_QPA_PLATFORM=" << (c.platform ? c.platform : "(unset)")
                                         << " DISPLAY=" << (c.display ? c.display : "(unset)")
                                         << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)"));
         const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
@@ -78,4 +78,4 @@ TEST(DisplayCheck, TellsWhetherThePlatformHasADisplay)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

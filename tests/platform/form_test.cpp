@@ -6,10 +6,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include "support/modal_poll.h"
+#include "support/dialog_script.h"
+#include "support/find_child.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 constexpr int kStayedOpen = 99;  // the result a test gives a form that a key did not close
@@ -17,13 +18,13 @@ constexpr int kStayedOpen = 99;  // the result a test gives a form that a key di
 // Shows the form modally, runs `act` once it is up and returns ShowModal's result.
 int RunModal(TestForm& form, const std::function<void(TestForm&)>& act)
 {
-    ModalPoll poll([&form](QWidget* w) { return w == &form; },
-                   [&form, &act](QWidget*) {
-                       QApplication::setActiveWindow(&form);
-                       act(form);
-                   });
+    TDialogScript script;
+    script.Then(IsWindow(&form), [&form, &act](QWidget*) {
+        QApplication::setActiveWindow(&form);
+        act(form);
+    });
     const int result = form.ShowModal();
-    EXPECT_TRUE(poll.Answered());
+    EXPECT_TRUE(script.Done());
     return result;
 }
 
@@ -88,7 +89,7 @@ TEST(FormKeys, EnterAndEscapeAsTheFormHandlesThem)
         TestForm form;
         c.prepare(form);
         const int result = RunModal(form, [&c](TestForm& f) {
-            auto* target = f.findChild<QWidget*>(QString::fromLatin1(c.focus));
+            auto* target = FindChild<QWidget>(&f, c.focus);
             target->setFocus();
             ASSERT_EQ(QApplication::focusWidget(), target);
             QTest::keyClick(target, c.key, c.modifiers);
@@ -197,4 +198,4 @@ TEST(FormPlacement, DesignedOriginComesFromTheFormsProperties)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -9,7 +9,7 @@
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 class LastSaveStore : public FreshStore {
@@ -97,4 +97,4 @@ TEST_F(LastSaveStore, TheRunsChoiceBelongsToItsStore)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

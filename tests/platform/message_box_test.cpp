@@ -11,10 +11,10 @@
 
 #include "platform/application.h"
 #include "platform/message_box.h"
-#include "support/modal_poll.h"
+#include "support/dialog_script.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 struct BoxCase {
@@ -58,15 +58,16 @@ TEST(MessageBox, ButtonsReadAsThePlatformsAndAnswerAsPressed)
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SeenBox seen;
-        ModalPoll poll(IsMessageBox(), [&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            seen = Describe(box);
+        TDialogScript script;
+        script.Then(Is<QMessageBox>(), [&](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
             EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
             c.answer(box);
         });
         const int result = ShowMessageBox(QStringLiteral("本文"), QStringLiteral("見出し"), c.icon, c.buttons);
-        ASSERT_TRUE(poll.Answered());
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        const TSeenBox& seen = script.Boxes()[0];
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(seen.text, QStringLiteral("本文"));
         EXPECT_EQ(seen.caption, QStringLiteral("見出し"));
@@ -89,21 +90,19 @@ public:
 TEST(StandardErrorBox, AnErrorEscapingAHandlerIsShownOnceAndTheFormStaysOpen)
 {
     FailingForm form;
-    int boxes = 0;
-    SeenBox seen;
     bool stillOpen = false;
-    ModalPoll box(IsMessageBox(), [&](QWidget* w) {
-        ++boxes;
-        ClickBoxButton(QStringLiteral("OK"), &seen)(w);
-    });
-    ModalPoll click([&form](QWidget* w) { return w == &form; }, [&](QWidget*) {
-        // The click's handler throws; its error box is answered by the poll above.
+    TDialogScript script;
+    script.Then(IsWindow(&form), [&](QWidget*) {
+        // The click's handler throws; its error box is answered by the next step.
         QTest::mouseClick(form.failing, Qt::LeftButton);
         stillOpen = form.isVisible();
         form.SetModalResult(mrOk);
     });
+    script.Box(QStringLiteral("OK"));
     form.ShowModal();
-    EXPECT_EQ(boxes, 1);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u) << "shown once";
+    const TSeenBox& seen = script.Boxes()[0];
     EXPECT_EQ(seen.text, QStringLiteral("ディスクがいっぱいです."));
     EXPECT_EQ(seen.caption, TApplication::Title());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -112,4 +111,4 @@ TEST(StandardErrorBox, AnErrorEscapingAHandlerIsShownOnceAndTheFormStaysOpen)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

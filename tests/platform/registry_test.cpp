@@ -8,7 +8,7 @@
 
 #include "support/fresh_store.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\UNIT1");
@@ -109,4 +109,4 @@ TEST_F(RegistryStore, AWriteThatCannotReachTheFileThrowsNamingTheValue)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -10,7 +10,7 @@
 
 #include "platform/form.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 
 // A line that, like a changed masked edit, uses Escape itself while it holds a change.
 class EscapeLine : public QLineEdit, public TEscapeTaker {
@@ -80,4 +80,4 @@ private:
     }
 };
 
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

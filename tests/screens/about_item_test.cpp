@@ -1,4 +1,4 @@
-// "About..." of both search screens: the About box opens modally, owned by the screen, and is
+// "About..." of every search screen: the About box opens modally, owned by the screen, and is
 // gone again once it has been closed.
 #include <QAction>
 #include <QApplication>
@@ -6,43 +6,38 @@
 #include <QTest>
 
 #include "about/Aboutman.h"
+#include "patch/record_kind.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit8.h"
+#include "screens/search_screen.h"
+#include "screens/search_screen_factory.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
-template <class Screen>
-void OpensTheAboutBoxModallyOverTheScreen()
+// A screen whose "About..." is not connected, opens a box of no owner or a modeless one, or
+// keeps the closed box alive fails its kind's row.
+TEST_F(ScreenTest, AboutItemOfEverySearchScreenOpensTheAboutBoxModallyOverIt)
 {
-    Screen screen(nullptr);
-    ScreenTest::ShowScreen(screen);
-    bool ownedByScreen = false;
-    bool modal = false;
-    TDialogScript script;
-    script.Then(Is<TfrmAboutMan>(), [&](QWidget* w) {
-        ownedByScreen = w->parentWidget() == &screen;
-        modal = QApplication::activeModalWidget() == w;
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    });
-    screen.template findChild<QAction*>(QStringLiteral("About1"))->trigger();
-    EXPECT_TRUE(script.Done()) << "the About box came up";
-    EXPECT_TRUE(ownedByScreen);
-    EXPECT_TRUE(modal);
-    EXPECT_EQ(screen.template findChild<TfrmAboutMan*>(), nullptr) << "destroyed once closed";
-    screen.close();
-}
-
-TEST_F(ScreenTest, AboutItemOfTheNationalPowerScreenOpensTheAboutBox)
-{
-    OpensTheAboutBoxModallyOverTheScreen<TForm3>();
-}
-
-TEST_F(ScreenTest, AboutItemOfTheStatusScreenOpensTheAboutBox)
-{
-    OpensTheAboutBoxModallyOverTheScreen<TForm8>();
+    for (const TRecordKind& kind : RecordKinds()) {
+        SCOPED_TRACE(std::string(kind.key));
+        const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(kind, nullptr);
+        ShowActive(*screen);
+        bool ownedByScreen = false;
+        bool modal = false;
+        TDialogScript script;
+        script.Then(Is<TfrmAboutMan>(), [&](QWidget* w) {
+            ownedByScreen = w->parentWidget() == screen.get();
+            modal = QApplication::activeModalWidget() == w;
+            QTest::mouseClick(Button(w, kAboutOkButton), Qt::LeftButton);
+        });
+        FindChild<QAction>(screen.get(), kAboutItem)->trigger();
+        EXPECT_TRUE(script.Done()) << "the About box came up";
+        EXPECT_TRUE(ownedByScreen);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(screen->findChild<TfrmAboutMan*>(), nullptr) << "destroyed once closed";
+        screen->close();
+    }
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

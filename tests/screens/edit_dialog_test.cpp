@@ -3,25 +3,21 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "patch/search_ui.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/Unit4.h"
 #include "screens/Unit9.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
-
-TMaskEdit* Field(QWidget* form, int i)
-{
-    return form->findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i + 1));
-}
 
 const std::vector<std::uint16_t> kStatusWords{100, 7, 0, 65, 1, 1000, 42};
 
 struct AnswerCase {
     const char* name;
     std::function<void(QWidget*)> keys;  // what the user does in the open dialog
-    int result;
+    int result;                          // a TMatchDecision
 };
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -32,29 +28,29 @@ void Keys(QWidget* dialog, std::initializer_list<Qt::Key> keys)
 }
 
 const AnswerCase kAnswers[] = {
-    {"EnterAtOnceChanges", [](QWidget* d) { Keys(d, {Qt::Key_Return}); }, 1},
-    {"EscapeSkips", [](QWidget* d) { Keys(d, {Qt::Key_Escape}); }, 5},
-    {"TabToSkipThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Return}); }, 5},
-    {"TabTabToAbortThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}); }, 2},
+    {"EnterAtOnceChanges", [](QWidget* d) { Keys(d, {Qt::Key_Return}); }, mdChange},
+    {"EscapeSkips", [](QWidget* d) { Keys(d, {Qt::Key_Escape}); }, mdSkip},
+    {"TabToSkipThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Return}); }, mdSkip},
+    {"TabTabToAbortThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}); }, mdAbort},
     {"EnterInAFieldChanges",
      [](QWidget* d) {
          Field(d, 3)->setFocus();
          Keys(d, {Qt::Key_Return});
      },
-     1},
-    {"SkipButton",
-     [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton); }, 5},
-    {"TitleBarClose", [](QWidget* d) { d->close(); }, 2},
+     mdChange},
+    {"SkipButton", [](QWidget* d) { QTest::mouseClick(Button(d, kSkipButton), Qt::LeftButton); }, mdSkip},
+    {"AbortButton", [](QWidget* d) { QTest::mouseClick(Button(d, kAbortButton), Qt::LeftButton); }, mdAbort},
+    {"TitleBarClose", [](QWidget* d) { d->close(); }, mdAbort},
     // The first Escape in a changed field only puts its text back; the second skips.
     {"EscapeUndoesThenSkips",
      [](QWidget* d) {
-         ScreenTest::TypeInto(Field(d, 0), QStringLiteral("5"));
+         TypeInto(Field(d, 0), QStringLiteral("5"));
          Keys(d, {Qt::Key_Escape});
          EXPECT_TRUE(d->isVisible());
          EXPECT_EQ(Field(d, 0)->Text(), QStringLiteral("100"));
          Keys(d, {Qt::Key_Escape});
      },
-     5},
+     mdSkip},
 };
 
 class AnswerTest : public ScreenTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -66,12 +62,12 @@ TEST_P(AnswerTest, ModalResultOfEachAnswer)
     TDialogScript script;
     script.Then(Is<TForm9>(), [&](QWidget* d) {
         ASSERT_TRUE(Activate(d));
-        EXPECT_EQ(QApplication::focusWidget(), d->findChild<QPushButton*>(QStringLiteral("Button1")));
+        EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton));
         GetParam().keys(d);
     });
     EXPECT_EQ(dialog.ShowModal(), GetParam().result);
     ASSERT_TRUE(script.Done());
-    if (GetParam().result == 1) {
+    if (GetParam().result == mdChange) {
         const std::vector<std::string> texts = dialog.Texts();
         const std::vector<std::string> unchanged{"100", "7  ", "0  ", "65 ", "1  ", "1000", "42 "};
         EXPECT_EQ(texts, unchanged) << "the words as found, with the fields' blanks";
@@ -123,7 +119,7 @@ TEST_P(ChangeCheckTest, BadFieldKeepsTheDialogOpen)
         TypeInto(Field(d, c.field), QStringLiteral("50"));
         QTest::keyClick(Field(d, c.field), Qt::Key_Return);
     });
-    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_EQ(dialog.ShowModal(), mdChange);
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, c.message);
@@ -150,4 +146,4 @@ TEST_F(ScreenTest, NationalPowerDialogFillsInPlainDecimal)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

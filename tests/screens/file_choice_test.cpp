@@ -23,7 +23,7 @@
 #include "screens/Unit3.h"
 #include "screens/Unit8.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 const QString kCaption = QStringLiteral("検索画面");
@@ -55,7 +55,7 @@ protected:
     // A save file in a folder of the temporary folder (made when missing).
     QString MakeSave(const QString& relative, int size = 64) const
     {
-        EXPECT_TRUE(QDir(dir_.path()).mkpath(QFileInfo(Path(relative)).path()));
+        EXPECT_TRUE(QDir(Folder()).mkpath(QFileInfo(Path(relative)).path()));
         return WriteFile(relative, Filler(size));
     }
 
@@ -116,7 +116,7 @@ TEST_F(FileChoiceTest, TheFileChosenInTheDialogIsShownAndOfferedAgain)
 {
     const QString save = MakeSave(QStringLiteral("saves/avsave01.dat"));
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     TDialogScript script;
     script.Then(Is<QFileDialog>(), [&](QWidget* w) {
         auto* dialog = static_cast<QFileDialog*>(w);
@@ -166,12 +166,12 @@ TEST_P(DialogStartTest, StartsInTheFolderOfTheLastSaveAndCancelKeepsTheChoice)
 {
     const StartCase& c = GetParam();
     const QString last = c.exists ? MakeSave(QString::fromUtf8(c.stored)) : Path(QString::fromUtf8(c.stored));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("saves")));
+    ASSERT_TRUE(QDir(Folder()).mkpath(QStringLiteral("saves")));
     RememberSave(last);
     const QString expected = c.exists ? last : QString();
 
     TForm8 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     ExpectShown(screen, expected);
     TDialogScript script;
     script.Then(Is<QFileDialog>(), [&](QWidget* w) {
@@ -206,7 +206,7 @@ TEST_F(FileChoiceTest, ADroppedFileIsChosen)
 {
     const QString save = MakeSave(QStringLiteral("avsave06.dat"));
     TForm8 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     Drop(screen, save);
     ExpectShown(screen, save);
     screen.close();
@@ -222,7 +222,7 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsReportedAndTheChoiceHolds)
     WriteFile(QStringLiteral("blocked"), QByteArray());
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     TDialogScript script;
     script.Box();
     Drop(screen, save);
@@ -249,7 +249,7 @@ TEST_F(FileChoiceTest, TheStatusPanelElidesTheMiddleOfTheVisiblePath)
     const QString shortPath = QStringLiteral("/s/avsave02.dat");
     for (Kind kind : {Kind::NationalPower, Kind::Status}) {
         auto screen = MakeScreen(kind);
-        ShowScreen(*screen);
+        ShowActive(*screen);
         QLabel* panel = Panel(screen.get());
         auto* bar = screen->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
         const auto inView = [&] { return bar->width() - panel->x(); };
@@ -290,7 +290,7 @@ TEST_F(FileChoiceTest, TheDialogShowsSizesAndDatesInJapanese)
     RememberSave(save);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     QString date;
     QString size;
     TDialogScript script;
@@ -322,4 +322,4 @@ TEST_F(FileChoiceTest, TheDialogShowsSizesAndDatesInJapanese)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

@@ -9,7 +9,7 @@
 #include "screen_fixture.h"
 #include "screens/Unit3.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 TEST_F(ScreenTest, ScreenNamesTheHelpPageAfterTheExecutable)
@@ -29,10 +29,10 @@ TEST_F(ScreenTest, HelpShowsTheFirstTopicInAWindowOfTheMainMenu)
     const QString page = Path(QStringLiteral("help.html"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ARCSAGA_SOURCE_DIR "/resources/arcsaga-patch.html"), page));
     SetHelpFile(page);
-    TDialogScript none;
+    TDialogScript none;  // a box now is a stray one: closed, recorded, and a failure
     screen.Help01Click();
-    auto* window = mainMenu.findChild<QDialog*>(QStringLiteral("HelpWindow"));
-    ASSERT_NE(window, nullptr) << "the help window belongs to the main menu";
+    EXPECT_TRUE(none.Boxes().empty()) << "the page was found";
+    auto* window = FindChild<QDialog>(&mainMenu, "HelpWindow");  // the help window belongs to the main menu
     EXPECT_TRUE(window->isVisible());
     auto* browser = window->findChild<QTextBrowser*>();
     ASSERT_NE(browser, nullptr);
@@ -58,4 +58,4 @@ TEST_F(ScreenTest, MissingHelpPageIsReported)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

@@ -16,7 +16,7 @@
 #include "screens/Unit6.h"
 #include "screens/search_ui_adapter.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
@@ -34,7 +34,7 @@ void PutNationalRecord(QByteArray& image, int pos)
 
 void StartSearch(TForm3& screen)
 {
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
 }
 
 class MatchLineTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
@@ -52,16 +52,16 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     }
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     for (int i = 0; i < 4; ++i)
-        TypeInto(screen.findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i + 1)), QString::number(10 * (i + 1)));
+        TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
     screen.SetFileName(save);
 
     std::vector<QString> lines;
     TDialogScript script;
     for (int i = 0; i < count; ++i)
         script.Then(Is<TForm4>(), [&](QWidget* dialog) {
-            lines.push_back(dialog->findChild<QLabel*>(QStringLiteral("MatchLine"))->text());
+            lines.push_back(FindChild<QLabel>(dialog, "MatchLine")->text());
             ASSERT_TRUE(Activate(dialog));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
         });
@@ -95,7 +95,7 @@ TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TFileStream game(QFile::encodeName(save).toStdString(), TFileStream::Mode::OpenReadWrite);  // holds the lock
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     screen.SetFileName(save);
 
     TDialogScript script;
@@ -143,4 +143,4 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

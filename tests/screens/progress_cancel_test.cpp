@@ -11,7 +11,7 @@
 #include "screens/Unit3.h"
 #include "screens/Unit6.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 // Large enough for many slices of the scan, so a press sent at the first poll comes mid-scan.
@@ -39,7 +39,7 @@ const PressCase kPresses[] = {
     // A second press of "検索開始" while the run lasts must not start a second run.
     {"SearchAgain",
      [](TfrmProgress1*, TForm3* s) {
-         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+         QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton);
      },
      false},
 };
@@ -51,7 +51,7 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
     const QByteArray image = Filler(kLongFile);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     screen.SetFileName(save);
 
     bool sent = false;
@@ -67,7 +67,7 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
             sent = true;
         });
     script.Box();
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
 
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(sent);
@@ -109,4 +109,4 @@ TEST_F(ScreenTest, ProgressDialogAsDesigned)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

@@ -2,10 +2,12 @@
 // the save file and its backup byte by byte.
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "patch/entry_value.h"
-#include "patch/record_layout.h"
+#include "patch/record_kind.h"
 #include "platform/cursor_guard.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
@@ -14,8 +16,10 @@
 #include "screens/Unit6.h"
 #include "screens/Unit8.h"
 #include "screens/Unit9.h"
+#include "screens/edit_screen.h"
+#include "screens/search_screen_factory.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 const QString kChanged = QStringLiteral("書き換え処理は正常に終了しました。");
@@ -24,36 +28,12 @@ const QString kAborted = QStringLiteral("書き換え処理は中止されまし
 const QString kMissing = QStringLiteral("指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。");
 const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理");
 
-enum class Kind { NationalPower, Status };
-
-const TRecordLayout& LayoutOf(Kind kind)
-{
-    return kind == Kind::Status ? StatusLayout() : NationalPowerLayout();
-}
-
-std::unique_ptr<TSearchScreen> MakeScreen(Kind kind)
-{
-    if (kind == Kind::Status)
-        return std::make_unique<TForm8>(nullptr);
-    return std::make_unique<TForm3>(nullptr);
-}
-
-TMaskEdit* Field(QWidget* form, int i)
-{
-    return form->findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i + 1));
-}
-
-QPushButton* ButtonOf(QWidget* form, const char* name)
-{
-    return form->findChild<QPushButton*>(QLatin1String(name));
-}
-
 class SearchRoadTest : public ScreenTest {
 protected:
-    // A save image with the layout's record of those values at pos.
-    static void PutRecord(QByteArray& image, Kind kind, int pos, const std::vector<int>& values)
+    // A save image with the kind's record of those values at pos.
+    static void PutRecord(QByteArray& image, const TRecordKind& kind, int pos, const std::vector<int>& values)
     {
-        const TRecordLayout& layout = LayoutOf(kind);
+        const TRecordLayout& layout = kind.layout;
         for (std::size_t i = 0; i < layout.count(); ++i)
             PutWord(image, pos + layout.fields[i].offset, WordOfValue(values[i]));
     }
@@ -69,13 +49,13 @@ protected:
 
     static void PressSearch(TSearchScreen& screen)
     {
-        QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
     }
 };
 
 struct RoadCase {
     const char* name;
-    Kind kind;
+    const TRecordKind* kind;
     std::vector<QString> typed;   // what the user types on the search screen
     std::vector<int> found;       // the record's values (equal to the typed ones)
     std::vector<QString> change;  // what the user types in the edit dialog
@@ -84,9 +64,9 @@ struct RoadCase {
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 const RoadCase kRoads[] = {
-    {"NationalPower", Kind::NationalPower, {"9999", "007", "0", "256"}, {9999, 7, 0, 256},
+    {"NationalPower", &NationalPowerKind(), {"9999", "007", "0", "256"}, {9999, 7, 0, 256},
      {"123", "999", "5", "0"}, {123, 999, 5, 0}},
-    {"Status", Kind::Status, {"100", "0", "55", "1", "99", "1000", "7"},
+    {"Status", &StatusKind(), {"100", "0", "55", "1", "99", "1000", "7"},
      {100, 0, 55, 1, 99, 1000, 7}, {"1", "2", "3", "4", "100", "255", "0"}, {1, 2, 3, 4, 100, 255, 0}},
 };
 
@@ -97,13 +77,13 @@ class RoadTest : public SearchRoadTest, public ::testing::WithParamInterface<Roa
 TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
 {
     const RoadCase& c = GetParam();
-    const TRecordLayout& layout = LayoutOf(c.kind);
+    const TRecordLayout& layout = c.kind->layout;
     QByteArray image = Filler(4096);
-    PutRecord(image, c.kind, 1000, c.found);
+    PutRecord(image, *c.kind, 1000, c.found);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
-    auto screen = MakeScreen(c.kind);
-    ShowScreen(*screen);
+    const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
+    ShowActive(*screen);
     TypeSearch(*screen, c.typed);
     screen->SetFileName(save);
 
@@ -118,7 +98,7 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
             TypeInto(Field(dialog, int(i)), c.change[i]);
             QTest::keyClick(Field(dialog, int(i)), Qt::Key_Tab);
         }
-        QTest::mouseClick(ButtonOf(dialog, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Button(dialog, kChangeButton), Qt::LeftButton);
     });
     script.Box();
     PressSearch(*screen);
@@ -128,7 +108,7 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
     EXPECT_EQ(script.Boxes()[0].text, kChanged);
     EXPECT_EQ(script.Boxes()[0].caption, kOutcomeCaption);
     QByteArray expected = image;
-    PutRecord(expected, c.kind, 1000, c.written);
+    PutRecord(expected, *c.kind, 1000, c.written);
     EXPECT_EQ(ReadFile(save), expected) << "only the record's known words change";
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), image) << "the backup holds the file as it was";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -137,18 +117,28 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
 INSTANTIATE_TEST_SUITE_P(BothKinds, RoadTest, ::testing::ValuesIn(kRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A record kind added to the table without a road of its own would go untested here.
+TEST(RoadTable, EveryRecordKindHasARoad)
+{
+    for (const TRecordKind& kind : RecordKinds()) {
+        const bool found = std::any_of(std::begin(kRoads), std::end(kRoads),
+                                       [&kind](const RoadCase& c) { return c.kind == &kind; });
+        EXPECT_TRUE(found) << kind.key;
+    }
+}
+
 // Two matches: the one nearer the end comes first; Escape skips it, "変更" on the other
 // changes only the other.
 TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
 {
     const std::vector<int> values{10, 20, 30, 40};
     QByteArray image = Filler(2048);
-    PutRecord(image, Kind::NationalPower, 300, values);
-    PutRecord(image, Kind::NationalPower, 1500, values);
+    PutRecord(image, NationalPowerKind(), 300, values);
+    PutRecord(image, NationalPowerKind(), 1500, values);
     const QString save = WriteFile(QStringLiteral("avsave02.dat"), image);
 
     TForm3 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     TypeSearch(screen, {"10", "20", "30", "40"});
     screen.SetFileName(save);
 
@@ -166,7 +156,7 @@ TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
         QTest::keyClick(Field(dialog, 0), Qt::Key_Return);
     });
     script.Box();
-    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+    PressSearch(screen);
 
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(offered, 2);
@@ -190,11 +180,11 @@ TEST_P(AbortTest, LeavesTheFileUntouched)
 {
     const std::vector<int> values{1, 2, 3, 4, 5, 6, 7};
     QByteArray image = Filler(1024);
-    PutRecord(image, Kind::Status, 500, values);
+    PutRecord(image, StatusKind(), 500, values);
     const QString save = WriteFile(QStringLiteral("avsave03.dat"), image);
 
     TForm8 screen(nullptr);
-    ShowScreen(screen);
+    ShowActive(screen);
     TypeSearch(screen, {"1", "2", "3", "4", "5", "6", "7"});
     screen.SetFileName(save);
 
@@ -205,7 +195,7 @@ TEST_P(AbortTest, LeavesTheFileUntouched)
         GetParam().answer(dialog);
     });
     script.Box();
-    QTest::mouseClick(ButtonOf(&screen, "Button1"), Qt::LeftButton);
+    PressSearch(screen);
 
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
@@ -215,7 +205,7 @@ TEST_P(AbortTest, LeavesTheFileUntouched)
 }
 
 const AbortCase kAborts[] = {
-    {"AbortButton", [](QWidget* d) { QTest::mouseClick(ButtonOf(d, "Button2"), Qt::LeftButton); }},
+    {"AbortButton", [](QWidget* d) { QTest::mouseClick(Button(d, kAbortButton), Qt::LeftButton); }},
     {"TitleBarClose", [](QWidget* d) { d->close(); }},
 };
 
@@ -224,29 +214,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, AbortTest, ::testing::ValuesIn(kAborts),
 
 // The status screen opens on "検索開始": Enter or Space at once searches with the initial
 // values and, with no file chosen, reports the missing file. The national-power screen opens in
-// the "金" field, where Enter starts nothing.
+// the "金" field, where Enter starts nothing: a screen whose Enter pressed "検索開始" from a
+// field would run a search on the chosen file here.
 TEST_F(SearchRoadTest, InitialFocusOfEachScreen)
 {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         TForm8 status(nullptr);
-        ShowScreen(status);
-        ASSERT_EQ(QApplication::focusWidget(), ButtonOf(&status, "Button1"));
+        ShowActive(status);
+        ASSERT_EQ(QApplication::focusWidget(), Button(&status, kSearchButton));
         TDialogScript script;
         script.Box();
         QTest::keyClick(QApplication::focusWidget(), key);
         ASSERT_TRUE(script.Done()) << "key " << key;
+        ASSERT_EQ(script.Boxes().size(), 1u);
         EXPECT_EQ(script.Boxes()[0].text, kMissing);
         EXPECT_EQ(script.Boxes()[0].caption, QStringLiteral("ファイルＩ／Ｏエラー"));
         EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Critical);
         status.close();
     }
     TForm3 power(nullptr);
-    ShowScreen(power);
+    ShowActive(power);
+    // A real file, so that a search that wrongly started would run and leave its outcome.
+    power.SetFileName(WriteFile(QStringLiteral("avsave06.dat"), Filler(64)));
     ASSERT_EQ(QApplication::focusWidget(), Field(&power, 0));
-    TDialogScript none;  // any box now would be a stray one and fail the test
+    TDialogScript none;  // a box now is a stray one: closed, recorded, and a failure
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(none.Boxes().empty());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(power.LastOutcome().has_value()) << "Enter in the field ran a search";
+    EXPECT_TRUE(none.Boxes().empty()) << "Enter in the field showed a message";
 }
 
 // A field without a number stops "検索開始" with the conversion error before any file is used.
@@ -258,4 +252,4 @@ TEST_F(SearchRoadTest, FieldWithoutNumberStopsTheSearch)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

@@ -2,17 +2,20 @@
 #include <QTest>
 #include <memory>
 
+#include "patch/record_kind.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/Unit3.h"
 #include "screens/Unit8.h"
+#include "screens/search_screen.h"
+#include "screens/search_screen_factory.h"
 
-namespace arcsaga {
+namespace arcsaga::testing {
 namespace {
 
 struct LimitCase {
     const char* name;
-    bool status;
+    const TRecordKind* kind;
     int field;
     QString typed;
     QString message;  // empty: accepted silently
@@ -21,39 +24,38 @@ struct LimitCase {
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 const LimitCase kLimits[] = {
-    {"GoldMaximum", false, 0, "9999", "", "9999"},
-    {"GoldThreeDigits", false, 0, "999", "", "999 "},
-    {"GemsMaximum", false, 1, "999", "", "999"},
-    {"ForceMaximum", true, 0, "100", "", "100"},
-    {"ForceOverMaximum", true, 0, "101", "値が無効です。有効値は（0～100）です。", "0  "},
-    {"LoyaltyOverMaximum", true, 4, "255", "値が無効です。有効値は（0～100）です。", "0  "},
-    {"MoraleOverMaximum", true, 6, "101", "値が無効です。有効値は（0～100）です。", "0  "},
-    {"TroopsMaximum", true, 5, "1000", "", "1000"},
-    {"TroopsOverMaximum", true, 5, "1001", "値が無効です。有効値は（0～1000）です。", "0   "},
-    {"ZeroAccepted", true, 1, "0", "", "0  "},
+    {"GoldMaximum", &NationalPowerKind(), 0, "9999", "", "9999"},
+    {"GoldThreeDigits", &NationalPowerKind(), 0, "999", "", "999 "},
+    {"GemsMaximum", &NationalPowerKind(), 1, "999", "", "999"},
+    {"ForceMaximum", &StatusKind(), 0, "100", "", "100"},
+    {"ForceOverMaximum", &StatusKind(), 0, "101", "値が無効です。有効値は（0～100）です。", "0  "},
+    {"LoyaltyOverMaximum", &StatusKind(), 4, "255", "値が無効です。有効値は（0～100）です。", "0  "},
+    {"MoraleOverMaximum", &StatusKind(), 6, "101", "値が無効です。有効値は（0～100）です。", "0  "},
+    {"TroopsMaximum", &StatusKind(), 5, "1000", "", "1000"},
+    {"TroopsOverMaximum", &StatusKind(), 5, "1001", "値が無効です。有効値は（0～1000）です。", "0   "},
+    {"ZeroAccepted", &StatusKind(), 1, "0", "", "0  "},
 };
 
 class LimitTest : public ScreenTest, public ::testing::WithParamInterface<LimitCase> {};
 
+// A value at the limit refused, one beyond it let through, or a refused value left in the field
+// fails its row. A box where none is due is a stray one to the script: it is closed, recorded in
+// Boxes() and fails the test.
 TEST_P(LimitTest, LeavingTheFieldChecksItsRange)
 {
     const LimitCase& c = GetParam();
-    std::unique_ptr<TSearchScreen> screen;
-    if (c.status)
-        screen = std::make_unique<TForm8>(nullptr);
-    else
-        screen = std::make_unique<TForm3>(nullptr);
-    ShowScreen(*screen);
-    auto* edit = screen->findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(c.field + 1));
+    const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
+    ShowActive(*screen);
+    TMaskEdit* edit = Field(screen.get(), c.field);
     TDialogScript script;
     if (!c.message.isEmpty())
         script.Box();
     TypeInto(edit, c.typed);
     QTest::keyClick(edit, Qt::Key_Tab);
-    ASSERT_TRUE(script.Done());
     if (c.message.isEmpty()) {
-        EXPECT_TRUE(script.Boxes().empty());
+        EXPECT_TRUE(script.Boxes().empty()) << "no message for a value in range";
     } else {
+        ASSERT_TRUE(script.Done()) << "the message came";
         ASSERT_EQ(script.Boxes().size(), 1u);
         EXPECT_EQ(script.Boxes()[0].text, c.message);
         EXPECT_EQ(script.Boxes()[0].caption, QStringLiteral("入力確認"));
@@ -69,16 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimits),
 TEST_F(ScreenTest, SearchFieldsStartAtZero)
 {
     TForm8 status(nullptr);
-    for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(status.findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i))->Text(),
-                  i == 6 ? QStringLiteral("0   ") : QStringLiteral("0  "))
-            << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Field(&status, i)->Text(), i == 5 ? QStringLiteral("0   ") : QStringLiteral("0  ")) << i;
     TForm3 power(nullptr);
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(power.findChild<TMaskEdit*>(QStringLiteral("MaskEdit%1").arg(i))->Text(),
-                  i == 1 ? QStringLiteral("0   ") : QStringLiteral("0  "))
-            << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Field(&power, i)->Text(), i == 0 ? QStringLiteral("0   ") : QStringLiteral("0  ")) << i;
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::testing

@@ -12,40 +12,32 @@
 #include <QTest>
 #include <QWindow>
 
+#include "patch/record_kind.h"
 #include "platform/placement.h"
-#include "screens/Unit3.h"
-#include "screens/Unit8.h"
+#include "screens/search_screen.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
+#include "support/dialog_script.h"
+#include "support/find_child.h"
 #include "support/fresh_store.h"
-#include "support/modal_poll.h"
 #include "support/qt_printers.h"
+#include "support/widget_names.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
-
-bool IsNotes(QWidget* w) { return qobject_cast<TForm2*>(w) != nullptr; }
-
-template <class T>
-T* Child(QWidget* form, const char* name)
-{
-    T* child = form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 // The main menu of one start of the program, with the usage notes answered by `answer`.
 class Start {
 public:
-    explicit Start(std::function<void(TForm2&)> answer)
-        : spy(&menu, &QDialog::finished),
-          poll(IsNotes, [answer](QWidget* w) {
-              QApplication::setActiveWindow(w);
-              answer(*qobject_cast<TForm2*>(w));
-          })
+    explicit Start(std::function<void(TForm2&)> answer) : spy(&menu, &QDialog::finished)
     {
+        TDialogScript script;
+        script.Then(Is<TForm2>(), [answer](QWidget* w) {
+            QApplication::setActiveWindow(w);
+            answer(*static_cast<TForm2*>(w));
+        });
         menu.show();  // FormShow shows the notes modally before the menu appears
-        EXPECT_TRUE(poll.Answered()) << "the usage notes were shown";
+        EXPECT_TRUE(script.Done()) << "the usage notes were shown";
     }
     ~Start()
     {
@@ -56,10 +48,12 @@ public:
 
     TForm1 menu;
     QSignalSpy spy;
-    ModalPoll poll;
 };
 
-void ClickYes(TForm2& notes) { QTest::mouseClick(Child<QPushButton>(&notes, "BitBtn1"), Qt::LeftButton); }
+void ClickYes(TForm2& notes)
+{
+    QTest::mouseClick(FindChild<QPushButton>(&notes, kNotesYesButton), Qt::LeftButton);
+}
 
 class MainMenu : public FreshStore {};
 
@@ -83,7 +77,7 @@ TEST_F(MainMenu, TheProgramEndsUnlessTheUsageNotesAreAnsweredYes)
     const NotesCase cases[] = {
         {"Yes clicked", ClickYes, false},
         {"No clicked",
-         [](TForm2& n) { QTest::mouseClick(Child<QPushButton>(&n, "BitBtn2"), Qt::LeftButton); }, true},
+         [](TForm2& n) { QTest::mouseClick(FindChild<QPushButton>(&n, kNotesNoButton), Qt::LeftButton); }, true},
         {"Tab, then Escape answers No", keys({Qt::Key_Tab, Qt::Key_Escape}), true},
         {"Tab, then Enter presses Yes", keys({Qt::Key_Tab, Qt::Key_Return}), false},
         {"Tab twice, then Enter presses No", keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), true},
@@ -102,7 +96,7 @@ TEST_F(MainMenu, EnterAndEscapeDoNotAnswerTheNotesWhileTheNotesTextHasTheFocus)
     bool focusedAtOpen = false;
     bool openAfterKeys = false;
     Start start([&](TForm2& notes) {
-        auto* memo = Child<QPlainTextEdit>(&notes, "Memo1");
+        auto* memo = FindChild<QPlainTextEdit>(&notes, "Memo1");
         focusedAtOpen = QApplication::focusWidget() == memo;
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClick(memo, Qt::Key_Escape);
@@ -120,10 +114,10 @@ TEST_F(MainMenu, TheUsageNotesReadAsDesigned)
     bool glyphs = false;
     Start start([&](TForm2& notes) {
         title = notes.windowTitle();
-        label = Child<QLabel>(&notes, "Label1")->text();
-        memo = Child<QPlainTextEdit>(&notes, "Memo1")->toPlainText();
-        auto* b1 = Child<QPushButton>(&notes, "BitBtn1");
-        auto* b2 = Child<QPushButton>(&notes, "BitBtn2");
+        label = FindChild<QLabel>(&notes, "Label1")->text();
+        memo = FindChild<QPlainTextEdit>(&notes, "Memo1")->toPlainText();
+        auto* b1 = FindChild<QPushButton>(&notes, kNotesYesButton);
+        auto* b2 = FindChild<QPushButton>(&notes, kNotesNoButton);
         yes = b1->text();
         no = b2->text();
         glyphs = !b1->icon().isNull() && !b2->icon().isNull();
@@ -152,15 +146,17 @@ TEST_F(MainMenu, TheUsageNotesReadAsDesigned)
 TEST_F(MainMenu, NextWithNothingSelectedWarnsAndOpensNothing)
 {
     Start start(ClickYes);
-    SeenBox seen;
     bool searchOpen = false;
-    ModalPoll box(IsMessageBox(), [&](QWidget* w) {
+    TDialogScript script;
+    script.Then(Is<QMessageBox>(), [&](QWidget* w) {
         for (QWidget* top : QApplication::topLevelWidgets())
             searchOpen |= top->isVisible() && qobject_cast<TSearchScreen*>(top) != nullptr;
-        ClickBoxButton(QStringLiteral("OK"), &seen)(w);
+        PressBoxButton(w, QStringLiteral("OK"));
     });
-    QTest::mouseClick(Child<QPushButton>(&start.menu, "Button1"), Qt::LeftButton);
-    ASSERT_TRUE(box.Answered());
+    QTest::mouseClick(FindChild<QPushButton>(&start.menu, kNextButton), Qt::LeftButton);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const TSeenBox& seen = script.Boxes()[0];
     EXPECT_EQ(seen.text, QStringLiteral("どれかを選択してください！"));
     EXPECT_EQ(seen.caption, QStringLiteral("ARCVALE SAGA ～ミレナ覚醒～"));
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
@@ -169,28 +165,30 @@ TEST_F(MainMenu, NextWithNothingSelectedWarnsAndOpensNothing)
     EXPECT_TRUE(start.menu.isVisible());
 }
 
+// Each item of the menu, captioned with its record kind, opens that kind's search screen modally
+// over the menu: an item wired to the other kind's screen, or a table out of the menu's order,
+// fails here.
 TEST_F(MainMenu, NextOpensTheSearchScreenOfTheSelectedKind)
 {
-    const struct {
-        const char* item;
-        std::function<bool(QWidget*)> isScreen;
-    } cases[] = {
-        {"RadioGroup1Item0", [](QWidget* w) { return qobject_cast<TForm3*>(w) != nullptr; }},
-        {"RadioGroup1Item1", [](QWidget* w) { return qobject_cast<TForm8*>(w) != nullptr; }},
-    };
     Start start(ClickYes);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.item);
-        auto* item = Child<QRadioButton>(&start.menu, c.item);
+    for (std::size_t i = 0; i < RecordKinds().size(); ++i) {
+        const TRecordKind& kind = RecordKinds()[i];
+        SCOPED_TRACE(std::string(kind.key));
+        auto* item = FindChild<QRadioButton>(&start.menu, MenuItemName(static_cast<int>(i)));
+        EXPECT_EQ(item->text().toStdString(), kind.menuItem);
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));  // on its circle
-        ASSERT_EQ(start.menu.ItemIndex(), c.item[15] - '0');
+        ASSERT_EQ(start.menu.ItemIndex(), static_cast<int>(i));
+        const TRecordKind* opened = nullptr;
         bool modalOverMenu = false;
-        ModalPoll screen(c.isScreen, [&](QWidget* w) {
+        TDialogScript script;
+        script.Then(Is<TSearchScreen>(), [&](QWidget* w) {
+            opened = &static_cast<TSearchScreen*>(w)->Kind();
             modalOverMenu = w->parentWidget() == &start.menu && w->isModal();
             w->close();
         });
-        QTest::mouseClick(Child<QPushButton>(&start.menu, "Button1"), Qt::LeftButton);
-        EXPECT_TRUE(screen.Answered());
+        QTest::mouseClick(FindChild<QPushButton>(&start.menu, kNextButton), Qt::LeftButton);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(opened, &kind) << "the screen of the selected kind";
         EXPECT_TRUE(modalOverMenu);
         EXPECT_TRUE(start.menu.isVisible());
     }
@@ -205,10 +203,12 @@ TEST_F(MainMenu, QuitAsksFirstAndEndsOnlyOnYes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         Start start(ClickYes);
-        SeenBox seen;
-        ModalPoll box(IsMessageBox(), ClickBoxButton(QString::fromUtf8(c.answer), &seen));
-        QTest::mouseClick(Child<QPushButton>(&start.menu, "Button2"), Qt::LeftButton);
-        ASSERT_TRUE(box.Answered());
+        TDialogScript script;
+        script.Box(QString::fromUtf8(c.answer));
+        QTest::mouseClick(FindChild<QPushButton>(&start.menu, kQuitButton), Qt::LeftButton);
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        const TSeenBox& seen = script.Boxes()[0];
         EXPECT_EQ(seen.text, QStringLiteral("作業を終了しますか？"));
         EXPECT_EQ(seen.caption, QStringLiteral("終了"));
         EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -220,11 +220,10 @@ TEST_F(MainMenu, QuitAsksFirstAndEndsOnlyOnYes)
 TEST_F(MainMenu, TheCloseBoxEndsAtOnceWithoutAsking)
 {
     Start start(ClickYes);
-    ModalPoll box(IsMessageBox(), [](QWidget* w) { w->close(); }, 300);
+    TDialogScript none;  // a confirmation would be a stray box: closed, recorded, and a failure
     start.menu.windowHandle()->close();
     EXPECT_TRUE(start.Ended());
-    QTRY_VERIFY_WITH_TIMEOUT(box.Done(), 2000);
-    EXPECT_FALSE(box.Answered()) << "no confirmation was asked";
+    EXPECT_TRUE(none.Boxes().empty()) << "no confirmation was asked";
 }
 
 QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
@@ -259,4 +258,4 @@ TEST_F(MainMenu, AtAFirstStartTheMenuIsCentredAndItsPlacementComesBackNextTime)
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -12,7 +12,7 @@
 #include "platform/placement.h"
 #include "platform/registry.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 
 class FreshStore : public ::testing::Test {
 protected:
@@ -65,4 +65,16 @@ inline std::optional<QRect> StoredPlacement(const QString& keyName)
     }
 }
 
-}  // namespace arcsaga::test
+// Stores a placement under a screen's key name as the program does when the screen closes.
+inline void WritePlacement(const QString& keyName, const QRect& placement)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QString::fromUtf8(kPlacementKeyBase) + keyName, true));
+    registry.WriteInteger(QStringLiteral("Top"), placement.top());
+    registry.WriteInteger(QStringLiteral("Left"), placement.left());
+    registry.WriteInteger(QStringLiteral("Width"), placement.width());
+    registry.WriteInteger(QStringLiteral("Height"), placement.height());
+    registry.CloseKey();
+}
+
+}  // namespace arcsaga::testing

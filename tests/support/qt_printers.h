@@ -1,6 +1,7 @@
-// Test helper: GoogleTest prints Qt's strings as text in its failure messages.
+// Test helper: GoogleTest prints Qt's strings and rectangles as text in its failure messages.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -13,4 +14,10 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
     for (const QString& text : list)
         *os << " \"" << text.toStdString() << '"';
     *os << " }";
+}
+// Left, top, width and height, as the placements are stored.
+inline void PrintTo(const QRect& rect, std::ostream* os)
+{
+    *os << "(left " << rect.left() << ", top " << rect.top() << ", " << rect.width() << " x " << rect.height()
+        << ")";
 }
