@@ -80,12 +80,16 @@ TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason) {
     EXPECT_EQ(ReadBytes(existing), Bytes{7}) << "a refused create leaves the file alone";
 }
 
-TEST(FileStreamTest, ANewFileGetsExactlyThePermissionsAskedWhateverTheUmask) {
+// A new file is created as the umask allows; SetPermissions then gives it exactly the bits asked
+// (a fault would leave a backup more or less readable than its save).
+TEST(FileStreamTest, ANewFileTakesTheUmaskAndSetPermissionsGivesExactlyTheBitsAsked) {
     TempFolder folder;
     const std::string path = folder.File("new.dat");
     const mode_t previous = ::umask(0077);
     {
         TFileStream stream(path, TFileStream::Mode::CreateNew, 0644);
+        EXPECT_EQ(stream.Stat().st_mode & 07777, 0600u);
+        stream.SetPermissions(0644);
         const Bytes data{9, 8, 7};
         stream.Write(data.data(), data.size());
         stream.Close();
