@@ -189,11 +189,16 @@ bool TSearchRun::PollCancel(TState& state) {
 void TSearchRun::Scan(TState& state) {
     const TFileMap& map = *state.map;
     TBackwardWalk walk(state.layout, map.data(), map.size(), state.words);
+    // The file is read ahead of the walk, two slices at a time, so that the disk reads it in long
+    // pieces while the walk scans what is already there.
+    constexpr std::int64_t kAhead = 2 * TScanProgress::kMaxSlice;
+    std::int64_t readAheadFrom = state.size;  // everything from here up has been asked for
     while (!walk.Done()) {
-        // This slice and the next are read ahead while this one is scanned.
-        const std::int64_t top = walk.Position();
-        map.Prefetch(static_cast<std::size_t>(std::max<std::int64_t>(top - 2 * TScanProgress::kMaxSlice + 1, 0)),
-                     static_cast<std::size_t>(top + 1));
+        if (walk.Position() - TScanProgress::kMaxSlice < readAheadFrom && readAheadFrom > 0) {
+            const std::int64_t from = std::max<std::int64_t>(readAheadFrom - kAhead, 0);
+            map.Prefetch(static_cast<std::size_t>(from), static_cast<std::size_t>(readAheadFrom));
+            readAheadFrom = from;
+        }
         std::optional<std::size_t> q;
         map.Read([&] { q = walk.Step(); });
         if (q) Decide(state, *q);

@@ -225,7 +225,11 @@ void TFileStream::CopyFrom(const TFileStream& source, std::int64_t size) {
         copyRange(data, hole - data);
         at = hole;
     }
-    if (::ftruncate(out, end) != 0) Fail("set the length of", path_, errno);
+    // A hole at the end has no data to copy: the length alone makes it. (Only then: setting a
+    // length the file already has still costs a file system's truncation work.)
+    struct stat copied {};
+    if (::fstat(out, &copied) != 0) Fail("examine", path_, errno);
+    if (copied.st_size != end && ::ftruncate(out, end) != 0) Fail("set the length of", path_, errno);
 }
 
 TPathKind KindOfPath(const std::string& path) {
