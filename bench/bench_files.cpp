@@ -1,6 +1,8 @@
-// The temporary folder and the plain read-write-flush sequence the whole run is compared with.
+// The temporary folder, the plain read-back-up-flush sequence the whole run is compared with, and
+// the sparse file of the first-paint probe.
 #include "bench/bench_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -63,23 +65,32 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
     if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
 }
 
-void ReadOnceWriteTwice(const std::string& path, const std::string& copyPath) {
+void ReadOnceBackUpOnce(const std::string& path, const std::string& backupPath) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     TFd file(::open(path.c_str(), O_RDWR));
     if (file.fd < 0) ThrowErrno("open " + path);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) ThrowErrno("fstat " + path);
+    TFd backup(::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (backup.fd < 0) ThrowErrno("create " + backupPath);
     const auto size = static_cast<std::size_t>(info.st_size);
-    auto image = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
     for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(file.fd, image.get() + done, size - done, static_cast<off_t>(done));
+        const ssize_t n = ::pread(file.fd, piece.get(), std::min(kPiece, size - done), static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowErrno("read " + path);
         if (n == 0) throw std::runtime_error("read " + path + ": the file ended before its size");
+        WriteAll(backup.fd, piece.get(), static_cast<std::size_t>(n), static_cast<off_t>(done), backupPath);
         done += static_cast<std::size_t>(n);
     }
-    WriteFile(copyPath, image.get(), size);
-    WriteAll(file.fd, image.get(), size, 0, path);
+    if (::fsync(backup.fd) != 0) ThrowErrno("fsync " + backupPath);
     if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
+}
+
+void MakeSparseFile(const std::string& path, std::int64_t size) {
+    TFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (file.fd < 0) ThrowErrno("create " + path);
+    if (::ftruncate(file.fd, static_cast<off_t>(size)) != 0) ThrowErrno("ftruncate " + path);
 }
 
 }  // namespace arcsaga::bench

@@ -24,8 +24,11 @@ private:
 // Writes size bytes to a new file at path (throws on failure).
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
-// The I/O a run cannot avoid: read the file whole into fresh memory, write those bytes to a new
-// copy and back over the file at offset 0, flushing both to disk. Throws std::system_error.
-void ReadOnceWriteTwice(const std::string& path, const std::string& copyPath);
+// The I/O a change cannot avoid: read the file once, write its bytes once to the backup, flush
+// both to disk (fsync). Throws std::system_error.
+void ReadOnceBackUpOnce(const std::string& path, const std::string& backupPath);
+
+// A file of `size` bytes that are all a hole (ftruncate of a new file).
+void MakeSparseFile(const std::string& path, std::int64_t size);
 
 }  // namespace arcsaga::bench

@@ -1,7 +1,12 @@
-// A TSearchUi for the benchmark: no screen, and "変更" with the values found, at every match.
+// A TSearchUi for the benchmark: no screen, "変更" to the values given at every match, and the
+// times of the first paints and the longest stretch without a cancel poll.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "patch/entry_value.h"
 #include "patch/search_ui.h"
@@ -10,26 +15,60 @@ namespace arcsaga::bench {
 
 class TBenchSearchUi : public TSearchUi {
 public:
+    using TClock = std::chrono::steady_clock;
+
+    // changeTo: the values every match is changed to. cancelAfterFirstRepaint: the first poll
+    // after the first percent repaint cancels the run.
+    explicit TBenchSearchUi(std::vector<int> changeTo = {}, bool cancelAfterFirstRepaint = false)
+        : changeTo_(std::move(changeTo)), cancelAfterFirstRepaint_(cancelAfterFirstRepaint), start_(TClock::now()) {}
+
     void CreateProgress() override {}
     void SetProgress(int n) override { progress_ = n; }
-    void ShowProgress() override {}
+    void ShowProgress() override {
+        shown_ = TClock::now();
+        lastPoll_ = *shown_;
+    }
     void SetPercentText(const std::string& text) override { percentText_ = text; }
-    void RepaintPercent() override {}
+    void RepaintPercent() override {
+        if (!firstRepaint_) firstRepaint_ = TClock::now();
+    }
     void RepaintProgress() override {}
-    TPromptResult PromptMatch(const TMatchPrompt& match) override {
+    TPromptResult PromptMatch(const TMatchPrompt&) override {
         TPromptResult result{mdChange, {}};
-        for (std::uint16_t word : match.words) result.texts.push_back(TextOfWord(word));
+        for (int value : changeTo_) result.texts.push_back(std::to_string(value));
         ++prompts_;
         return result;
     }
-    bool CancelPressed(TCancelKind) override { return false; }
+    bool CancelPressed(TCancelKind) override {
+        const TClock::time_point now = TClock::now();
+        if (lastPoll_) longestWithoutPoll_ = std::max(longestWithoutPoll_, now - *lastPoll_);
+        lastPoll_ = now;
+        return cancelAfterFirstRepaint_ && firstRepaint_.has_value();
+    }
     void HideProgress() override {}
     void DestroyProgress() override {}
     void ShowMessage(const std::string&, const std::string&, TMessageIcon) override {}
 
     int prompts() const { return prompts_; }
+    // Seconds from the UI's making (just before Run) to ShowProgress and to the first repaint of
+    // the percentage; negative when it did not happen.
+    double SecondsToShow() const { return SecondsTo(shown_); }
+    double SecondsToFirstRepaint() const { return SecondsTo(firstRepaint_); }
+    // The longest time from ShowProgress or a poll to the next poll, in seconds.
+    double LongestWithoutPoll() const { return std::chrono::duration<double>(longestWithoutPoll_).count(); }
 
 private:
+    double SecondsTo(const std::optional<TClock::time_point>& at) const {
+        return at ? std::chrono::duration<double>(*at - start_).count() : -1;
+    }
+
+    std::vector<int> changeTo_;
+    bool cancelAfterFirstRepaint_;
+    TClock::time_point start_;
+    std::optional<TClock::time_point> shown_;
+    std::optional<TClock::time_point> firstRepaint_;
+    std::optional<TClock::time_point> lastPoll_;
+    TClock::duration longestWithoutPoll_{};
     int progress_ = 0;
     int prompts_ = 0;
     std::string percentText_;

@@ -20,6 +20,7 @@ void TRatioReporter::ReportRuns(const std::vector<Run>& reports) {
         const auto rate = run.counters.find("bytes_per_second");
         if (rate != run.counters.end()) figure.bytesPerSecond = rate->second.value;
         figure.timePerIteration = run.GetAdjustedRealTime();
+        for (const auto& [name, counter] : run.counters) figure.counters[name] = counter.value;
         figures_[run.run_name.function_name] = figure;
     }
     ConsoleReporter::ReportRuns(shown);
@@ -57,6 +58,20 @@ void TRatioReporter::PrintRatios() const {
         if (run && io && io->timePerIteration > 0) {
             std::printf("ratio run/io %s %.2f\n", layout.c_str(), run->timePerIteration / io->timePerIteration);
         }
+    }
+    const auto counter = [](const TFigure* figure, const std::string& name) {
+        const auto it = figure->counters.find(name);
+        return it == figure->counters.end() ? -1.0 : it->second;
+    };
+    for (const std::string layout : {"national", "status"}) {
+        if (const TFigure* run = find("run/" + layout + "/64MiB")) {
+            std::printf("longest without a cancel poll %s %.1f ms\n", layout.c_str(),
+                        counter(run, "longest_without_poll_ms"));
+        }
+    }
+    if (const TFigure* paint = find("first-paint/3GiB")) {
+        std::printf("first paint 3GiB progress window %.3f ms, first percentage %.3f ms\n",
+                    counter(paint, "to_show_ms"), counter(paint, "to_first_repaint_ms"));
     }
 }
 

@@ -15,13 +15,15 @@ public:
 
     void ReportRuns(const std::vector<Run>& reports) override;
 
-    // Prints "ratio <what> <layout> <value>" for every figure whose benchmarks all ran.
+    // Prints "ratio <what> <layout> <value>" for every figure whose benchmarks all ran, then the
+    // longest stretch without a cancel poll and the first-paint times.
     void PrintRatios() const;
 
 private:
     struct TFigure {
         double bytesPerSecond = 0;
         double timePerIteration = 0;  // real time, in the unit all benchmarks here share
+        std::map<std::string, double> counters;
     };
     std::map<std::string, TFigure> figures_;  // by benchmark name
 };

@@ -1,7 +1,9 @@
-// Speed of the record scan beside memchr and the plain step-by-step loop, and of the whole run
-// beside the I/O it cannot avoid. After the table it prints the ratios of this run's figures.
+// Speed of the record scan beside memchr and the plain step-by-step loop, of the whole run beside
+// the I/O it cannot avoid, and how soon a run on a 3 GiB file paints its progress. After the
+// table it prints the ratios and figures of this run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -85,27 +87,36 @@ void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// The whole run on a 64 MiB file: open, read, scan to the record at the start, change it (to the
-// same values), back up, write in place.
+// The whole run on a 64 MiB file: open, map, scan to the record at the start, change it, back
+// the file up, write the record. Each run changes the record to the other of two sets of values,
+// so that every run writes. Also notes the longest stretch of the scan without a cancel poll.
 void MeasureRun(benchmark::State& state, const TRecordKind& kind) {
     const TRecordLayout& layout = kind.layout;
     const std::size_t size = 64 * kMiB;
+    const std::vector<int>& first = SearchValues(layout);
+    std::vector<int> second = first;
+    second.back() += 1;
+    double longestWithoutPoll = 0;
     try {
         TTempFolder folder;
         const std::string path = folder.path() + "/save.dat";
         WriteFile(path, RandomBuffer(layout), size);
+        bool atFirst = true;
         for (auto _ : state) {
-            TBenchSearchUi ui;
+            TBenchSearchUi ui(atFirst ? second : first);
             TSearchRun run(ui);
-            const auto outcome = run.Run(kind, path, SearchValues(layout));
+            const auto outcome = run.Run(kind, path, atFirst ? first : second);
             if (outcome != TSearchOutcome::soChanged || ui.prompts() != 1) {
                 state.SkipWithError(("the run did not change the one record: " + run.LastFailure().reason).c_str());
                 break;
             }
+            longestWithoutPoll = std::max(longestWithoutPoll, ui.LongestWithoutPoll());
+            atFirst = !atFirst;
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
+    state.counters["longest_without_poll_ms"] = longestWithoutPoll * 1000;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
@@ -115,11 +126,41 @@ void MeasureIo(benchmark::State& state) {
         TTempFolder folder;
         const std::string path = folder.path() + "/save.dat";
         WriteFile(path, RandomBuffer(NationalPowerLayout()), size);
-        for (auto _ : state) ReadOnceWriteTwice(path, path + ".copy");
+        for (auto _ : state) ReadOnceBackUpOnce(path, path + ".bak");
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// A run on a 3 GiB file (sparse, so that any disk has room), cancelled at its first poll after
+// the first percent repaint: its time is that from the start of Run to that repaint; the
+// counters give the worst times to the progress window's paint and to that repaint.
+void MeasureFirstPaint(benchmark::State& state) {
+    const std::int64_t size = std::int64_t{3} << 30;
+    double toShow = 0;
+    double toRepaint = 0;
+    try {
+        TTempFolder folder;
+        const std::string path = folder.path() + "/save.dat";
+        MakeSparseFile(path, size);
+        for (auto _ : state) {
+            TBenchSearchUi ui({}, true);
+            TSearchRun run(ui);
+            const auto outcome = run.Run(StatusKind(), path, SearchValues(StatusLayout()));
+            if (outcome != TSearchOutcome::soAborted || ui.SecondsToFirstRepaint() < 0) {
+                state.SkipWithError(("the run was not cancelled after its first repaint: " + run.LastFailure().reason).c_str());
+                break;
+            }
+            state.SetIterationTime(ui.SecondsToFirstRepaint());
+            toShow = std::max(toShow, ui.SecondsToShow());
+            toRepaint = std::max(toRepaint, ui.SecondsToFirstRepaint());
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.counters["to_show_ms"] = toShow * 1000;
+    state.counters["to_first_repaint_ms"] = toRepaint * 1000;
 }
 
 const char* PathName(TScanPath path) {
@@ -163,6 +204,7 @@ void RegisterAll() {
         }
     }
     addTimedByClock("io/64MiB", [](benchmark::State& state) { MeasureIo(state); });
+    benchmark::RegisterBenchmark("first-paint/3GiB", MeasureFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
     for (const TRecordKind& kind : RecordKinds()) {
         addTimedByClock("run/" + std::string(kind.key) + "/64MiB",
             [&kind](benchmark::State& state) { MeasureRun(state, kind); });

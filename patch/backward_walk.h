@@ -1,4 +1,4 @@
-// The run's walk over a save image: from its end to its start, one slice at a time, each slice
+// The run's walk over a save file's bytes: from its end to its start, one slice at a time, each slice
 // giving its highest match and the percentage to show after it.
 #pragma once
 
@@ -21,6 +21,8 @@ public:
 
     // True once every position down to 0 has been looked at.
     bool Done() const { return position_ < 0; }
+    // The highest position still to be looked at (the top of the next slice).
+    std::int64_t Position() const { return position_; }
 
     // Scans one slice below the current position and returns its highest match, if any; the
     // walk goes on below the match, or below the slice when it held none. Every position of a

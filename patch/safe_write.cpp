@@ -1,8 +1,11 @@
-// The checked, backed-up, undoable in-place write of a patched save image.
+// The backed-up, checked, record-only in-place write, and the clean-up of killed runs' copies.
 #include "patch/safe_write.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <random>
+#include <stdexcept>
 
 namespace arcsaga {
 
@@ -11,7 +14,14 @@ namespace {
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kTempNameAttempts = 16;
 
-void CheckUnchanged(TFileStream& save, const struct stat& whenRead, const TPatchedImage& patched) {
+// Whether a failed fchmod or fchown says only that the file system keeps no such attribute
+// (FAT through FUSE reports "not implemented"); the backup then keeps what the file system gives.
+bool FileSystemCannot(const EFileStreamError& error) {
+    return error.code() == EPERM || error.code() == ENOSYS || error.code() == EOPNOTSUPP;
+}
+
+void CheckUnchanged(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
+                    const std::vector<std::uint8_t>& current) {
     const struct stat now = save.Stat();
     if (now.st_size != whenRead.st_size || now.st_mtim.tv_sec != whenRead.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead.st_mtim.tv_nsec) {
@@ -26,69 +36,67 @@ void CheckUnchanged(TFileStream& save, const struct stat& whenRead, const TPatch
     if (named.st_dev != now.st_dev || named.st_ino != now.st_ino) {
         throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + save.path() + "\" was replaced since it was read");
     }
-    std::vector<std::uint8_t> onDisk(patched.originalRecord.size());
+    std::vector<std::uint8_t> onDisk(current.size());
     std::size_t got = 0;
     try {
-        save.Seek(static_cast<std::int64_t>(patched.recordPos));
+        save.Seek(offset);
         got = save.Read(onDisk.data(), onDisk.size());
     } catch (const EFileStreamError& error) {
         throw ERunFailure(TFailureKind::ReadFailed, error.what());
     }
-    if (got != onDisk.size() || onDisk != patched.originalRecord) {
+    if (got != onDisk.size() || onDisk != current) {
         throw ERunFailure(TFailureKind::ChangedOnDisk, "the record in \"" + save.path() + "\" changed since it was read");
     }
 }
 
-// Writes the file's original bytes: the image around the record, and the record as it was.
-void WriteOriginal(TFileStream& out, const TPatchedImage& patched) {
-    const std::size_t end = patched.recordPos + patched.originalRecord.size();
-    out.Write(patched.image, patched.recordPos);
-    out.Write(patched.originalRecord.data(), patched.originalRecord.size());
-    out.Write(patched.image + end, patched.size - end);
-}
-
 // Opens a new file beside the backup under a name no other file has.
-std::unique_ptr<TFileStream> CreateTemp(const std::string& backupPath, mode_t permissions,
-                                        const TStreamOpener& open, std::string& tempPath) {
+std::unique_ptr<TFileStream> CreateTemp(const std::string& backupPath, TFileOperations& files,
+                                        std::string& tempPath) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 1;; ++attempt) {
         tempPath = backupPath + ".tmp" + std::to_string(random() % 1000000000u);
         try {
-            return open(tempPath, TFileStream::Mode::CreateNew, permissions);
+            return files.OpenStream(tempPath, TFileStream::Mode::CreateNew, 0600);
         } catch (const EFileStreamError& error) {
             if (error.code() != EEXIST || attempt == kTempNameAttempts) throw;
         }
     }
 }
 
-void WriteBackup(const std::string& savePath, mode_t permissions, const TPatchedImage& patched,
-                 const TStreamOpener& open) {
-    const std::string backupPath = BackupPathOf(savePath);
-    std::string tempPath;
-    std::unique_ptr<TFileStream> temp = CreateTemp(backupPath, permissions, open, tempPath);
-    try {
-        WriteOriginal(*temp, patched);
-        temp->Flush();
-        temp->Close();
-        // An older backup is replaced only now that the new one is complete on disk.
-        RenameFile(tempPath, backupPath);
-    } catch (...) {
-        temp.reset();
-        // The backup failed and that failure is what gets reported; a half-written temporary
-        // file that cannot be removed either is left for the user rather than hiding the cause.
+// Gives the copy the save's owner and group (which only root can give another user's file) and
+// then its permission bits, each as far as the file system keeps them.
+void TakeOwnerAndPermissions(TFileStream& copy, const struct stat& whenRead) {
+    const struct stat made = copy.Stat();
+    if (made.st_uid != whenRead.st_uid || made.st_gid != whenRead.st_gid) {
         try {
-            RemoveFile(tempPath);
-        } catch (const EFileStreamError&) {
+            copy.SetOwner(whenRead.st_uid, whenRead.st_gid);
+        } catch (const EFileStreamError& error) {
+            if (!FileSystemCannot(error)) throw;
         }
-        throw;
     }
-    SyncFolderOf(backupPath);
+    try {
+        copy.SetPermissions(whenRead.st_mode & kPermissionBits);
+    } catch (const EFileStreamError& error) {
+        if (!FileSystemCannot(error)) throw;
+    }
 }
 
-void WriteImage(TFileStream& save, const std::uint8_t* image, std::size_t size) {
-    save.Seek(0);
-    save.Write(image, size);
+// Closes and removes a temporary copy that will not become the backup. The failure that led
+// here is what gets reported; a copy that cannot be removed either is left for the user rather
+// than hiding that cause (the next run removes it).
+void Discard(std::unique_ptr<TFileStream>& temp, const std::string& tempPath) {
+    temp.reset();
+    if (tempPath.empty()) return;
+    try {
+        RemoveFile(tempPath);
+    } catch (const EFileStreamError&) {
+    }
+}
+
+void WriteAt(TFileStream& save, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+    save.Seek(offset);
+    save.Write(bytes.data(), bytes.size());
     save.Flush();
 }
 
@@ -96,27 +104,87 @@ void WriteImage(TFileStream& save, const std::uint8_t* image, std::size_t size) 
 
 std::string BackupPathOf(const std::string& savePath) { return savePath + ".bak"; }
 
-void WriteBackSafely(TFileStream& save, const struct stat& whenRead, const TPatchedImage& patched,
-                     const TStreamOpener& open) {
-    CheckUnchanged(save, whenRead, patched);
+bool IsBackupTempName(const std::string& saveName, const std::string& name) {
+    const std::string prefix = BackupPathOf(saveName) + ".tmp";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::size_t RemoveLeftoverBackupTemps(const std::string& savePath) {
+    const std::string folder = FolderOf(savePath);
+    const std::string saveName = NameOf(savePath);
+    std::vector<std::string> names;
     try {
-        WriteBackup(save.path(), whenRead.st_mode & kPermissionBits, patched, open);
+        names = NamesInFolder(folder);
+    } catch (const EFileStreamError&) {
+        return 0;  // a folder that cannot be listed holds nothing this run could remove
+    }
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        if (!IsBackupTempName(saveName, name)) continue;
+        try {
+            if (RemoveUnlessLocked(folder + "/" + name)) ++removed;
+        } catch (const EFileStreamError&) {
+            // left where it is, as the comment of the declaration says
+        }
+    }
+    return removed;
+}
+
+void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
+                       const std::vector<std::uint8_t>& current,
+                       const std::vector<std::uint8_t>& replacement, TFileOperations& files) {
+    if (current.size() != replacement.size() || offset < 0 ||
+        offset + static_cast<std::int64_t>(current.size()) > static_cast<std::int64_t>(whenRead.st_size)) {
+        throw std::invalid_argument("a safe write needs two records of one length inside the file");
+    }
+    if (replacement == current) return;
+
+    const std::string backupPath = BackupPathOf(save.path());
+    std::string tempPath;
+    std::unique_ptr<TFileStream> temp;
+    try {
+        temp = CreateTemp(backupPath, files, tempPath);
+        TakeOwnerAndPermissions(*temp, whenRead);
+        temp->CopyFrom(save, save.Size());
+        temp->Flush();
+        temp->Close();
     } catch (const std::exception& error) {
+        Discard(temp, tempPath);
+        throw ERunFailure(TFailureKind::BackupFailed, error.what());
+    }
+    // Checked before the rename, so that a change seen now never replaces an older backup.
+    try {
+        CheckUnchanged(save, whenRead, offset, current);
+    } catch (...) {
+        Discard(temp, tempPath);
+        throw;
+    }
+    try {
+        files.Rename(tempPath, backupPath);
+    } catch (const std::exception& error) {
+        Discard(temp, tempPath);
         throw ERunFailure(TFailureKind::BackupFailed, error.what());
     }
     try {
-        WriteImage(save, patched.image, patched.size);
+        files.SyncFolder(backupPath);
     } catch (const std::exception& error) {
-        // Put the original bytes back in place, so that the save is as it was, not half written.
-        std::string undo = "the original was written back";
+        throw ERunFailure(TFailureKind::BackupFailed, error.what());
+    }
+    CheckUnchanged(save, whenRead, offset, current);
+
+    try {
+        WriteAt(save, offset, replacement);
+    } catch (const std::exception& error) {
+        // Put the record's original bytes back, so that the save is as it was, not half written.
+        std::string undo = "the original record was written back";
         TFailureKind kind = TFailureKind::WriteRestored;
         try {
-            save.Seek(0);
-            WriteOriginal(save, patched);
-            save.Flush();
+            WriteAt(save, offset, current);
         } catch (const std::exception& undoError) {
-            undo = std::string("writing the original back failed too (") + undoError.what() +
-                   "); it is in \"" + BackupPathOf(save.path()) + "\"";
+            undo = std::string("writing the original record back failed too (") + undoError.what() +
+                   "); the file as it was is in \"" + backupPath + "\"";
             kind = TFailureKind::WriteNotRestored;
         }
         throw ERunFailure(kind, std::string(error.what()) + "; " + undo);

@@ -1,44 +1,51 @@
-// Writing a patched save image back in place: check the file is unchanged, back it up, write, undo.
+// Writing one record of a save file in place, safely: back the file up, check it is the one
+// read, write only the record, put it back if the write fails.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "patch/file_operations.h"
 #include "patch/run_failure.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
 
-// The image of the whole file with one record changed, and the bytes that record held before.
-struct TPatchedImage {
-    std::uint8_t* image;
-    std::size_t size;
-    std::size_t recordPos;
-    std::vector<std::uint8_t> originalRecord;
-};
-
-using TStreamOpener =
-    std::function<std::unique_ptr<TFileStream>(const std::string&, TFileStream::Mode, mode_t)>;
-
 // "<save file>.bak".
 std::string BackupPathOf(const std::string& savePath);
 
-// Writes the patched image over the open save file, in this order:
-//  1. the file must still be the one read: size and modification time as at the open (whenRead),
-//     the path naming the same file, the record's bytes on disk as before the change;
-//  2. the original bytes go to a new file beside the save, flushed, renamed to the backup path,
-//     and the folder flushed;
-//  3. the image is written at offset 0 and flushed; if that fails, the original image is
-//     written back.
-// Any failure throws ERunFailure with its kind (ChangedOnDisk, ReplacedOnDisk, ReadFailed,
-// BackupFailed, WriteRestored, WriteNotRestored), and nothing is written to the save file unless
-// steps 1 and 2 succeeded.
-void WriteBackSafely(TFileStream& save, const struct stat& whenRead, const TPatchedImage& patched,
-                     const TStreamOpener& open);
+// Whether `name` is one of the backup's temporary files of the save file named `saveName`:
+// "<saveName>.bak.tmp" followed by digits only.
+bool IsBackupTempName(const std::string& saveName, const std::string& name);
+
+// Removes the backup's temporary files that a killed run left beside the save file. A file that
+// another opener holds locked belongs to a run still going and is left, and so is one that
+// cannot be removed: a leftover costs only space, and a run must not fail for it. Returns how
+// many were removed.
+std::size_t RemoveLeftoverBackupTemps(const std::string& savePath);
+
+// Writes one record of the open save file in place. save.path() names the real file (links
+// resolved); the backup goes beside it. In this order:
+//  1. a copy of the file as it is now, made by the kernel and keeping its holes, goes to a new
+//     file beside the backup ("<save>.bak.tmp<digits>"), with the save's owner, group and
+//     permission bits as far as the file system keeps them; flushed;
+//  2. the file must still be the one read: size and modification time (to the nanosecond) as
+//     in whenRead, the path naming the same file (device and inode), the record's bytes on disk
+//     equal to `current`; otherwise the copy is removed and an older backup stays;
+//  3. the copy is renamed to "<save>.bak", and the folder flushed;
+//  4. the check of step 2 again, right before the write;
+//  5. `replacement` is written at `offset` and flushed; if that fails, `current` is written
+//     back in its place.
+// No byte of the save but the record's is ever written. When replacement equals current,
+// nothing at all is done. Failures throw ERunFailure with their kind (ChangedOnDisk,
+// ReplacedOnDisk, ReadFailed, BackupFailed, WriteRestored, WriteNotRestored); nothing is written
+// to the save unless steps 1 to 4 succeeded. std::invalid_argument when the two records differ
+// in length or the record does not lie wholly inside the file as read.
+void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
+                       const std::vector<std::uint8_t>& current,
+                       const std::vector<std::uint8_t>& replacement, TFileOperations& files);
 
 }  // namespace arcsaga

@@ -1,12 +1,13 @@
-// The outcome of a run from its three flags, and the closing message of each outcome.
+// The outcome of a run from its flags, and the closing message of each outcome.
 #include "patch/search_outcome.h"
 
 namespace arcsaga {
 
-TSearchOutcome OutcomeOf(bool failed, bool aborted, bool changed) {
-    if (failed) return TSearchOutcome::soFailed;
-    if (aborted) return TSearchOutcome::soAborted;
-    if (changed) return TSearchOutcome::soChanged;
+TSearchOutcome OutcomeOf(const TRunFlags& flags) {
+    if (flags.failed) return TSearchOutcome::soFailed;
+    if (flags.aborted) return TSearchOutcome::soAborted;
+    if (flags.unchanged) return TSearchOutcome::soUnchanged;
+    if (flags.changed) return TSearchOutcome::soChanged;
     return TSearchOutcome::soNotFound;
 }
 
@@ -19,6 +20,7 @@ const char* OutcomeMessage(TSearchOutcome outcome) {
         case TSearchOutcome::soFailed: return kFailedMessage;
         case TSearchOutcome::soAborted: return "書き換え処理は中止されました。";
         case TSearchOutcome::soChanged: return "書き換え処理は正常に終了しました。";
+        case TSearchOutcome::soUnchanged: return "値に変更がないため、ファイルは書き換えていません。";
         case TSearchOutcome::soNotFound: return "書き換え箇所が見つかりませんでした。";
     }
     return kFailedMessage;  // not reached: every outcome is listed above

@@ -6,7 +6,9 @@
 
 namespace arcsaga {
 
-enum class TSearchOutcome { soFailed, soAborted, soChanged, soNotFound };
+// soUnchanged: the user accepted a change whose values equal those the record holds, so
+// nothing was written.
+enum class TSearchOutcome { soFailed, soAborted, soChanged, soUnchanged, soNotFound };
 
 inline constexpr const char* kOutcomeCaption = "ファイル書き換え処理";
 inline constexpr const char* kMissingFileMessage = "指定されたファイルが存在しません。";
@@ -19,8 +21,19 @@ inline constexpr const char* kFileGoneLine = "選ばれたファイルは、も�
 inline constexpr const char* kNotASaveFileMessage =
     "指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";
 
-// The first row that applies wins: failed, then aborted, then changed, else not found.
-TSearchOutcome OutcomeOf(bool failed, bool aborted, bool changed);
+// The flags of a run. changed: the user accepted a change ("変更"); unchanged: that change
+// holds the values the record already has, so it needs no write (set only with changed).
+struct TRunFlags {
+    bool failed = false;
+    bool aborted = false;
+    bool changed = false;
+    bool unchanged = false;
+};
+
+// The first row that applies wins: failed, then aborted, then unchanged, then changed, else not
+// found. A failure or a cancel outranks everything; unchanged comes before changed because it
+// narrows it: both are set when the accepted values needed no write.
+TSearchOutcome OutcomeOf(const TRunFlags& flags);
 
 const char* OutcomeMessage(TSearchOutcome outcome);
 

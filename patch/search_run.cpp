@@ -1,7 +1,9 @@
-// The search-and-patch run: guarded load, sliced backward scan, decisions, safe write, clean-up.
+// The search-and-patch run: guarded map, sliced backward scan, decisions, safe write, clean-up.
 #include "patch/search_run.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 #include "patch/safe_write.h"
 #include "patch/scan_progress.h"
 #include "patch/validate.h"
+#include "platform/file_map.h"
 
 namespace arcsaga {
 
@@ -23,20 +26,20 @@ struct TSearchRun::TState {
 
     const TRecordKind& kind;
     const TRecordLayout& layout;
-    std::string fileName;
-    std::vector<std::uint16_t> words;  // the search values, one word per field
-    bool failed = false;
-    bool aborted = false;
-    bool changed = false;
+    std::string fileName;                      // as chosen
+    std::string realPath;                      // the file it names, links resolved
+    std::vector<std::uint16_t> words;          // the search values, one word per field
+    TRunFlags flags;
     std::unique_ptr<TFileStream> file;
     struct stat whenRead {};
-    std::unique_ptr<std::uint8_t[]> image;
+    std::unique_ptr<TFileMap> map;             // the file's bytes, read where they lie
     std::int64_t size = 0;
     int shownPercent = 0;                      // the bar's position as the run last set it
     std::size_t matchCount = 0;                // every match in the file, once the first is found
     std::size_t matchesOffered = 0;
     std::size_t recordPos = 0;                 // the changed record, once changed is set
-    std::vector<std::uint8_t> originalRecord;  // its bytes before the change
+    std::vector<std::uint8_t> originalRecord;  // its bytes as the edit dialog showed them
+    std::vector<std::uint8_t> changedRecord;   // and as the user changed them
 };
 
 namespace {
@@ -79,12 +82,7 @@ std::vector<std::uint16_t> CheckedWords(const TRecordLayout& layout,
 
 }  // namespace
 
-TSearchRun::TSearchRun(TSearchUi& ui) : ui_(ui) {}
-
-std::unique_ptr<TFileStream> TSearchRun::OpenStream(const std::string& path, TFileStream::Mode mode,
-                                                    mode_t permissions) {
-    return std::make_unique<TFileStream>(path, mode, permissions);
-}
+TSearchRun::TSearchRun(TSearchUi& ui, TChangeLog* changeLog) : ui_(ui), changeLog_(changeLog) {}
 
 bool TSearchRun::FileIsThere(const std::string& fileName) {
     switch (KindOfPath(fileName)) {
@@ -109,6 +107,8 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
         throw std::invalid_argument("a run needs one search value per field of its layout");
     }
     lastFailure_ = {};
+    lastChange_.reset();
+    lastChangeRecorded_ = false;
     if (!FileIsThere(fileName)) return std::nullopt;
 
     TState state(kind, fileName);
@@ -121,7 +121,8 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     } catch (...) {
         Fail(state, TFailureKind::ReadFailed);
     }
-    if (OutcomeOf(state.failed, state.aborted, state.changed) == TSearchOutcome::soChanged) {
+    // From here on a cancel no longer applies: the user has said "変更".
+    if (OutcomeOf(state.flags) == TSearchOutcome::soChanged) {
         try {
             WriteBack(state);
         } catch (...) {
@@ -129,16 +130,16 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
         }
     }
     try {
+        state.map.reset();
         if (state.file) state.file->Close();
         ui_.HideProgress();
     } catch (...) {
         Fail(state, TFailureKind::CloseFailed);
     }
     state.file.reset();
-    state.image.reset();
     ui_.DestroyProgress();
 
-    const TSearchOutcome outcome = OutcomeOf(state.failed, state.aborted, state.changed);
+    const TSearchOutcome outcome = OutcomeOf(state.flags);
     ShowClosingMessage(state, outcome);
     return outcome;
 }
@@ -156,13 +157,15 @@ void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
 }
 
 void TSearchRun::Fail(TState& state, TFailureKind otherwise) {
-    if (!state.failed) lastFailure_ = CurrentFailure(otherwise);
-    state.failed = true;
+    if (!state.flags.failed) lastFailure_ = CurrentFailure(otherwise);
+    state.flags.failed = true;
 }
 
 void TSearchRun::Load(TState& state) {
     try {
-        state.file = OpenStream(state.fileName, TFileStream::Mode::OpenReadWrite, 0600);
+        // The lock, the checks, the backup and the history all concern the real file.
+        state.realPath = RealPathOf(state.fileName);
+        state.file = OpenStream(state.realPath, TFileStream::Mode::OpenReadWrite, 0600);
     } catch (const EFileStreamError& error) {
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
     }
@@ -171,30 +174,36 @@ void TSearchRun::Load(TState& state) {
     ui_.SetProgress(0);
     state.shownPercent = 0;
     ui_.ShowProgress();
-    const auto size = static_cast<std::size_t>(state.size);
-    state.image.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!state.image) throw std::bad_alloc();
-    state.file->Seek(0);
-    if (state.file->Read(state.image.get(), size) != size) {
-        throw ERunFailure(TFailureKind::ReadFailed,
-                          "cannot read \"" + state.fileName + "\": it ended before its size");
-    }
+    // Mapping costs no time whatever the size: the scan reads the pages slice by slice.
+    state.map = std::make_unique<TFileMap>(*state.file, static_cast<std::size_t>(state.size));
+    RemoveLeftoverBackupTemps(state.realPath);
 }
 
 // Both polls are made on every pass, in this order.
 bool TSearchRun::PollCancel(TState& state) {
-    if (ui_.CancelPressed(TCancelKind::Mouse)) state.aborted = true;
-    if (ui_.CancelPressed(TCancelKind::Enter)) state.aborted = true;
-    return state.aborted;
+    if (ui_.CancelPressed(TCancelKind::Mouse)) state.flags.aborted = true;
+    if (ui_.CancelPressed(TCancelKind::Enter)) state.flags.aborted = true;
+    return state.flags.aborted;
 }
 
 void TSearchRun::Scan(TState& state) {
-    TBackwardWalk walk(state.layout, state.image.get(), static_cast<std::size_t>(state.size), state.words);
+    const TFileMap& map = *state.map;
+    TBackwardWalk walk(state.layout, map.data(), map.size(), state.words);
+    // The file is read ahead of the walk, two slices at a time, so that the disk reads it in long
+    // pieces while the walk scans what is already there.
+    constexpr std::int64_t kAhead = 2 * TScanProgress::kMaxSlice;
+    std::int64_t readAheadFrom = state.size;  // everything from here up has been asked for
     while (!walk.Done()) {
-        const std::optional<std::size_t> q = walk.Step();
+        if (walk.Position() - TScanProgress::kMaxSlice < readAheadFrom && readAheadFrom > 0) {
+            const std::int64_t from = std::max<std::int64_t>(readAheadFrom - kAhead, 0);
+            map.Prefetch(static_cast<std::size_t>(from), static_cast<std::size_t>(readAheadFrom));
+            readAheadFrom = from;
+        }
+        std::optional<std::size_t> q;
+        map.Read([&] { q = walk.Step(); });
         if (q) Decide(state, *q);
         if (PollCancel(state)) return;
-        if (state.changed) {
+        if (state.flags.changed) {
             ui_.SetProgress(100);
             state.shownPercent = 100;
             ui_.SetPercentText("100 %");
@@ -221,7 +230,7 @@ std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q) {
         const std::size_t lo = end > static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    ? end - static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    : 0;
-        count += CountMatches(state.layout, state.image.get(), size, lo, end - 1, state.words);
+        state.map->Read([&] { count += CountMatches(state.layout, state.map->data(), size, lo, end - 1, state.words); });
         end = lo;
         if (end > 0 && PollCancel(state)) return 0;
     }
@@ -231,30 +240,35 @@ std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q) {
 void TSearchRun::Decide(TState& state, std::size_t q) {
     if (state.matchesOffered == 0) {
         state.matchCount = 1 + CountMatchesBelow(state, q);
-        if (state.aborted) return;
+        if (state.flags.aborted) return;
     }
-    std::uint8_t* image = state.image.get();
+    // The record as the user is shown it: the write later checks that the file still holds it.
+    const auto length = static_cast<std::size_t>(state.layout.length);
+    std::vector<std::uint8_t> shown(length);
+    state.map->Read([&] { std::memcpy(shown.data(), state.map->data() + q, length); });
     TMatchPrompt match;
-    match.words = RecordWords(state.layout, image, q);
+    match.words = RecordWords(state.layout, shown.data(), 0);
     match.position = static_cast<std::int64_t>(q);
     match.number = ++state.matchesOffered;
     match.count = state.matchCount;
     const TPromptResult result = ui_.PromptMatch(match);
     switch (result.modalResult) {
         case mdChange: {
-            // Every text is checked before any word is stored: a bad one leaves the image as read.
+            // Every text is checked before the change is taken: a bad one changes nothing.
             const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
-            const auto length = static_cast<std::size_t>(state.layout.length);
-            state.originalRecord.assign(image + q, image + q + length);
-            state.recordPos = q;
+            std::vector<std::uint8_t> changed = shown;
             for (std::size_t i = 0; i < words.size(); ++i) {
-                WriteWord(image, q + static_cast<std::size_t>(state.layout.fields[i].offset), words[i]);
+                WriteWord(changed.data(), static_cast<std::size_t>(state.layout.fields[i].offset), words[i]);
             }
-            state.changed = true;
+            state.recordPos = q;
+            state.flags.changed = true;
+            state.flags.unchanged = changed == shown;
+            state.originalRecord = std::move(shown);
+            state.changedRecord = std::move(changed);
             break;
         }
         case mdAbort:
-            state.aborted = true;
+            state.flags.aborted = true;
             break;
         case mdSkip:
             ui_.RepaintProgress();
@@ -265,12 +279,30 @@ void TSearchRun::Decide(TState& state, std::size_t q) {
 }
 
 void TSearchRun::WriteBack(TState& state) {
-    const TPatchedImage patched{state.image.get(), static_cast<std::size_t>(state.size),
-                                state.recordPos, state.originalRecord};
-    WriteBackSafely(*state.file, state.whenRead, patched,
-                    [this](const std::string& path, TFileStream::Mode mode, mode_t permissions) {
-                        return OpenStream(path, mode, permissions);
-                    });
+    const auto offset = static_cast<std::int64_t>(state.recordPos);
+    WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord, *this);
+    TChangeEntry entry;
+    entry.path = state.realPath;
+    entry.device = state.whenRead.st_dev;
+    entry.inode = state.whenRead.st_ino;
+    entry.size = state.size;
+    entry.kind = std::string(state.kind.key);
+    entry.offset = offset;
+    entry.before = state.originalRecord;
+    entry.after = state.changedRecord;
+    lastChange_ = entry;
+    RecordChange(*lastChange_);
+}
+
+// A history that cannot keep the entry never undoes or fails the change: the run goes on, and
+// the screens tell the user from LastChangeRecorded.
+void TSearchRun::RecordChange(const TChangeEntry& entry) {
+    if (changeLog_ == nullptr) return;
+    try {
+        lastChangeRecorded_ = changeLog_->Record(entry);
+    } catch (...) {
+        lastChangeRecorded_ = false;
+    }
 }
 
 }  // namespace arcsaga

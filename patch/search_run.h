@@ -1,4 +1,4 @@
-// One search-and-patch run over a save file: load, scan backwards, ask, patch, write back safely.
+// One search-and-patch run over a save file: map, scan backwards, ask, write the record safely.
 #pragma once
 
 #include <memory>
@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "patch/change_log.h"
+#include "patch/file_operations.h"
 #include "patch/record_kind.h"
 #include "patch/run_failure.h"
 #include "patch/search_outcome.h"
@@ -14,10 +16,13 @@
 
 namespace arcsaga {
 
-class TSearchRun {
+// The run's file-system operations are its own (TFileOperations), so that a test can override
+// OpenStream, Rename and SyncFolder of a run.
+class TSearchRun : protected TFileOperations {
 public:
-    explicit TSearchRun(TSearchUi& ui);
-    virtual ~TSearchRun() = default;
+    // changeLog, when given, is told of every change the run writes, before its closing message.
+    explicit TSearchRun(TSearchUi& ui, TChangeLog* changeLog = nullptr);
+    ~TSearchRun() override = default;
 
     // The only entry. Shows the missing-file message and returns nullopt when the name is empty
     // or names no regular file; otherwise shows the closing message and returns the outcome.
@@ -27,12 +32,10 @@ public:
 
     // Why the last run failed (the first failure it met); kind None when it did not fail.
     const TRunFailure& LastFailure() const { return lastFailure_; }
-
-protected:
-    // Opens a file for the run (the save file, its backup). Tests override it to inject faults
-    // that a real disk cannot be made to show.
-    virtual std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                                    mode_t permissions);
+    // The record the last run wrote; nullopt when it wrote none.
+    const std::optional<TChangeEntry>& LastChange() const { return lastChange_; }
+    // Whether the change log kept that change durably (false without a log, or when it failed).
+    bool LastChangeRecorded() const { return lastChangeRecorded_; }
 
 private:
     struct TState;
@@ -44,11 +47,15 @@ private:
     std::size_t CountMatchesBelow(TState& state, std::size_t q);
     void Decide(TState& state, std::size_t q);
     void WriteBack(TState& state);
+    void RecordChange(const TChangeEntry& entry);
     void Fail(TState& state, TFailureKind kind);
     void ShowClosingMessage(const TState& state, TSearchOutcome outcome);
 
     TSearchUi& ui_;
+    TChangeLog* changeLog_;
     TRunFailure lastFailure_;
+    std::optional<TChangeEntry> lastChange_;
+    bool lastChangeRecorded_ = false;
 };
 
 }  // namespace arcsaga

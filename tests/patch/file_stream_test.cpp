@@ -7,6 +7,11 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "held_lock.h"
 #include "platform/file_stream.h"
 #include "save_files.h"
 
@@ -16,6 +21,8 @@ namespace {
 using testing::Bytes;
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::THeldLock;
+using testing::TLockWay;
 using testing::WriteBytes;
 
 void ExpectFailure(const std::function<void()>& action, int code, const std::string& path,
@@ -66,6 +73,26 @@ TEST(FileStreamTest, AFileLockedByAnotherOpenerFailsToOpenUntilItIsClosed) {
     EXPECT_NO_THROW(TFileStream(path, TFileStream::Mode::OpenReadWrite));
 }
 
+class OtherProgramsLockTest : public ::testing::TestWithParam<TLockWay> {};
+
+// Another program's lock, whichever way it was taken, keeps the file from opening until it is
+// dropped (a fault would let the run write while the game, locking through fcntl or lockf,
+// holds the file).
+TEST_P(OtherProgramsLockTest, KeepsTheFileFromOpeningUntilItIsDropped) {
+    TempFolder folder;
+    const std::string path = folder.File("save.dat");
+    WriteBytes(path, Bytes{1, 2, 3});
+    THeldLock lock(path, GetParam());
+    ExpectFailure([&] { TFileStream s(path, TFileStream::Mode::OpenReadWrite); }, EWOULDBLOCK, path,
+                  "locked by another program");
+    lock.Release();
+    EXPECT_NO_THROW(TFileStream(path, TFileStream::Mode::OpenReadWrite));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OtherProgramsLockTest,
+                         ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock, TLockWay::Lockf),
+                         [](const ::testing::TestParamInfo<TLockWay>& info) { return testing::NameOf(info.param); });
+
 TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason) {
     TempFolder folder;
     const std::string missing = folder.File("missing.dat");
@@ -80,12 +107,16 @@ TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason) {
     EXPECT_EQ(ReadBytes(existing), Bytes{7}) << "a refused create leaves the file alone";
 }
 
-TEST(FileStreamTest, ANewFileGetsExactlyThePermissionsAskedWhateverTheUmask) {
+// A new file is created as the umask allows; SetPermissions then gives it exactly the bits asked
+// (a fault would leave a backup more or less readable than its save).
+TEST(FileStreamTest, ANewFileTakesTheUmaskAndSetPermissionsGivesExactlyTheBitsAsked) {
     TempFolder folder;
     const std::string path = folder.File("new.dat");
     const mode_t previous = ::umask(0077);
     {
         TFileStream stream(path, TFileStream::Mode::CreateNew, 0644);
+        EXPECT_EQ(stream.Stat().st_mode & 07777, 0600u);
+        stream.SetPermissions(0644);
         const Bytes data{9, 8, 7};
         stream.Write(data.data(), data.size());
         stream.Close();
@@ -107,6 +138,106 @@ TEST(FileStreamTest, AClosedStreamRefusesEveryOperation) {
     EXPECT_THROW(stream.Read(&byte, 1), EFileStreamError);
     EXPECT_THROW(stream.Write(&byte, 1), EFileStreamError);
     EXPECT_THROW(stream.Flush(), EFileStreamError);
+}
+
+// ---- The copy of a file as it is on disk.
+
+// A file of `size` bytes with `data` written at each offset and holes elsewhere.
+void WriteSparse(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, Bytes>>& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    for (const auto& [at, bytes] : data) {
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    }
+    ASSERT_EQ(::close(fd), 0);
+}
+
+std::int64_t AllocatedBytes(const std::string& path) { return static_cast<std::int64_t>(StatPath(path).st_blocks) * 512; }
+
+// A copy holds the source's bytes and length, data where the source has data and holes where
+// it has holes (a fault would fill a sparse save's backup with gigabytes of zeros, or lose the
+// trailing hole's length), whether the kernel copies or, between file systems, reads and writes.
+TEST(FileCopyTest, CopiesTheBytesAndKeepsTheHoles) {
+    TempFolder folder;
+    std::vector<std::string> targets = {folder.path()};
+    std::unique_ptr<TempFolder> shm;
+    if (std::filesystem::is_directory("/dev/shm") && StatPath("/dev/shm").st_dev != StatPath(folder.path()).st_dev) {
+        shm = std::make_unique<TempFolder>("/dev/shm");
+        targets.push_back(shm->path());
+    }
+    const std::int64_t size = 24 << 20;
+    const std::string source = folder.File("save.dat");
+    Bytes block(8192);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    WriteSparse(source, size, {{0, block}, {(12 << 20) + 100, block}, {(20 << 20), Bytes{5}}});
+    const bool sparse = AllocatedBytes(source) < (1 << 20);
+
+    for (const std::string& target : targets) {
+        SCOPED_TRACE("copy into " + target);
+        const std::string copy = target + "/save.dat.copy";
+        TFileStream from(source, TFileStream::Mode::OpenReadWrite);
+        TFileStream to(copy, TFileStream::Mode::CreateNew);
+        to.CopyFrom(from, size);
+        to.Flush();
+        to.Close();
+        EXPECT_EQ(ReadBytes(copy), ReadBytes(source));
+        if (sparse) {
+            EXPECT_LT(AllocatedBytes(copy), 1 << 20) << "the holes stay holes";
+        }
+    }
+}
+
+TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError) {
+    TempFolder folder;
+    const std::string source = folder.File("save.dat");
+    WriteBytes(source, Bytes(100, 1));
+    TFileStream from(source, TFileStream::Mode::OpenReadWrite);
+    TFileStream to(folder.File("copy"), TFileStream::Mode::CreateNew);
+    ExpectFailure([&] { to.CopyFrom(from, 101); }, 0, source, "ended before its size");
+}
+
+// ---- Paths and folders.
+
+// A link is followed to the real file and a relative path made absolute, so the backup lies
+// beside the real save (a fault would put it beside the link).
+TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute) {
+    TempFolder folder;
+    ASSERT_EQ(::mkdir(folder.File("real").c_str(), 0700), 0);
+    const std::string real = folder.File("real/save.dat");
+    WriteBytes(real, Bytes{1});
+    ASSERT_EQ(::symlink("real/save.dat", folder.File("link.dat").c_str()), 0);
+    const std::string expected = std::filesystem::canonical(real).string();
+    EXPECT_EQ(RealPathOf(folder.File("link.dat")), expected);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(RealPathOf("link.dat"), expected);
+    std::filesystem::current_path(here);
+    ExpectFailure([&] { RealPathOf(folder.File("missing")); }, ENOENT, folder.File("missing"), std::strerror(ENOENT));
+    EXPECT_EQ(FolderOf(expected) + "/" + NameOf(expected), expected);
+    EXPECT_EQ(FolderOf("save.dat"), ".");
+    EXPECT_EQ(NameOf("save.dat"), "save.dat");
+}
+
+// A file is removed only when no one holds it locked, and never through a link (a fault would
+// remove a running copy's half-made backup, or a file a link points to).
+TEST(FileSystemTest, RemoveUnlessLockedLeavesLockedFilesAndLinks) {
+    TempFolder folder;
+    const std::string loose = folder.File("loose");
+    const std::string held = folder.File("held");
+    const std::string target = folder.File("target");
+    WriteBytes(loose, Bytes{1});
+    WriteBytes(held, Bytes{2});
+    WriteBytes(target, Bytes{3});
+    ASSERT_EQ(::symlink(target.c_str(), folder.File("link").c_str()), 0);
+    TFileStream holder(held, TFileStream::Mode::OpenReadWrite);
+
+    EXPECT_TRUE(RemoveUnlessLocked(loose));
+    EXPECT_FALSE(RemoveUnlessLocked(held));
+    EXPECT_THROW(RemoveUnlessLocked(folder.File("link")), EFileStreamError);
+    EXPECT_EQ(NamesInFolder(folder.path()).size(), 3u);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"held", "link", "target"}));
+    EXPECT_EQ(ReadBytes(target), Bytes{3});
 }
 
 TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist) {

@@ -1,4 +1,4 @@
-// Tests of the outcome of a run's flags (first row wins) and of the four closing messages.
+// Tests of the outcome of a run's flags (first row wins) and of the five closing messages.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,37 +10,44 @@ namespace arcsaga {
 namespace {
 
 struct OutcomeCase {
-    bool failed, aborted, changed;
+    TRunFlags flags;
     TSearchOutcome outcome;
     const char* message;
 };
 void PrintTo(const OutcomeCase& c, std::ostream* os) {
-    *os << "failed " << c.failed << " aborted " << c.aborted << " changed " << c.changed;
+    *os << "failed " << c.flags.failed << " aborted " << c.flags.aborted << " changed " << c.flags.changed
+        << " unchanged " << c.flags.unchanged;
 }
 
 const char* const kFailed = "書き換え処理でエラーが発生しました。";
 const char* const kAborted = "書き換え処理は中止されました。";
+const char* const kUnchanged = "値に変更がないため、ファイルは書き換えていません。";
 
 class OutcomeOfTest : public ::testing::TestWithParam<OutcomeCase> {};
 
+// A wrong order would, e.g., report a cancelled change as written, or a change that needed no
+// write as written.
 TEST_P(OutcomeOfTest, TheFirstRowThatAppliesWins) {
     const OutcomeCase& c = GetParam();
-    const TSearchOutcome outcome = OutcomeOf(c.failed, c.aborted, c.changed);
+    const TSearchOutcome outcome = OutcomeOf(c.flags);
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_STREQ(OutcomeMessage(outcome), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllFlagStates, OutcomeOfTest,
-    ::testing::Values(OutcomeCase{true, true, true, TSearchOutcome::soFailed, kFailed},
-                      OutcomeCase{true, false, true, TSearchOutcome::soFailed, kFailed},
-                      OutcomeCase{true, true, false, TSearchOutcome::soFailed, kFailed},
-                      OutcomeCase{true, false, false, TSearchOutcome::soFailed, kFailed},
-                      OutcomeCase{false, true, true, TSearchOutcome::soAborted, kAborted},
-                      OutcomeCase{false, true, false, TSearchOutcome::soAborted, kAborted},
-                      OutcomeCase{false, false, true, TSearchOutcome::soChanged,
+    ::testing::Values(OutcomeCase{{true, true, true, true}, TSearchOutcome::soFailed, kFailed},
+                      OutcomeCase{{true, false, true, false}, TSearchOutcome::soFailed, kFailed},
+                      OutcomeCase{{true, false, true, true}, TSearchOutcome::soFailed, kFailed},
+                      OutcomeCase{{true, true, false, false}, TSearchOutcome::soFailed, kFailed},
+                      OutcomeCase{{true, false, false, false}, TSearchOutcome::soFailed, kFailed},
+                      OutcomeCase{{false, true, true, false}, TSearchOutcome::soAborted, kAborted},
+                      OutcomeCase{{false, true, true, true}, TSearchOutcome::soAborted, kAborted},
+                      OutcomeCase{{false, true, false, false}, TSearchOutcome::soAborted, kAborted},
+                      OutcomeCase{{false, false, true, true}, TSearchOutcome::soUnchanged, kUnchanged},
+                      OutcomeCase{{false, false, true, false}, TSearchOutcome::soChanged,
                                   "書き換え処理は正常に終了しました。"},
-                      OutcomeCase{false, false, false, TSearchOutcome::soNotFound,
+                      OutcomeCase{{false, false, false, false}, TSearchOutcome::soNotFound,
                                   "書き換え箇所が見つかりませんでした。"}));
 
 }  // namespace

@@ -191,20 +191,28 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt) {
     EXPECT_EQ(ReadBytes(save), expected) << "only the record nearer the start changed";
 }
 
-TEST_F(SearchRunTest, ChangingToTheSameValuesStillRewritesTheFile) {
+// "変更" with the values the record holds (spaces and leading zeros aside) writes nothing and
+// keeps the older backup: a rewrite here would replace the only backup of the state before an
+// earlier change with the already changed data.
+TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup) {
     Bytes bytes = Filler(120);
     PutRecord(bytes, 60, NationalPowerLayout(), kNationalValues);
     WriteBytes(save, bytes);
     const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};  // 2001
     ASSERT_EQ(::utimensat(AT_FDCWD, save.c_str(), old, 0), 0);
+    WriteBytes(backup, Bytes{1, 2, 3});
     ui.answers = {ScriptedSearchUi::Answer(mdChange, {"1234", " 500", "600 ", "0700"})};
+    TSearchRun run(ui);
 
-    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues), TSearchOutcome::soChanged);
+    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soUnchanged) << failure.reason;
 
-    EXPECT_EQ(ui.calls.back(), Closing(kChangedMessage));
+    EXPECT_EQ(ui.calls.back(), Closing("値に変更がないため、ファイルは書き換えていません。"));
     EXPECT_EQ(ReadBytes(save), bytes);
-    EXPECT_GT(StatPath(save).st_mtim.tv_sec, old[1].tv_sec) << "the file was written";
-    EXPECT_TRUE(BackupExists());
+    EXPECT_EQ(StatPath(save).st_mtim.tv_sec, old[1].tv_sec) << "the file was not written";
+    EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3})) << "the older backup stays";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_FALSE(run.LastChange().has_value());
+    EXPECT_EQ(ui.CallsStartingWith("SetProgress 100").size(), 1u) << "the bar still jumps to 100 at the answer";
 }
 
 // ---- Decisions other than a change.

@@ -1,4 +1,5 @@
-// Tests of the write-back: backup, kept file identity, refused opens, failing writes, changes on disk.
+// Tests of the write-back: backup, record-only write, kept file identity, refused opens, failing
+// writes, changes on disk.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "held_lock.h"
 #include "patch/safe_write.h"
 #include "run_fixture.h"
 
@@ -65,6 +67,20 @@ TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead) {
     EXPECT_FALSE(BackupExists());
 }
 
+// A save another program holds through fcntl or lockf (as many games do) fails as locked, with
+// nothing read or written (a fault would change a file the game is writing).
+TEST_F(SafeWriteTest, AFileLockedThroughLockfByAnotherProgramFailsAsLocked) {
+    WriteBytes(save, original);
+    THeldLock lock(save, TLockWay::Lockf);
+
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
+    lock.Release();
+    EXPECT_EQ(ReadBytes(save), original);
+    EXPECT_FALSE(BackupExists());
+}
+
 // Runs on a file its user may not write. Root may write any file, so as root the run goes to a
 // child process that takes an unprivileged user's identity first.
 TEST_F(SafeWriteTest, AReadOnlyFileFails) {
@@ -102,6 +118,64 @@ TEST_F(SafeWriteTest, AReadOnlyFileFails) {
         << "90: missing-file message, 91: failed for another reason, 92: no unprivileged identity";
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_FALSE(IsRegularFile(path + ".bak"));
+}
+
+void SetModified(const std::string& path, const timespec& when) {
+    const timespec times[2] = {when, when};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat");
+}
+
+// Writes bytes at pos in place, as a game saving part of its file would.
+void WriteInPlace(const std::string& path, std::size_t pos, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open " + path);
+    const bool written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(pos)) ==
+                         static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    if (!written) throw std::runtime_error("pwrite " + path);
+}
+
+// The game rewrites bytes outside the record while the edit dialog is up, in a way no check can
+// see (same size, the time stamp put back): only the record is written, so every byte the game
+// wrote survives, and the backup holds the file as it was when the change was made (a fault, the
+// whole image written back, would undo the game's save).
+TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive) {
+    Bytes game = Filler(1 << 20);
+    const std::size_t at = 700'001;
+    PutRecord(game, at, StatusLayout(), kStatusValues);
+    const Bytes read = game;
+    const std::vector<std::size_t> gameBytes = {0, 1, 300'000, at - 1, at + 22, (1 << 20) - 1};
+    ui.onPrompt = [&](const std::vector<std::uint16_t>&) {
+        const timespec when = StatPath(save).st_mtim;
+        for (std::size_t pos : gameBytes) {
+            game[pos] = static_cast<std::uint8_t>(game[pos] ^ 0x5A);
+            WriteInPlace(save, pos, Bytes{game[pos]});
+        }
+        SetModified(save, when);
+    };
+
+    ASSERT_EQ(RunOn(StatusKind(), read, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
+
+    Bytes expected = game;
+    PutRecord(expected, at, StatusLayout(), kNewStatusValues);
+    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(ReadBytes(backup), game) << "the backup is the file as it was on disk before the write";
+}
+
+// The game shortens the save while the scan reads it: the pages no longer in the file end the
+// run as a failed read, with nothing written (a fault would kill the program with a bus error).
+TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingTheProgram) {
+    Bytes bytes = Filler(8 << 20);
+    PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
+    ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
+    ui.onPrompt = [&](const std::vector<std::uint16_t>&) { ASSERT_EQ(::truncate(save.c_str(), 4096), 0); };
+
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(failure.kind, TFailureKind::ReadFailed) << failure.reason;
+    EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::ReadFailed));
+    EXPECT_EQ(ReadBytes(save), Bytes(bytes.begin(), bytes.begin() + 4096));
+    EXPECT_FALSE(BackupExists());
 }
 
 // A save-file stream whose writes fail after writing part of what they were given, as a full or
@@ -183,11 +257,6 @@ TEST_F(SafeWriteTest, NoBackupMeansNoWrite) {
 
 // ---- The game rewrote the save while the edit dialog was up.
 
-void SetModified(const std::string& path, const timespec& when) {
-    const timespec times[2] = {when, when};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat");
-}
-
 struct ChangeOnDiskCase {
     const char* name;
     // Rewrites the save at path (original bytes given) and returns what the file then holds.
@@ -222,6 +291,18 @@ Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original) {
     return newer;
 }
 
+// The check a file system of fine time stamps allows: the second is the same, the nanoseconds
+// are not.
+Bytes ChangeAnotherByteInTheSameSecond(const std::string& path, const Bytes& original) {
+    timespec when = StatPath(path).st_mtim;
+    when.tv_nsec = when.tv_nsec == 999'999'999 ? when.tv_nsec - 1 : when.tv_nsec + 1;
+    Bytes newer = original;
+    newer[3] ^= 0xFF;
+    WriteBytes(path, newer);
+    SetModified(path, when);
+    return newer;
+}
+
 Bytes ReplaceWithACopy(const std::string& path, const Bytes& original) {
     const timespec when = StatPath(path).st_mtim;
     const std::string temp = path + ".new";
@@ -233,14 +314,18 @@ Bytes ReplaceWithACopy(const std::string& path, const Bytes& original) {
 
 class ChangeOnDiskTest : public SafeWriteTest, public ::testing::WithParamInterface<ChangeOnDiskCase> {};
 
-TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAlone) {
+// The change is seen after the new backup is made and before it replaces the older one: the
+// newer file and the older backup both stay, and no temporary copy is left.
+TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAndTheOlderBackupAlone) {
     Bytes newer;
     ui.onPrompt = [&](const std::vector<std::uint16_t>&) { newer = GetParam().rewrite(save, original); };
+    WriteBytes(backup, Bytes{1, 2, 3});
 
     EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(ReadBytes(save), newer);
-    EXPECT_FALSE(BackupExists());
+    EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
     EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
 }
@@ -251,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeOnDiskCase{"RecordChangedSameTime", &ChangeTheRecordKeepingTheTime,
                                        TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater, TFailureKind::ChangedOnDisk},
+                      ChangeOnDiskCase{"OtherByteSameSecondOtherNanoseconds", &ChangeAnotherByteInTheSameSecond,
+                                       TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, TFailureKind::ReplacedOnDisk}),
     [](const ::testing::TestParamInfo<ChangeOnDiskCase>& info) { return std::string(info.param.name); });
 
