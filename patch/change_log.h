@@ -9,7 +9,7 @@
 namespace arcsaga {
 
 // One record written in place: which file, which record, and its bytes before and after.
-struct TChangeEntry {
+struct TWrittenRecord {
     std::string path;   // the save's real absolute path, links resolved
     dev_t device = 0;   // the save's identity when it was opened
     ino_t inode = 0;
@@ -24,7 +24,7 @@ public:
     virtual ~TChangeLog() = default;
     // Keeps the entry; true once it is durable. False when it could not be kept: the change
     // stands all the same, and the caller tells the user.
-    virtual bool Record(const TChangeEntry& entry) = 0;
+    virtual bool Record(const TWrittenRecord& entry) = 0;
 };
 
 }  // namespace arcsaga

@@ -132,6 +132,21 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath) {
     return removed;
 }
 
+std::unique_ptr<TFileStream> MakeBackupCopy(const TFileStream& save, const struct stat& whenRead,
+                                            TFileOperations& files, std::string& tempPath) {
+    std::unique_ptr<TFileStream> temp;
+    try {
+        temp = CreateTemp(BackupPathOf(save.path()), files, tempPath);
+        TakeOwnerAndPermissions(*temp, whenRead);
+        temp->CopyFrom(save, save.Size());
+        temp->Flush();
+    } catch (const std::exception& error) {
+        Discard(temp, tempPath);
+        throw ERunFailure(TFailureKind::BackupFailed, error.what());
+    }
+    return temp;
+}
+
 void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
                        const std::vector<std::uint8_t>& current,
                        const std::vector<std::uint8_t>& replacement, TFileOperations& files) {
@@ -143,17 +158,8 @@ void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int6
 
     const std::string backupPath = BackupPathOf(save.path());
     std::string tempPath;
-    std::unique_ptr<TFileStream> temp;
-    try {
-        temp = CreateTemp(backupPath, files, tempPath);
-        TakeOwnerAndPermissions(*temp, whenRead);
-        temp->CopyFrom(save, save.Size());
-        temp->Flush();
-        temp->Close();
-    } catch (const std::exception& error) {
-        Discard(temp, tempPath);
-        throw ERunFailure(TFailureKind::BackupFailed, error.what());
-    }
+    std::unique_ptr<TFileStream> temp = MakeBackupCopy(save, whenRead, files, tempPath);
+    temp->Close();
     // Checked before the rename, so that a change seen now never replaces an older backup.
     try {
         CheckUnchanged(save, whenRead, offset, current);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -26,6 +27,11 @@ bool IsBackupTempName(const std::string& saveName, const std::string& name);
 // cannot be removed: a leftover costs only space, and a run must not fail for it. Returns how
 // many were removed.
 std::size_t RemoveLeftoverBackupTemps(const std::string& savePath);
+
+// Step 1 below on its own: a flushed copy of the open save as it is now, under a new name beside
+// the backup (tempPath), still open. Throws ERunFailure(BackupFailed), leaving no file behind.
+std::unique_ptr<TFileStream> MakeBackupCopy(const TFileStream& save, const struct stat& whenRead,
+                                            TFileOperations& files, std::string& tempPath);
 
 // Writes one record of the open save file in place. save.path() names the real file (links
 // resolved); the backup goes beside it. In this order:

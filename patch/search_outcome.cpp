@@ -26,6 +26,10 @@ const char* OutcomeMessage(TSearchOutcome outcome) {
     return kFailedMessage;  // not reached: every outcome is listed above
 }
 
+std::string ChangedBackupLine(const std::string& backupPath) {
+    return "変更前のデータは " + backupPath + " にあります。「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。";
+}
+
 std::string SkippedMatchesLine(std::size_t count) {
     return "見つかった " + std::to_string(count) + " 箇所は、すべてスキップしたため変更していません。";
 }

@@ -150,6 +150,8 @@ void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
     if (outcome == TSearchOutcome::soFailed) {
         text += std::string("\n") + FailureAdvice(lastFailure_.kind);
         icon = TMessageIcon::Warning;
+    } else if (outcome == TSearchOutcome::soChanged) {
+        text += "\n" + ChangedBackupLine(BackupPathOf(state.realPath));
     } else if (outcome == TSearchOutcome::soNotFound && state.matchCount > 0) {
         text += "\n" + SkippedMatchesLine(state.matchCount);
     }
@@ -281,7 +283,7 @@ void TSearchRun::Decide(TState& state, std::size_t q) {
 void TSearchRun::WriteBack(TState& state) {
     const auto offset = static_cast<std::int64_t>(state.recordPos);
     WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord, *this);
-    TChangeEntry entry;
+    TWrittenRecord entry;
     entry.path = state.realPath;
     entry.device = state.whenRead.st_dev;
     entry.inode = state.whenRead.st_ino;
@@ -296,7 +298,7 @@ void TSearchRun::WriteBack(TState& state) {
 
 // A history that cannot keep the entry never undoes or fails the change: the run goes on, and
 // the screens tell the user from LastChangeRecorded.
-void TSearchRun::RecordChange(const TChangeEntry& entry) {
+void TSearchRun::RecordChange(const TWrittenRecord& entry) {
     if (changeLog_ == nullptr) return;
     try {
         lastChangeRecorded_ = changeLog_->Record(entry);

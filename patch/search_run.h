@@ -33,7 +33,7 @@ public:
     // Why the last run failed (the first failure it met); kind None when it did not fail.
     const TRunFailure& LastFailure() const { return lastFailure_; }
     // The record the last run wrote; nullopt when it wrote none.
-    const std::optional<TChangeEntry>& LastChange() const { return lastChange_; }
+    const std::optional<TWrittenRecord>& LastChange() const { return lastChange_; }
     // Whether the change log kept that change durably (false without a log, or when it failed).
     bool LastChangeRecorded() const { return lastChangeRecorded_; }
 
@@ -47,14 +47,14 @@ private:
     std::size_t CountMatchesBelow(TState& state, std::size_t q);
     void Decide(TState& state, std::size_t q);
     void WriteBack(TState& state);
-    void RecordChange(const TChangeEntry& entry);
+    void RecordChange(const TWrittenRecord& entry);
     void Fail(TState& state, TFailureKind kind);
     void ShowClosingMessage(const TState& state, TSearchOutcome outcome);
 
     TSearchUi& ui_;
     TChangeLog* changeLog_;
     TRunFailure lastFailure_;
-    std::optional<TChangeEntry> lastChange_;
+    std::optional<TWrittenRecord> lastChange_;
     bool lastChangeRecorded_ = false;
 };
 

@@ -67,12 +67,18 @@ bool KernelCannotCopy(int code) {
 
 TFileStream::TFileStream(const std::string& path, Mode mode, mode_t permissions) : path_(path) {
     const bool create = mode == Mode::CreateNew;
-    const int flags = create ? (O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC) : (O_RDWR | O_CLOEXEC);
+    const int flags = create                          ? (O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC)
+                      : mode == Mode::OpenReadOnly ? (O_RDONLY | O_CLOEXEC)
+                                                   : (O_RDWR | O_CLOEXEC);
     int fd;
     do {
         fd = ::open(path.c_str(), flags, permissions);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) Fail("open", path, errno);
+    if (mode == Mode::OpenReadOnly) {
+        fd_ = fd;
+        return;
+    }
 
     const int code = LockExclusively(fd);
     if (code != 0) {
@@ -141,6 +147,14 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
 
 void TFileStream::Flush() {
     if (::fsync(Descriptor("flush")) != 0) Fail("flush", path_, errno);
+}
+
+void TFileStream::Truncate(std::int64_t size) {
+    int result;
+    do {
+        result = ::ftruncate(Descriptor("truncate"), static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) Fail("truncate", path_, errno);
 }
 
 void TFileStream::Close() {

@@ -26,6 +26,7 @@ public:
     enum class Mode {
         OpenReadWrite,   // an existing file, read and write, exclusive locks
         CreateNew,       // a new file (fails if it exists), write, exclusive locks
+        OpenReadOnly,    // an existing file, read only, no lock: for a look that changes nothing
     };
 
     // Opens the file and locks it whole for this stream alone, twice: with flock and with an
@@ -45,6 +46,7 @@ public:
     virtual std::size_t Read(void* buffer, std::size_t count);        // fewer only at end of file
     virtual std::size_t Write(const void* buffer, std::size_t count); // throws unless all written
     virtual void Flush();                                   // data and metadata to disk (fsync)
+    virtual void Truncate(std::int64_t size);               // the file's length becomes size
     virtual void Close();                                   // idempotent; throws if close fails
     virtual void SetPermissions(mode_t permissions);        // fchmod
     virtual void SetOwner(uid_t owner, gid_t group);        // fchown

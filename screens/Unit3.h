@@ -19,6 +19,7 @@ public:
     TEditScreen* NewEditDialog() override;
 
     void OpenO1Click() { OpenFile(); }
+    void HistoryR1Click() { ShowHistory(); }
     void Help01Click() { ShowHelpTopic(); }
     void About1Click() { ShowAbout(); }
     void Button1Click() { StartSearch(); }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "about/Aboutman.h"
+#include "history/history_change_log.h"
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
 #include "platform/application.h"
@@ -28,6 +29,8 @@
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
 #include "screens/edit_screen.h"
+#include "screens/history_window.h"
+#include "screens/program_history.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga {
@@ -138,6 +141,12 @@ void TSearchScreen::OpenFile()
         ChooseFile(dialog.selectedFiles().value(0));
 }
 
+void TSearchScreen::ShowHistory()
+{
+    THistoryWindow window(this, ProgramHistory(), fileName_);
+    window.ShowModal();
+}
+
 void TSearchScreen::ShowHelpTopic()
 {
     ShowHelpContext(kHelpContext, MainForm());
@@ -154,9 +163,14 @@ void TSearchScreen::StartSearch()
     std::vector<int> values;
     for (TMaskEdit* edit : edits_)
         values.push_back(EntryValue(edit->Text().toStdString()));
-    TSearchRun run(*ui_);
+    // Every change goes into the history before the closing message; a history that cannot
+    // keep it never stops the change, and the user hears of it once, after the message.
+    THistoryChangeLog log(ProgramHistory());
+    TSearchRun run(*ui_, &log);
     lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
     lastFailure_ = run.LastFailure();
+    if (run.LastChange() && !run.LastChangeRecorded())
+        TellHistoryNotRecorded(log.LastError());
     // The reason goes to standard error too, so that a report of the failure can quote it.
     if (lastFailure_.kind != TFailureKind::None)
         std::cerr << "arcsaga-patch: " << lastFailure_.reason << std::endl;

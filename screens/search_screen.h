@@ -67,6 +67,7 @@ protected:
     void ConnectMenuAndButtons(Screen* screen, Form* form)
     {
         connect(form->OpenO1, &QAction::triggered, screen, &Screen::OpenO1Click);
+        connect(form->HistoryR1, &QAction::triggered, screen, &Screen::HistoryR1Click);
         connect(form->Help01, &QAction::triggered, screen, &Screen::Help01Click);
         connect(form->About1, &QAction::triggered, screen, &Screen::About1Click);
         connect(form->Button1, &QPushButton::clicked, screen, &Screen::Button1Click);
@@ -75,6 +76,7 @@ protected:
 
     // The shared code of the named handlers.
     void OpenFile();
+    void ShowHistory();
     void ShowHelpTopic();
     void ShowAbout();
     void StartSearch();

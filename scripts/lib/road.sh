@@ -15,6 +15,7 @@ ROAD_RESULT_TITLE='ファイル書き換え処理'        # every closing messag
 ROAD_QUIT_TITLE='終了'
 ROAD_HELP_TITLE='ヘルプ'
 ROAD_ABOUT_TITLE='About...'
+ROAD_HISTORY_TITLE='変更履歴'                  # the history window and its questions
 
 # Prints the step being taken, so a failure says where the road broke.
 road_step() { echo "step: $*"; }
@@ -79,6 +80,24 @@ road_wait_edit() {
 # Waits for a run's closing message. Sets ROAD_RESULT.
 road_wait_result() {
     ROAD_RESULT=$(x_wait_window "$ROAD_RESULT_TITLE" 30) || return 1
+}
+
+# From search screen $1: File(&F) → 変更履歴(&R)..., then in the history window (the newest row
+# is selected) Tab to "元に戻す", Enter, Yes in its question, Enter on its message, and Escape
+# closes the window.
+road_undo_newest() {
+    local search=$1 history question told
+    x_keys "$search" alt+f r || return 1
+    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10) || return 1
+    x_keys "$history" Tab Return || return 1
+    question=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
+    x_keys "$question" Return || return 1
+    x_wait_closed "$question" || return 1
+    told=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
+    x_keys "$told" Return || return 1
+    x_wait_closed "$told" || return 1
+    x_keys "$history" Escape || return 1
+    x_wait_closed "$history" || return 1
 }
 
 # In the main menu with the focus on "次へ": "終了", then Yes in its question.

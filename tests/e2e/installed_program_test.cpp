@@ -275,6 +275,7 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.remove(QStringLiteral("DISPLAY"));
         env_.insert(QStringLiteral("HOME"), dir_.path());
+        env_.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env_.insert(QStringLiteral("ROAD_LOG"), dir_.filePath(QStringLiteral("program.log")));
@@ -315,6 +316,28 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
     EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
     // The screens stored their placements in this test's settings file, not the user's.
     EXPECT_TRUE(ReadAll(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini")).contains("UNIT8"));
+}
+
+// The same change, then taken back through 変更履歴 by keys alone: the record holds its original
+// bytes again, the backup holds the changed file, and the history keeps both entries.
+TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
+{
+    const QString save = dir_.filePath(QStringLiteral("saves/avsave02.dat"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
+    const QByteArray original = SaveImage(false);
+    {
+        QFile file(save);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(original), original.size());
+    }
+
+    const ToolRun road = Road({QStringLiteral("change-undo"), Exe(), save, TypedValues(false), TypedValues(true)});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+
+    EXPECT_EQ(ReadAll(save), original) << "the undo put the record's bytes back";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), SaveImage(true)) << "the undo backed up the changed file";
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("data/arcsaga-patch/history.sqlite3"))))
+        << "the history lives in the user's data folder";
 }
 
 // F1 on the search screen shows the help page, installed under share/ or beside the program in

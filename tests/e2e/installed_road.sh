@@ -4,6 +4,8 @@
 #       main menu, the status search screen with the seven values OLD (comma-separated), the save
 #       file SAVE typed into the open dialog, the search, the edit dialog with the values NEW,
 #       the closing message, "戻る", "終了" and Yes.
+#   installed_road.sh change-undo EXE SAVE OLD NEW   the same change, then File(&F) →
+#       変更履歴(&R)..., 元に戻す on the newest row, Yes, the message, Escape; then as above.
 #   installed_road.sh help EXE                  F1 on the status search screen shows the help
 #       window; then "戻る", "終了" and Yes.
 #   installed_road.sh help-close EXE            the same, and Escape closes the help window while
@@ -45,7 +47,7 @@ road_open_search 1 || fail "opening the status search screen"
 search=$ROAD_SEARCH
 
 case "$mode" in
-change)
+change | change-undo)
     save=$3
     IFS=, read -r -a old <<<"$4"
     IFS=, read -r -a new <<<"$5"
@@ -68,6 +70,10 @@ change)
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
     x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
+    if [ "$mode" = change-undo ]; then
+        road_step "File(&F), 変更履歴(&R)..."
+        road_undo_newest "$search" || fail "undoing the change through 変更履歴"
+    fi
     ;;
 help | help-close)
     road_step "F1"

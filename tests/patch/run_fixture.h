@@ -66,6 +66,11 @@ protected:
 
     bool BackupExists() const { return IsRegularFile(backup); }
 
+    // The closing message of a change: the changed text, then where the backup is.
+    std::string ChangedClosing() const {
+        return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup));
+    }
+
     // The last run's failure; its reason is printed beside a failed check.
     TRunFailure failure;
 };

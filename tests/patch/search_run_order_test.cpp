@@ -90,13 +90,13 @@ private:
 class RecordingChangeLog : public TChangeLog {
 public:
     explicit RecordingChangeLog(TLog& log) : log_(log) {}
-    bool Record(const TChangeEntry& entry) override {
+    bool Record(const TWrittenRecord& entry) override {
         log_.push_back("history");
         entries.push_back(entry);
         if (throws) throw std::runtime_error("the history is gone");
         return durable;
     }
-    std::vector<TChangeEntry> entries;
+    std::vector<TWrittenRecord> entries;
     bool durable = true;
     bool throws = false;
 
@@ -141,7 +141,7 @@ protected:
     RecordingChangeLog history{log};
     Bytes original;
     TRunFailure failure;
-    std::optional<TChangeEntry> lastChange;
+    std::optional<TWrittenRecord> lastChange;
     bool recorded = false;
 };
 
@@ -171,7 +171,7 @@ TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes) {
     ASSERT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
     ASSERT_EQ(history.entries.size(), 1u);
-    const TChangeEntry& entry = history.entries[0];
+    const TWrittenRecord& entry = history.entries[0];
     const struct stat st = StatPath(save);
     EXPECT_EQ(entry.path, RealPathOf(save));
     EXPECT_EQ(entry.device, st.st_dev);
@@ -200,7 +200,7 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange) {
 
         EXPECT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
-        EXPECT_EQ(ui.calls.back(), Closing(kChangedMessage));
+        EXPECT_EQ(ui.calls.back(), Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak")));
         EXPECT_FALSE(recorded);
         EXPECT_TRUE(lastChange.has_value());
         Bytes expected = original;

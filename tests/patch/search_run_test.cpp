@@ -401,7 +401,7 @@ TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports) {
     EXPECT_EQ(tail, (std::vector<std::string>{"PromptMatch 1234,500,600,700", "CancelPressed Mouse",
                                               "CancelPressed Enter", "SetProgress 100",
                                               "SetPercentText 100 %", "RepaintPercent", "HideProgress",
-                                              "DestroyProgress", Closing(kChangedMessage)}));
+                                              "DestroyProgress", ChangedClosing()}));
 }
 
 TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosingMessage) {

@@ -1,12 +1,15 @@
 // The whole road through the real search screens, edit dialogs and progress dialog, checked in
 // the save file and its backup byte by byte.
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
+#include "history/change_history.h"
 #include "patch/entry_value.h"
+#include "screens/program_history.h"
 #include "patch/record_kind.h"
 #include "platform/cursor_guard.h"
 #include "platform/mask_edit.h"
@@ -22,7 +25,14 @@
 namespace arcsaga::testing {
 namespace {
 
-const QString kChanged = QStringLiteral("書き換え処理は正常に終了しました。");
+// What a change ends with: the changed text, then where the backup of the save is and how to
+// take the change back.
+QString ChangedMessage(const QString& save)
+{
+    return QStringLiteral("書き換え処理は正常に終了しました。\n変更前のデータは %1.bak にあります。"
+                          "「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。")
+        .arg(QFileInfo(save).canonicalFilePath());
+}
 const QString kAborted = QStringLiteral("書き換え処理は中止されました。");
 // What a search with no file chosen says: the missing-file text, then why.
 const QString kMissing = QStringLiteral("指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。");
@@ -105,13 +115,19 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
 
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, kChanged);
+    EXPECT_EQ(script.Boxes()[0].text, ChangedMessage(save));
     EXPECT_EQ(script.Boxes()[0].caption, kOutcomeCaption);
     QByteArray expected = image;
     PutRecord(expected, *c.kind, 1000, c.written);
     EXPECT_EQ(ReadFile(save), expected) << "only the record's known words change";
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), image) << "the backup holds the file as it was";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The change is in the program's history, of its kind, at its place, so it can be undone.
+    const auto recorded = ProgramHistory().List(QFileInfo(save).canonicalFilePath().toStdString());
+    ASSERT_TRUE(recorded.ok()) << recorded.error();
+    ASSERT_EQ(recorded.value().size(), 1u);
+    EXPECT_EQ(recorded.value()[0].kind, std::string(c.kind->key));
+    EXPECT_EQ(recorded.value()[0].offset, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, RoadTest, ::testing::ValuesIn(kRoads),
@@ -161,7 +177,7 @@ TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(offered, 2);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, kChanged);
+    EXPECT_EQ(script.Boxes()[0].text, ChangedMessage(save));
     QByteArray expected = image;
     PutWord(expected, 300, 777);
     EXPECT_EQ(ReadFile(save), expected) << "the skipped record near the end stays as it was";

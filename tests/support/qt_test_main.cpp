@@ -2,6 +2,7 @@
 // platform, its platform set-up, a settings store of the test process's own, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/application.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     if (!store.isValid())
         return 2;
     arcsaga::TRegistry::SetStoreFile(store.filePath(QStringLiteral("arcsaga-patch.ini")));
+    // Nor the user's change history: the program's history lives in the same private folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(store.filePath(QStringLiteral("data"))));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,53 @@
+// Change-history window: the changes made to one save (or to all), newest first, with undo of
+// one change and the restore of the whole file from its backup.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "history/change_entry.h"
+#include "history/entry_state.h"
+#include "platform/form.h"
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class frmHistory;
+}
+
+namespace arcsaga {
+
+class TChangeHistory;
+
+class THistoryWindow : public TForm {
+    Q_OBJECT
+public:
+    // savePath: the save chosen on the opening screen, or empty for the changes to every save.
+    THistoryWindow(QWidget* owner, TChangeHistory& history, const QString& savePath);
+    ~THistoryWindow() override;
+
+    void UndoButtonClick();
+    void RestoreButtonClick();
+
+    // The text a row's state column shows.
+    static QString StateText(TEntryState state);
+
+protected:
+    void FormCreate() override;
+    void FormClose() override;
+
+private:
+    void Reload();
+    void ShowBackup();
+    void SelectionChanged();
+    const TChangeEntry* SelectedEntry() const;
+
+    std::unique_ptr<Ui::frmHistory> ui;
+    TChangeHistory& history_;
+    QString savePath_;
+    std::vector<TChangeEntry> entries_;
+    std::vector<TEntryState> states_;
+};
+
+}  // namespace arcsaga
