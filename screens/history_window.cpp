@@ -40,12 +40,6 @@ QString BackupText(const TBackupInfo& backup)
            QStringLiteral(" バイト");
 }
 
-void ReportFailure(const QString& what, const TOperationResult& result)
-{
-    ShowMessageBox(what + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)), kCaption,
-                   TMsgIcon::Warning);
-}
-
 }  // namespace
 
 THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QString& savePath)
@@ -159,13 +153,8 @@ void THistoryWindow::UndoButtonClick()
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
     const TChangeEntry chosen = *entry;
-    const TOperationResult result = UndoChange(history_, chosen);
-    if (result.Done())
-        ShowMessageBox(QStringLiteral("元に戻しました。"), kCaption, TMsgIcon::Information);
-    else
-        ReportFailure(QStringLiteral("元に戻せませんでした。"), result);
-    Reload();
-    ShowBackup();
+    ShowOutcome(UndoChange(history_, chosen), QStringLiteral("元に戻しました。"),
+                QStringLiteral("元に戻せませんでした。"));
 }
 
 void THistoryWindow::RestoreButtonClick()
@@ -181,11 +170,20 @@ void THistoryWindow::RestoreButtonClick()
             .arg(BackupText(*backup));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
-    const TOperationResult result = RestoreFromBackup(history_, PathOf(savePath_));
-    if (result.Done())
-        ShowMessageBox(QStringLiteral("バックアップから復元しました。"), kCaption, TMsgIcon::Information);
+    ShowOutcome(RestoreFromBackup(history_, PathOf(savePath_)), QStringLiteral("バックアップから復元しました。"),
+                QStringLiteral("復元できませんでした。"));
+}
+
+void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed)
+{
+    if (!result.Done())
+        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)), kCaption,
+                       TMsgIcon::Warning);
+    else if (!result.recorded)
+        ShowMessageBox(done + QStringLiteral("\n変更履歴には記録できませんでした: ") + Text(result.historyError), kCaption,
+                       TMsgIcon::Warning);
     else
-        ReportFailure(QStringLiteral("復元できませんでした。"), result);
+        ShowMessageBox(done, kCaption, TMsgIcon::Information);
     Reload();
     ShowBackup();
 }

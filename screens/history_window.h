@@ -19,6 +19,7 @@ class frmHistory;
 namespace arcsaga {
 
 class TChangeHistory;
+struct TOperationResult;
 
 class THistoryWindow : public TForm {
     Q_OBJECT
@@ -38,6 +39,8 @@ protected:
     void FormClose() override;
 
 private:
+    // Tells how an undo or a restore ended, then shows the history and the backup anew.
+    void ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed);
     void Reload();
     void ShowBackup();
     void SelectionChanged();

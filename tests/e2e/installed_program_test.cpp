@@ -292,16 +292,20 @@ protected:
     QProcessEnvironment env_;
 };
 
+// Writes a save file of these bytes, its folder made first.
+void WriteSave(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave01.dat"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
     const QByteArray original = SaveImage(false);
-    {
-        QFile file(save);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(original), original.size());
-    }
+    WriteSave(save, original);
     struct stat before {};
     ASSERT_EQ(stat(QFile::encodeName(save).constData(), &before), 0);
 
@@ -323,13 +327,8 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave02.dat"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
     const QByteArray original = SaveImage(false);
-    {
-        QFile file(save);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(original), original.size());
-    }
+    WriteSave(save, original);
 
     const ToolRun road = Road({QStringLiteral("change-undo"), Exe(), save, TypedValues(false), TypedValues(true)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
