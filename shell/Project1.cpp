@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/application.h"
+#include "platform/deferred_notice.h"
 #include "platform/single_instance.h"
 #include "shell/Unit1.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         if (form1.isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
+        arcsaga::ShowPendingNotices();  // a notice of the last close comes before the end
     } catch (const std::exception& error) {
         arcsaga::ShowStandardError(QString::fromUtf8(error.what()));
     } catch (...) {
