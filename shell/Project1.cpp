@@ -21,9 +21,11 @@ int main(int argc, char** argv)
     try {
         arcsaga::TSingleInstance guard;
         if (!guard.Acquired()) {
+            guard.AskRunningCopyToFront();  // its window comes up, then this message over it
             arcsaga::ShowPlainMessage(QStringLiteral("すでに起動しています"));
             return 0;
         }
+        guard.ServeFrontRequests();
         arcsaga::TForm1 form1;
         arcsaga::SetMainForm(&form1);
         QObject::connect(&form1, &QDialog::finished, &app, &QCoreApplication::quit);
