@@ -20,6 +20,8 @@ QList<TMaskEdit*> BindFields(QWidget* root, const TRecordLayout& layout, TInitia
             throw std::logic_error("screen layout lacks " + name.toStdString());
         edit->SetEditMask(QString::fromStdString(layout.fields[i].mask));
         edit->SetText(initial == TInitialText::Zero ? QStringLiteral("0") : QString());
+        edit->setAccessibleName(QString::fromStdString(layout.fields[i].label));
+        edit->setToolTip(QStringLiteral("0～%1").arg(layout.fields[i].maximum));
         edits.append(edit);
     }
     return edits;
@@ -32,7 +34,7 @@ bool ValidateField(const TFieldRule& rule, TMaskEdit& edit)
         return true;
     ShowMessageBox(QString::fromStdString(check.message), QString::fromUtf8(kValidateCaption),
                    TMsgIcon::Information);
-    edit.SetText(QString::fromUtf8(kValidateReset));
+    edit.Revert();  // back to the value it had when the user entered it, the focus kept there
     return false;
 }
 
