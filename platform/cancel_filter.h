@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/deferred_notice.h"
+
 class QAbstractButton;
 
 namespace arcsaga {
@@ -46,6 +48,7 @@ private:
     int mousePresses_ = 0;
     int enterPresses_ = 0;
     int suspended_ = 0;
+    TNoticeHold quiet_;  // no notice box in the middle of a run
 };
 
 }  // namespace arcsaga

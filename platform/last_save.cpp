@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/registry.h"
+#include "platform/store_failure.h"
 
 namespace arcsaga {
 
@@ -56,8 +57,12 @@ void RememberSave(const QString& path)
     RunChoice() = {TRegistry::StoreFile(), path};
     TRegistry registry;
     registry.OpenKey(KeyName(), true);
-    registry.WriteString(ValueName(), path);
-    registry.CloseKey();
+    try {
+        registry.WriteString(ValueName(), path);
+        registry.CloseKey();
+    } catch (const ERegistryWriteError& error) {
+        TellStoreFailureOnce(error);  // the choice holds for this run all the same
+    }
 }
 
 }  // namespace arcsaga

@@ -15,7 +15,7 @@ QString LastSave();
 // The same path whether or not it still exists (its folder may); empty when none was chosen.
 QString LastSaveChosen();
 // Makes the file the last save chosen: for the rest of this run at once, then in the store.
-// A failed write throws ERegistryException naming the value (the choice of this run holds).
+// A store that cannot be written is told once per run, later (the choice of this run holds).
 void RememberSave(const QString& path);
 
 }  // namespace arcsaga

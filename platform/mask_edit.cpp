@@ -3,17 +3,23 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace arcsaga {
 
 namespace {
 
-// After a refused mouse move of the focus, the press that caused it and its release must not
-// reach the control clicked (a button would otherwise fire with the field still wrong).
+// A refused move of the focus by the mouse: the press that caused it, and its release, must not
+// reach the control clicked (a button would otherwise fire with the field still wrong). When the
+// release never comes (it went while a message box was up), the next press ends the eating.
 class TPressEater : public QObject {
 public:
     explicit TPressEater(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -24,14 +30,62 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return true;
+            if (!ate_) {
+                ate_ = true;
+                return true;
+            }
+            Done();
+            return false;  // a new click of the user's own
         case QEvent::MouseButtonRelease:
-            deleteLater();
-            qApp->removeEventFilter(this);
+            Done();
             return true;
         default:
             return false;
         }
+    }
+
+private:
+    void Done()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    bool ate_ = false;
+};
+
+// Digits typed through a Japanese input method are full-width (U+FF10..U+FF19): they become the
+// ASCII digits. Any other character beyond ASCII is refused, as the mask refuses letters (Qt's
+// mask takes every Unicode digit for a digit, and the value's conversion would then fail).
+QChar AsciiDigit(QChar c)
+{
+    return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
+}
+
+bool BeyondAscii(QChar c) { return c.unicode() > 0x7E; }
+
+// What an input method commits: its full-width digits as digits, without what the mask refuses.
+QString AsciiOnly(const QString& text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (!BeyondAscii(AsciiDigit(c)))
+            kept += AsciiDigit(c);
+    }
+    return kept;
+}
+
+// The same for every other way in (typed keys, pasted or set texts), after the mask has placed it.
+class TAsciiDigits : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        for (QChar& c : input)
+            c = AsciiDigit(c);
+        // Whatever is left is for the mask to judge.
+        return std::any_of(input.begin(), input.end(), BeyondAscii) ? Invalid : Acceptable;
     }
 };
 
@@ -39,6 +93,7 @@ protected:
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
+    setValidator(new TAsciiDigits(this));
     connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
 }
 
@@ -65,7 +120,9 @@ void TMaskEdit::SetEditMask(const QString& mask)
 {
     const QString text = Text().trimmed();
     editMask_ = mask;
-    setInputMask(QtInputMask(mask));
+    const QString qt = QtInputMask(mask);
+    blank_ = qt.back();
+    setInputMask(qt);
     SetText(text);
 }
 
@@ -85,6 +142,33 @@ bool TMaskEdit::TakeEscape()
     return true;
 }
 
+void TMaskEdit::Revert()
+{
+    setText(focusInText_);
+    modified_ = false;
+    if (!exiting_) {
+        HoldFocus();
+        return;
+    }
+    if (exitReason_ == Qt::MouseFocusReason)
+        new TPressEater(this);
+    QPointer<TMaskEdit> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->HoldFocus();
+    });
+}
+
+void TMaskEdit::HoldFocus()
+{
+    if (!hasFocus()) {
+        refusing_ = true;  // the focus comes back: the text to undo to stays
+        setFocus(Qt::OtherFocusReason);
+        refusing_ = false;
+    }
+    selectAll();
+}
+
 QString TMaskEdit::RefusalText()
 {
     return QStringLiteral("入力が書式に合っていません。数字を入れ直すか、Esc キーで元に戻してください。");
@@ -99,16 +183,22 @@ void TMaskEdit::focusInEvent(QFocusEvent* event)
         return;  // the window came back; the field never lost its place
     focusInText_ = Text();
     modified_ = false;
-    // Reached by the keyboard, the whole text is selected, so that typing replaces the value
-    // (Qt's masked line edit only puts the cursor at the first position).
+    // Reached by the keyboard or by a click, the whole text is selected, so that typing replaces
+    // the value (Qt's masked line edit only puts the cursor at the first position, or where the
+    // click was, where typing overwrites single digits or, past the last place, types nothing).
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
         selectAll();
+    if (reason == Qt::MouseFocusReason) {
+        selectAll();
+        selectOnClick_ = true;
+    }
 }
 
 void TMaskEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    selectOnClick_ = false;
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || refusing_)
         return;
@@ -126,7 +216,12 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event)
         });
         return;
     }
+    exiting_ = true;
+    exitReason_ = reason;
+    QPointer<TMaskEdit> self(this);
     emit Exit();
+    if (self)
+        exiting_ = false;
 }
 
 void TMaskEdit::TakeFocusBack()
@@ -139,8 +234,18 @@ void TMaskEdit::TakeFocusBack()
     QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusalText(), this);
 }
 
+int TMaskEdit::TypedLength() const
+{
+    const QString text = Text();
+    int length = static_cast<int>(text.size());
+    while (length > 0 && text[length - 1] == blank_)
+        --length;
+    return length;
+}
+
 void TMaskEdit::keyPressEvent(QKeyEvent* event)
 {
+    selectOnClick_ = false;
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (TakeEscape())
             event->accept();
@@ -149,6 +254,48 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = AsciiOnly(event->commitString());
+    if (commit == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent digits(event->preeditString(), event->attributes());
+    digits.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&digits);
+    event->setAccepted(digits.isAccepted());
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (selectOnClick_ && event->button() == Qt::LeftButton) {
+        event->accept();  // the click that brought the focus keeps the whole value selected
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+    // A click past the digits, in the blank places, puts the cursor right after them, where
+    // typing goes on (past the last place of a masked edit nothing can be typed).
+    if (event->button() == Qt::LeftButton && !hasSelectedText() && cursorPosition() > TypedLength())
+        setCursorPosition(TypedLength());
+}
+
+void TMaskEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (selectOnClick_) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        selectOnClick_ = false;
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace arcsaga

@@ -33,6 +33,11 @@ public:
     // Escape in a changed field: the text of the moment it got the focus comes back.
     bool TakeEscape() override;
 
+    // After a refused value: the text of the field's latest focus-in comes back, selected, and the
+    // focus stays in the field (taken back from a zero-delay timer when it is just leaving; the
+    // mouse press that was taking it away does not reach its target).
+    void Revert();
+
     // The short error shown when the field refuses to give up the focus.
     static QString RefusalText();
 
@@ -44,14 +49,24 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void TakeFocusBack();
+    void HoldFocus();
+    int TypedLength() const;
 
     QString editMask_;
+    QChar blank_ = QLatin1Char(' ');
     QString focusInText_;
     bool modified_ = false;
     bool refusing_ = false;
+    bool selectOnClick_ = false;   // the focus came by this click: it selects, it places no cursor
+    bool exiting_ = false;         // inside the exit event
+    Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
 };
 
 }  // namespace arcsaga

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/application.h"
+#include "platform/deferred_notice.h"
 #include "platform/form.h"
 
 namespace arcsaga {
@@ -39,6 +40,7 @@ QWidget* BoxOwner()
 
 int ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons)
 {
+    const TNoticeHold quiet;  // a waiting notice comes after this box, never over it
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);

@@ -6,10 +6,13 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <exception>
+#include <array>
+#include <cstdint>
 
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/registry.h"
+#include "platform/store_failure.h"
 
 namespace arcsaga {
 
@@ -18,47 +21,53 @@ namespace {
 QString KeyOf(const QString& keyName) { return QString::fromUtf8(kPlacementKeyBase) + keyName; }
 QString ValueName(int index) { return QString::fromUtf8(kPlacementValues[index]); }
 
-// True when some part of the rectangle lies on one of the screens.
-bool OnSomeScreen(const QRect& placement)
+// The length of the overlap of [from, from + length) and [areaFrom, areaFrom + areaLength), in
+// 64 bits: stored values may be anything an int holds.
+std::int64_t Overlap(std::int64_t from, std::int64_t length, std::int64_t areaFrom, std::int64_t areaLength)
 {
-    const QRect probe(placement.topLeft(),
-                      QSize(std::max(1, placement.width()), std::max(1, placement.height())));
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&probe](const QScreen* screen) { return screen->geometry().intersects(probe); });
-}
-
-QRect PlacementOf(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
-
-void Apply(TForm& form, const QRect& placement)
-{
-    form.SetTop(placement.top());
-    form.SetLeft(placement.left());
-    form.SetWidth(placement.width());
-    form.SetHeight(placement.height());
+    const std::int64_t start = std::max(from, areaFrom);
+    const std::int64_t end = std::min(from + length, areaFrom + areaLength);
+    return std::max<std::int64_t>(0, end - start);
 }
 
 }  // namespace
+
+bool PlacementIsUsable(int top, int left, int width, int height, int designedWidth, int designedHeight)
+{
+    if (width < designedWidth || height < designedHeight)
+        return false;
+    const int titleHeight = TForm::kAssumedFrame.top();
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        if (width > area.width() || height > area.height())
+            return false;
+        const bool titleInside = Overlap(top, titleHeight, area.top(), area.height()) == titleHeight;
+        return titleInside && Overlap(left, width, area.left(), area.width()) >= std::min(kTitleGrip, width);
+    });
+}
 
 void RestorePlacement(TForm& form, const QString& keyName)
 {
     TRegistry registry;
     registry.SetRootKey(TRootKey::HKEY_LOCAL_MACHINE);
     registry.OpenKey(KeyOf(keyName), false);
-    const QRect designed = PlacementOf(form);
+    std::array<int, 4> stored{};  // top, left, width, height
     try {
-        // Each value takes effect as it is read, so the ones before a failed read stay applied.
-        form.SetTop(registry.ReadInteger(ValueName(0)));
-        form.SetLeft(registry.ReadInteger(ValueName(1)));
-        form.SetWidth(registry.ReadInteger(ValueName(2)));
-        form.SetHeight(registry.ReadInteger(ValueName(3)));
-    } catch (const std::exception&) {
-        return;  // the form keeps what it has and stays screen-centred; no message
+        for (int i = 0; i < 4; ++i)
+            stored[i] = registry.ReadInteger(ValueName(i));
+    } catch (const ERegistryException&) {
+        return;  // a missing or broken placement: designed size, screen-centred; no message
     }
-    if (!OnSomeScreen(PlacementOf(form))) {
-        Apply(form, designed);  // a monitor since removed: open centred at the designed size
-        return;
-    }
+    const auto [top, left, width, height] = stored;
+    // The frame a window manager puts around the form is not known before it is shown: the
+    // designed client size is the least outer size any frame gives.
+    if (!PlacementIsUsable(top, left, width, height, form.width(), form.height()))
+        return;  // it would hide or swamp the window: as if none were stored
+    form.SetTop(top);
+    form.SetLeft(left);
+    form.SetWidth(width);
+    form.SetHeight(height);
     form.SetPosition(TPosition::poDesigned);
 }
 
@@ -68,9 +77,14 @@ void StorePlacement(TForm& form, const QString& keyName)
     registry.SetRootKey(TRootKey::HKEY_LOCAL_MACHINE);
     registry.OpenKey(KeyOf(keyName), true);
     const int values[] = {form.Top(), form.Left(), form.Width(), form.Height()};
-    for (int i = 0; i < 4; ++i)
-        registry.WriteInteger(ValueName(i), values[i]);  // a failure ends the store here
-    registry.CloseKey();
+    try {
+        for (int i = 0; i < 4; ++i)
+            registry.WriteInteger(ValueName(i), values[i]);  // a failure ends the store here
+        registry.CloseKey();
+    } catch (const ERegistryWriteError& error) {
+        TellStoreFailureOnce(error);
+    }
 }
+
 
 }  // namespace arcsaga

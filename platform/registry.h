@@ -16,6 +16,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write that did not reach the settings file: where (the file) and why (the system's reason).
+class ERegistryWriteError : public ERegistryException {
+public:
+    ERegistryWriteError(const QString& valueName, const QString& file, const QString& reason);
+    const QString& File() const { return file_; }
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString file_;
+    QString reason_;
+};
+
 enum class TRootKey { HKEY_LOCAL_MACHINE };
 
 class TRegistry {
@@ -29,10 +41,12 @@ public:
 
     void SetRootKey(TRootKey root) { root_ = root; }
     // Opens a key such as "SOFTWARE\KVT\ARCSAGA_E\UNIT1"; true when it exists (or was created).
+    // A store file that cannot be parsed is first kept aside as "<file>.corrupt-YYYYMMDD-HHMMSS"
+    // and a fresh one takes its place.
     bool OpenKey(const QString& key, bool canCreate);
     // Throws ERegistryException when the key or value is absent or not an integer.
     int ReadInteger(const QString& name) const;
-    // Throws ERegistryException, naming the value, when it cannot be written.
+    // Throws ERegistryWriteError, naming the value, when it cannot be written.
     void WriteInteger(const QString& name, int value);
     // The same for a text value; reads throw only when the key or value is absent.
     QString ReadString(const QString& name) const;

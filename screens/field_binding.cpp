@@ -24,6 +24,8 @@ QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLa
         field.label->setText(QString::fromStdString(rule.label));
         field.edit->SetEditMask(QString::fromStdString(rule.mask));
         field.edit->SetText(initial == TInitialText::Zero ? QStringLiteral("0") : QString());
+        field.edit->setAccessibleName(QString::fromStdString(rule.label));
+        field.edit->setToolTip(QStringLiteral("0～%1").arg(rule.maximum));
         edits.append(field.edit);
     }
     return edits;
@@ -36,7 +38,7 @@ bool ValidateField(const TFieldRule& rule, TMaskEdit& edit)
         return true;
     ShowMessageBox(QString::fromStdString(check.message), QString::fromUtf8(kValidateCaption),
                    TMsgIcon::Information);
-    edit.SetText(QString::fromUtf8(kValidateReset));
+    edit.Revert();  // back to the value it had when the user entered it, the focus kept there
     return false;
 }
 

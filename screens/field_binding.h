@@ -19,14 +19,16 @@ struct TFieldWidgets {
 };
 
 // The fields of the layout, in layout order, each labelled with its rule's label and given its
-// mask and an initial text: "0" on a search screen, blank on an edit dialog. Throws
-// std::logic_error when the screen has another number of fields than the layout.
+// mask, an initial text ("0" on a search screen, blank on an edit dialog), its label as
+// accessible name and its range as tooltip. Throws std::logic_error when the screen has another
+// number of fields than the layout.
 enum class TInitialText { Zero, Blank };
 QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout,
                              TInitialText initial);
 
 // Validate of a field that lost the focus: on a value out of range the rule's message under
-// "入力確認" and the field set to "0". False then. A text that is not a number throws.
+// "入力確認", then the field gets back the text of its latest focus-in, selected, with the focus
+// kept in it. False then. A text that is not a number throws.
 bool ValidateField(const TFieldRule& rule, TMaskEdit& edit);
 
 }  // namespace arcsaga

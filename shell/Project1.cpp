@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/application.h"
+#include "platform/deferred_notice.h"
 #include "platform/single_instance.h"
 #include "shell/Unit1.h"
 #include "shell/command_line.h"
@@ -28,9 +29,11 @@ int main(int argc, char** argv)
     try {
         arcsaga::TSingleInstance guard;
         if (!guard.Acquired()) {
+            guard.AskRunningCopyToFront();  // its window comes up, then this message over it
             arcsaga::ShowPlainMessage(QStringLiteral("すでに起動しています"));
             return 0;
         }
+        guard.ServeFrontRequests();
         arcsaga::ChooseStartFile(line);
         arcsaga::TForm1 form1;
         arcsaga::SetMainForm(&form1);
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
         if (form1.isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
+        arcsaga::ShowPendingNotices();  // a notice of the last close comes before the end
     } catch (const std::exception& error) {
         arcsaga::ShowStandardError(QString::fromUtf8(error.what()));
     } catch (...) {

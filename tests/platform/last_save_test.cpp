@@ -2,9 +2,12 @@
 // and held for the run when the store cannot be written.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 
+#include "support/dialog_script.h"
 #include "platform/last_save.h"
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
@@ -65,19 +68,19 @@ TEST_F(LastSaveStore, AStoredSaveIsOfferedOnlyWhileItExists)
     EXPECT_EQ(LastSave(), QString());
 }
 
-// A store that cannot be written is reported by a throw naming the value; the choice still
-// holds for the rest of the run.
-TEST_F(LastSaveStore, AnUnwritableStoreThrowsAndTheChoiceHoldsForTheRun)
+// A store that cannot be written does not stop the choice: it holds for the rest of the run,
+// and the user is told later, once, by the settings notice (not by an error box at the choice).
+TEST_F(LastSaveStore, AnUnwritableStoreDoesNotThrowAndTheChoiceHoldsForTheRun)
 {
     const QString save = MakeSave(QStringLiteral("avsave03.dat"));
     MakeStoreUnwritable();
-    try {
-        RememberSave(save);
-        FAIL() << "the write did not throw";
-    } catch (const ERegistryException& error) {
-        EXPECT_NE(std::string(error.what()).find("'LastSave'"), std::string::npos) << error.what();
-    }
+    TDialogScript script;
+    script.Box();
+    EXPECT_NO_THROW(RememberSave(save));
     EXPECT_EQ(LastSave(), save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); })) << "the notice came";
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text.split(QLatin1Char('\n')).value(1), QDir::toNativeSeparators(TRegistry::StoreFile()));
 }
 
 // This run's choice belongs to its store: another store (another user's settings, the next

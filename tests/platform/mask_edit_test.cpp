@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "platform/form.h"
 #include "platform/mask_edit.h"
@@ -161,6 +164,141 @@ TEST_F(MaskEditTest, EscapeUndoesThenReachesTheForm)
     EXPECT_EQ(cancels.count(), 0);
     QTest::keyClick(first_, Qt::Key_Escape);
     EXPECT_EQ(cancels.count(), 1);
+}
+
+// Types a text through key events that carry it, as an input method delivers its characters.
+void TypeText(QWidget* edit, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Commits a text as a Japanese input method does at the end of a composition.
+void Commit(QWidget* edit, const QString& text)
+{
+    QInputMethodEvent event(QString(), {});
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+// A Japanese input method types full-width digits by default: they once got into the field and
+// ended in an English conversion error. They become ASCII digits; every other character beyond
+// ASCII, digit-like or not, is refused like a letter. By key and by the input method's commit.
+TEST_F(MaskEditTest, FullWidthDigitsBecomeDigitsAndOtherCharactersAreRefused)
+{
+    struct Entry {
+        const char* name;
+        const char* typed;
+        const char* text;
+    };
+    const Entry rows[] = {
+        {"FullWidthDigits", "１２", "12 "},
+        {"AllTenFullWidthDigits", "０１２", "012"},
+        {"FullWidthAndAscii", "７8９", "789"},
+        {"ArabicIndicDigit", "٣4", "4  "},
+        {"DevanagariDigit", "५", "   "},
+        {"FullWidthLetter", "Ａ5", "5  "},
+        {"Kana", "あ6", "6  "},
+        {"FullWidthMinus", "－3", "3  "},
+    };
+    const std::function<void(QWidget*, const QString&)> ways[] = {TypeText, Commit};
+    for (const auto& enter : ways) {
+        for (const Entry& row : rows) {
+            SCOPED_TRACE(row.name);
+            Clear(first_);
+            enter(first_, QString::fromUtf8(row.typed));
+            EXPECT_EQ(first_->Text().toStdString(), row.text);
+            EXPECT_TRUE(first_->Modified() || QString::fromUtf8(row.text).trimmed().isEmpty());
+        }
+    }
+    // The nine others of the ten, one at a time through the second field's four places.
+    for (char16_t digit = u'０'; digit <= u'９'; ++digit) {
+        Clear(second_);
+        TypeText(second_, QString(QChar(digit)));
+        EXPECT_EQ(second_->Text(), QString(QChar(u'0' + (digit - u'０'))) + QStringLiteral("   "));
+    }
+}
+
+// A text put in from the program with full-width digits is the digits too.
+TEST_F(MaskEditTest, SetTextWithFullWidthDigitsGivesTheDigits)
+{
+    first_->SetText(QString::fromUtf8("４５"));
+    EXPECT_EQ(first_->Text(), QStringLiteral("45 "));
+}
+
+// A click that brings the focus into the field selects its whole value, as Tab does: clicking on
+// "56" and typing 7 once gave "76", which the range check passes and the save receives. A second
+// click places the cursor; a click into the blank places puts it after the digits, so typing
+// goes on there (past the last place of a masked edit nothing could be typed).
+TEST_F(MaskEditTest, AClickIntoTheFieldSelectsItsValueAndASecondClickPlacesTheCursor)
+{
+    first_->SetText(QStringLiteral("56"));
+    second_->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(first_, Qt::LeftButton, {}, QPoint(4, first_->height() / 2));
+    ASSERT_TRUE(first_->hasFocus());
+    EXPECT_EQ(first_->selectedText(), QStringLiteral("56 "));
+    QTest::keyClicks(first_, QStringLiteral("7"));
+    EXPECT_EQ(first_->Text(), QStringLiteral("7  "));
+
+    // Now in the field: a click in its blank part, then typing, appends.
+    QTest::mouseClick(first_, Qt::LeftButton, {}, QPoint(first_->width() - 4, first_->height() / 2));
+    EXPECT_FALSE(first_->hasSelectedText());
+    EXPECT_EQ(first_->cursorPosition(), 1);
+    QTest::keyClicks(first_, QStringLiteral("8"));
+    EXPECT_EQ(first_->Text(), QStringLiteral("78 "));
+
+    // Into the blank part of a field without the focus: the value is selected and replaced.
+    second_->SetText(QStringLiteral("12"));
+    QTest::mouseClick(second_, Qt::LeftButton, {}, QPoint(second_->width() - 4, second_->height() / 2));
+    ASSERT_TRUE(second_->hasFocus());
+    QTest::keyClicks(second_, QStringLiteral("9"));
+    EXPECT_EQ(second_->Text(), QStringLiteral("9   "));
+}
+
+// Escape puts back the text of the field's latest focus-in, not the text it was first given.
+TEST_F(MaskEditTest, EscapeRestoresTheTextOfTheLatestFocusIn)
+{
+    first_->selectAll();
+    QTest::keyClicks(first_, QStringLiteral("34"));
+    QTest::keyClick(first_, Qt::Key_Tab);
+    ASSERT_TRUE(second_->hasFocus());
+    QTest::mouseClick(first_, Qt::LeftButton, {}, QPoint(4, first_->height() / 2));
+    ASSERT_TRUE(first_->hasFocus());
+    QTest::keyClicks(first_, QStringLiteral("9"));
+    QTest::keyClick(first_, Qt::Key_Escape);
+    EXPECT_EQ(first_->Text(), QStringLiteral("34 ")) << "the text it had when the user came back";
+}
+
+// After a refused value the field gets back the text of its latest focus-in, selected, and keeps
+// the focus: left by Tab, or by a click on a button, which then does not fire.
+TEST_F(MaskEditTest, RevertGivesBackTheFocusInTextAndKeepsTheFocus)
+{
+    first_->selectAll();
+    QTest::keyClicks(first_, QStringLiteral("34"));
+    QTest::keyClick(first_, Qt::Key_Tab);
+    QTest::keyClick(second_, Qt::Key_Backtab);
+    ASSERT_TRUE(first_->hasFocus());
+    // The screens' range check: above 100 is refused.
+    QObject::connect(first_, &TMaskEdit::Exit, first_, [this] {
+        if (first_->Text().trimmed().toInt() > 100)
+            first_->Revert();
+    });
+
+    QTest::keyClicks(first_, QStringLiteral("999"));
+    QTest::keyClick(first_, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return first_->hasFocus(); }));
+    EXPECT_EQ(first_->Text(), QStringLiteral("34 "));
+    EXPECT_EQ(first_->selectedText(), QStringLiteral("34 "));
+    EXPECT_FALSE(first_->Modified());
+
+    QSignalSpy clicks(button_, &QPushButton::clicked);
+    QTest::keyClicks(first_, QStringLiteral("777"));
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return first_->hasFocus(); }));
+    EXPECT_EQ(first_->Text(), QStringLiteral("34 "));
+    EXPECT_EQ(clicks.count(), 0) << "the click that was taking the focus away does not fire";
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1) << "the next click is the user's own";
 }
 
 // Leaving for another window is no exit: the field has not lost its place in its own window.

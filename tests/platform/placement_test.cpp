@@ -1,12 +1,17 @@
-// The placement store through a real form: absent, partial, complete, broken and off-screen
-// placements, the round trip, and a store that cannot be written.
+// The placement store through a real form: good placements restored, missing, broken and
+// harmful ones not applied, the round trip, and a store that cannot be written.
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScreen>
+#include <QTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/placement.h"
@@ -14,30 +19,36 @@
 #include "support/fresh_store.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::test {
+namespace arcsaga::testing {
 namespace {
 
 const QString kKeyName = QStringLiteral("UNIT1");
 
 // A test form that restores and stores its placement as every screen does.
 class PlacedForm : public TestForm {
+public:
+    std::function<void()> afterStore;
+
 protected:
     void FormClose() override
     {
         TestForm::FormClose();
         StorePlacement(*this, kKeyName);
+        if (afterStore)
+            afterStore();
     }
 };
 
 using Values = std::map<QString, QString>;
 
 QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
-QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 QPoint CentreFor(const QSize& outer)
 {
     return {std::max(0, (Screen().width() - outer.width()) / 2),
             std::max(0, (Screen().height() - outer.height()) / 2)};
 }
+QString Num(qint64 n) { return QString::number(n); }
 
 class PlacementStore : public FreshStore {
 protected:
@@ -64,74 +75,102 @@ protected:
     }
 };
 
-TEST_F(PlacementStore, WithoutKeysTheFormOpensCentredAtItsDesignedSizeAndStoresAllFour)
+// A stored placement that would hide the window, swamp the screen or leave it out of reach, or
+// that cannot be read whole: the window must appear as at a first start, at its designed size
+// and centred (a width of 0 or 1 once left a process running with no window to be seen).
+struct BadPlacement {
+    const char* name;
+    std::function<Values()> values;
+};
+void PrintTo(const BadPlacement& c, std::ostream* os) { *os << c.name; }
+
+Values Placement(qint64 top, qint64 left, qint64 width, qint64 height)
 {
+    return {{"Top", Num(top)}, {"Left", Num(left)}, {"Width", Num(width)}, {"Height", Num(height)}};
+}
+
+const BadPlacement kBadPlacements[] = {
+    {"NoKey", [] { return Values{}; }},
+    {"TopAndLeftOnly", [] { return Values{{"Top", "10"}, {"Left", "20"}}; }},
+    {"WidthIsText", [] { return Values{{"Top", "30"}, {"Left", "40"}, {"Width", "wide"}, {"Height", "260"}}; }},
+    {"WidthZero", [] { return Placement(30, 40, 0, 260); }},
+    {"HeightZero", [] { return Placement(30, 40, 350, 0); }},
+    {"WidthOne", [] { return Placement(30, 40, 1, 260); }},
+    {"HeightOne", [] { return Placement(30, 40, 350, 1); }},
+    {"NegativeWidth", [] { return Placement(30, 40, -350, 260); }},
+    {"BelowTheDesignedSize", [] { return Placement(30, 40, 299, 199); }},
+    {"AllLargest", [] { return Placement(2147483647, 2147483647, 2147483647, 2147483647); }},
+    {"WidthLargest", [] { return Placement(30, 40, 2147483647, 260); }},
+    {"WiderThanTheScreen", [] { return Placement(0, 0, Screen().width() + 1, 260); }},
+    {"TallerThanTheScreen", [] { return Placement(0, 0, 350, Screen().height() + 1); }},
+    {"LeftSmallest", [] { return Placement(30, -2147483648LL, 350, 260); }},
+    {"TitleBarAboveTheScreen", [] { return Placement(-100, 40, 350, 260); }},
+    {"TitleBarPartlyAboveTheScreen", [] { return Placement(Screen().top() - 1, 40, 350, 260); }},
+    {"BelowTheScreen", [] { return Placement(Screen().bottom() - 10, 40, 350, 260); }},
+    {"RightOfTheScreen", [] { return Placement(30, Screen().right() + 100, 350, 260); }},
+    {"OnlyASliverOnTheLeft", [] { return Placement(30, Screen().left() - 350 + kTitleGrip - 1, 350, 260); }},
+    {"OnlyASliverOnTheRight", [] { return Placement(30, Screen().right() - kTitleGrip + 2, 350, 260); }},
+};
+
+class BadPlacementTest : public PlacementStore, public ::testing::WithParamInterface<BadPlacement> {};
+
+TEST_P(BadPlacementTest, TheFormOpensCentredAtItsDesignedSizeAndStoresThat)
+{
+    Store(GetParam().values());
     PlacedForm form;
     const QRect designed = Outer(form);
     RestorePlacement(form, kKeyName);
+    EXPECT_EQ(Outer(form), designed) << "nothing of the placement was applied";
     EXPECT_EQ(form.Position(), TPosition::poScreenCenter);
     const QRect shown = ShowAndClose(form);
-    EXPECT_EQ(shown.size(), designed.size());
-    EXPECT_EQ(shown.topLeft(), CentreFor(designed.size()));
+    EXPECT_EQ(shown, QRect(CentreFor(designed.size()), designed.size()));
     EXPECT_EQ(Stored(), shown) << "the close stored the placement it had";
 }
 
-TEST_F(PlacementStore, OnlyTopAndLeftAreSetButTheFormStaysCentred)
-{
-    Store({{"Top", "10"}, {"Left", "20"}});
-    PlacedForm form;
-    const QSize designed = Outer(form).size();
-    RestorePlacement(form, kKeyName);
-    EXPECT_EQ(form.Top(), 10);
-    EXPECT_EQ(form.Left(), 20);
-    EXPECT_EQ(form.Position(), TPosition::poScreenCenter);
-    EXPECT_EQ(ShowAndClose(form), QRect(CentreFor(designed), designed));
-}
+INSTANTIATE_TEST_SUITE_P(Values, BadPlacementTest, ::testing::ValuesIn(kBadPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlacementStore, AllFourValuesAreAppliedAndTheFormIsNotMoved)
+// A placement the window can be seen and moved at is restored as stored, not moved, also
+// partly off the screen, and at the least size the rule lets through.
+struct GoodPlacement {
+    const char* name;
+    std::function<QRect()> placement;
+    bool shownAsStored = true;  // Qt's offscreen screen keeps a window's frame from beyond its left edge
+};
+void PrintTo(const GoodPlacement& c, std::ostream* os) { *os << c.name; }
+
+const GoodPlacement kGoodPlacements[] = {
+    {"Inside", [] { return QRect(40, 30, 350, 260); }},
+    {"AtTheTopLeftCorner", [] { return QRect(Screen().topLeft(), QSize(350, 260)); }},
+    {"TheDesignedClientSize", [] { return QRect(40, 30, 300, 200); }},
+    {"AsLargeAsTheScreen", [] { return Screen(); }},
+    {"PartlyOffTheRight", [] { return QRect(Screen().right() - 50, 30, 350, 260); }},
+    {"AGripOnTheRight", [] { return QRect(Screen().right() - kTitleGrip + 1, 30, 350, 260); }},
+    {"AGripOnTheLeft", [] { return QRect(Screen().left() - 350 + kTitleGrip, 30, 350, 260); }, false},
+    {"TitleBarAtTheBottom", [] { return QRect(40, Screen().bottom() - TForm::kAssumedFrame.top() + 1, 350, 260); }},
+};
+
+class GoodPlacementTest : public PlacementStore, public ::testing::WithParamInterface<GoodPlacement> {};
+
+TEST_P(GoodPlacementTest, AllFourValuesAreAppliedAndTheFormIsNotMoved)
 {
-    Store({{"Top", "30"}, {"Left", "40"}, {"Width", "350"}, {"Height", "260"}});
+    const QRect stored = GetParam().placement();
+    Store(Placement(stored.top(), stored.left(), stored.width(), stored.height()));
     PlacedForm form;
     RestorePlacement(form, kKeyName);
     EXPECT_EQ(form.Position(), TPosition::poDesigned);
-    EXPECT_EQ(ShowAndClose(form), QRect(40, 30, 350, 260));
+    EXPECT_EQ(Outer(form), stored);
+    const QRect shown = ShowAndClose(form);
+    if (GetParam().shownAsStored)
+        EXPECT_EQ(shown, stored);
 }
 
-TEST_F(PlacementStore, ANonIntegerValueStopsTheRestoreThere)
-{
-    Store({{"Top", "30"}, {"Left", "40"}, {"Width", "wide"}, {"Height", "260"}});
-    PlacedForm form;
-    const QSize designed = Outer(form).size();
-    RestorePlacement(form, kKeyName);
-    EXPECT_EQ(Outer(form), QRect(40, 30, designed.width(), designed.height()));
-    EXPECT_EQ(form.Position(), TPosition::poScreenCenter);
-}
-
-TEST_F(PlacementStore, APlacementWhollyOffEveryScreenIsNotApplied)
-{
-    const QRect screen = Screen();
-    Store({{"Top", "30"}, {"Left", QString::number(screen.right() + 100)}, {"Width", "350"}, {"Height", "260"}});
-    PlacedForm form;
-    const QRect designed = Outer(form);
-    RestorePlacement(form, kKeyName);
-    EXPECT_EQ(Outer(form), designed);
-    EXPECT_EQ(form.Position(), TPosition::poScreenCenter);
-    EXPECT_EQ(ShowAndClose(form).topLeft(), CentreFor(designed.size()));
-}
-
-TEST_F(PlacementStore, APlacementPartlyOnAScreenIsRestoredAsStored)
-{
-    const int left = Screen().right() - 50;
-    Store({{"Top", "-100"}, {"Left", QString::number(left)}, {"Width", "350"}, {"Height", "260"}});
-    PlacedForm form;
-    RestorePlacement(form, kKeyName);
-    EXPECT_EQ(form.Position(), TPosition::poDesigned);
-    EXPECT_EQ(Outer(form), QRect(left, -100, 350, 260));
-}
+INSTANTIATE_TEST_SUITE_P(Values, GoodPlacementTest, ::testing::ValuesIn(kGoodPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlacementStore, StoreAndRestoreDoNotGrowTheFormByAFrameEachStart)
 {
-    Store({{"Top", "30"}, {"Left", "40"}, {"Width", "350"}, {"Height", "260"}});
+    Store(Placement(30, 40, 350, 260));
     for (int start = 1; start <= 3; ++start) {
         SCOPED_TRACE(start);
         PlacedForm form;
@@ -141,22 +180,62 @@ TEST_F(PlacementStore, StoreAndRestoreDoNotGrowTheFormByAFrameEachStart)
     }
 }
 
-TEST_F(PlacementStore, AStoreThatCannotBeWrittenIsReportedNamingTheValueAndTheFormCloses)
+
+// A settings file that cannot be written once showed an error box at every close, even between
+// a change and its closing message. Now the user is told once per run, in Japanese, where and
+// why, in a warning box that comes from the event loop after the close, never from inside it.
+TEST_F(PlacementStore, AStoreThatCannotBeWrittenIsToldOnceAfterTheCloseSayingWhereAndWhy)
 {
     MakeStoreUnwritable();
-    PlacedForm form;
-    SeenBox seen;
-    ModalPoll box(IsMessageBox(), ClickBoxButton(QStringLiteral("OK"), &seen));
-    ShowAndClose(form);
-    ASSERT_TRUE(box.Answered());
-    EXPECT_TRUE(seen.text.contains(QStringLiteral("'Top'"))) << seen.text.toStdString();
-    EXPECT_TRUE(seen.text.endsWith(QLatin1Char('.')));
+    TDialogScript boxes;
+    boxes.Box();  // the one notice; a second would be recorded as a stray box
+    for (int close = 1; close <= 3; ++close) {
+        SCOPED_TRACE(close);
+        PlacedForm form;
+        bool boxInsideTheClose = true;
+        const std::size_t before = boxes.Boxes().size();
+        form.afterStore = [&] {
+            boxInsideTheClose = boxes.Boxes().size() != before || QApplication::activeModalWidget() != &form;
+        };
+        ShowAndClose(form);
+        EXPECT_FALSE(boxInsideTheClose) << "the close went on without a box";
+        EXPECT_EQ(form.closes, 1);
+        EXPECT_FALSE(form.isVisible()) << "the form closes all the same";
+        if (close == 1)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Boxes().size() == 1; })) << "the notice came";
+        QTest::qWait(20);  // a second notice would come now
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message per run";
+    const TSeenBox& seen = boxes.Boxes()[0];
+    const QStringList lines = seen.text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << seen.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ウィンドウの位置を保存できませんでした。"));
+    EXPECT_EQ(lines[1], QDir::toNativeSeparators(TRegistry::StoreFile()));
+    EXPECT_EQ(lines[2], QStringLiteral("パスの途中にフォルダではないものがあります（ENOTDIR）"));
     EXPECT_EQ(seen.caption, TApplication::Title());
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.closes, 1);
+}
+
+// A settings file that cannot be parsed is no reason to lose placements from now on: it is kept
+// aside and the screens open as at a first start, storing into a fresh file.
+TEST_F(PlacementStore, ACorruptStoreIsKeptAsideAndAFreshOneTakesThePlacement)
+{
+    const QByteArray corrupt = "[SOFTWARE\nKVT\\ARCSAGA_E\\UNIT1\\Top=30\n";
+    WriteStoreText(corrupt);
+    PlacedForm form;
+    const QRect designed = Outer(form);
+    RestorePlacement(form, kKeyName);
+    EXPECT_EQ(form.Position(), TPosition::poScreenCenter);
+    const QRect shown = ShowAndClose(form);
+    EXPECT_EQ(shown, QRect(CentreFor(designed.size()), designed.size()));
+    EXPECT_EQ(Stored(), shown);
+    const QStringList aside = QDir(Folder()).entryList({QStringLiteral("store.ini.corrupt-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
+    QFile kept(QDir(Folder()).filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), corrupt) << "the corrupt file is kept as it was";
 }
 
 }  // namespace
-}  // namespace arcsaga::test
+}  // namespace arcsaga::testing

@@ -1,39 +1,112 @@
-// The single-instance guard: one holder at a time, a crashed holder's lock taken over, and a
-// lock that cannot be made reported as an error.
+// The single-instance guard: one holder at a time, lock files without a live holder taken over
+// whatever they hold, a live copy in another process refused, a lock that cannot be made
+// reported as an error, and a later copy's request bringing the running copy to the front.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/qt_printers.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/application.h"
+#include "platform/front_request.h"
 #include "platform/single_instance.h"
 
 namespace arcsaga::test {
 namespace {
 
+const QString kName = QStringLiteral("AppMutex");
+
 class Guard : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Folder() const { return dir_.path(); }
+    QString Lock() const { return TSingleInstance::LockPath(kName, Folder()); }
+    QByteArray LockText() const
+    {
+        QFile file(Lock());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteLock(const QByteArray& text) const
+    {
+        QFile file(Lock());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
     QTemporaryDir dir_;
 };
+
+QByteArray HolderText(qint64 pid)
+{
+    return QByteArray::number(pid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n";
+}
 
 TEST_F(Guard, OnlyOneHolderAtATimeAndTheLockIsFreedWithIt)
 {
     {
-        TSingleInstance first(QStringLiteral("AppMutex"), Folder());
+        TSingleInstance first(kName, Folder());
         ASSERT_TRUE(first.Acquired());
-        EXPECT_TRUE(QFile::exists(TSingleInstance::LockPath(QStringLiteral("AppMutex"), Folder())));
-        TSingleInstance second(QStringLiteral("AppMutex"), Folder());
+        EXPECT_EQ(LockText(), HolderText(getpid())) << "the holder names itself";
+        TSingleInstance second(kName, Folder());
         EXPECT_FALSE(second.Acquired());
         TSingleInstance otherName(QStringLiteral("OtherMutex"), Folder());
         EXPECT_TRUE(otherName.Acquired()) << "the lock is named";
     }
-    TSingleInstance after(QStringLiteral("AppMutex"), Folder());
+    EXPECT_FALSE(QFile::exists(Lock())) << "the holder removes its lock file";
+    TSingleInstance after(kName, Folder());
     EXPECT_TRUE(after.Acquired());
 }
+
+// A process that ended at once: its id names no running process (until the system reuses it).
+qint64 DeadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A lock file that no running copy holds must not stop a start: an empty or garbage file once
+// refused every start until the user deleted it. Whatever it holds, it is taken over.
+struct LeftLock {
+    const char* name;
+    std::function<QByteArray()> text;
+};
+void PrintTo(const LeftLock& c, std::ostream* os) { *os << c.name; }
+
+const LeftLock kLeftLocks[] = {
+    {"Empty", [] { return QByteArray(); }},
+    {"Garbage", [] { return QByteArray("\x00\xff\x13garbage\n\n", 12); }},
+    {"NamesADeadProcess", [] { return HolderText(DeadPid()); }},
+    {"NamesALiveProcessOfAnotherProgram", [] { return QByteArray("1\ninit\n"); }},
+    {"NamesThisVeryProcess", [] { return HolderText(getpid()); }},
+    {"OlderCopysFormatWithAHost", [] { return HolderText(DeadPid()) + "somehost\n"; }},
+};
+
+class LeftLockTest : public Guard, public ::testing::WithParamInterface<LeftLock> {};
+
+TEST_P(LeftLockTest, IsTakenOver)
+{
+    WriteLock(GetParam().text());
+    TSingleInstance guard(kName, Folder());
+    EXPECT_TRUE(guard.Acquired());
+    EXPECT_EQ(LockText(), HolderText(getpid())) << "the new holder names itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftLockTest, ::testing::ValuesIn(kLeftLocks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Guard, ALockLeftByACopyThatCrashedIsTakenOver)
 {
@@ -41,16 +114,73 @@ TEST_F(Guard, ALockLeftByACopyThatCrashedIsTakenOver)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The crashed copy: takes the lock and ends without releasing it.
-        auto* held = new TSingleInstance(QStringLiteral("AppMutex"), Folder());
+        auto* held = new TSingleInstance(kName, Folder());
         _exit(held->Acquired() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child took the lock";
-    ASSERT_TRUE(QFile::exists(TSingleInstance::LockPath(QStringLiteral("AppMutex"), Folder())))
-        << "the crashed copy left its lock behind";
-    TSingleInstance next(QStringLiteral("AppMutex"), Folder());
+    ASSERT_TRUE(QFile::exists(Lock())) << "the crashed copy left its lock behind";
+    TSingleInstance next(kName, Folder());
     EXPECT_TRUE(next.Acquired());
+}
+
+// A running copy in another process keeps the lock for as long as it lives, however it ends.
+TEST_F(Guard, ALiveCopyInAnotherProcessRefusesTheNextUntilItEnds)
+{
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TSingleInstance held(kName, Folder());
+        const char ok = held.Acquired() ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        char wait = 0;
+        (void)!read(release[0], &wait, 1);
+        _exit(0);  // without the destructor: the kernel drops the lock with the process
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y') << "the child took the lock";
+    {
+        TSingleInstance second(kName, Folder());
+        EXPECT_FALSE(second.Acquired());
+        EXPECT_EQ(LockText(), HolderText(child)) << "the file still names the running copy";
+    }
+    ASSERT_EQ(write(release[1], "x", 1), 1);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    TSingleInstance after(kName, Folder());
+    EXPECT_TRUE(after.Acquired());
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+}
+
+// A lock file of another user (a copy started as root with this user's runtime folder) holds no
+// lock of this user's copy: it is replaced. Needs root to make the other user's file.
+TEST_F(Guard, ALockFileOfAnotherUserIsReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making another user's file needs root";
+    WriteLock(HolderText(DeadPid()));
+    ASSERT_EQ(chmod(QFile::encodeName(Lock()).constData(), 0600), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        TSingleInstance guard(kName, Folder());
+        struct stat st {};
+        const bool ours = stat(QFile::encodeName(Lock()).constData(), &st) == 0 && st.st_uid == 65534;
+        _exit(guard.Acquired() && ours ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not taken over, 2: no unprivileged identity";
 }
 
 TEST_F(Guard, ALockThatCannotBeMadeIsAnError)
@@ -58,7 +188,69 @@ TEST_F(Guard, ALockThatCannotBeMadeIsAnError)
     QFile plain(dir_.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    EXPECT_THROW(TSingleInstance(QStringLiteral("AppMutex"), plain.fileName()), ESingleInstanceError);
+    EXPECT_THROW(TSingleInstance(kName, plain.fileName()), ESingleInstanceError);
+}
+
+// A second copy used to end with its message only, leaving the user to hunt for the running
+// copy's window behind others. The real program, started as a second copy, asks this process
+// (the running copy) which brings its window to the front and activates it.
+TEST_F(Guard, ASecondCopyBringsTheRunningCopysWindowToTheFront)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(ARCSAGA_EXE))) << "build the program first";
+    TSingleInstance running(kName, Folder());
+    ASSERT_TRUE(running.Acquired());
+    running.ServeFrontRequests();
+
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("running"));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other program"));
+    SetMainForm(&mainWindow);
+    mainWindow.show();
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(mainWindow.isActiveWindow());
+
+    QTemporaryDir config;
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ARCSAGA_EXE), {});
+    ASSERT_TRUE(second.waitForStarted());
+    const bool raised = QTest::qWaitFor([&] { return mainWindow.isActiveWindow(); }, 30000);
+    // The second copy now shows 「すでに起動しています」, which nobody answers on this platform.
+    second.kill();
+    second.waitForFinished();
+    SetMainForm(nullptr);
+    EXPECT_TRUE(raised) << "the running copy's window came to the front";
+}
+
+// The running side on its own: a request is answered, so the asking copy knows it was heard;
+// with nobody listening the asking copy gets no answer and goes on.
+TEST_F(Guard, ARequestIsAnsweredOnlyByARunningCopy)
+{
+    const QString channel = TSingleInstance::ChannelPath(kName, Folder());
+    EXPECT_FALSE(RequestFront(channel, 1000)) << "nobody listens yet";
+    TSingleInstance running(kName, Folder());
+    running.ServeFrontRequests();
+    TSingleInstance later(kName, Folder());
+    ASSERT_FALSE(later.Acquired());
+    QSignalSpy served(running.FrontServer(), &TFrontRequestServer::Served);
+    // The asking side blocks until the answer: it runs in a child, while this event loop serves.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(later.AskRunningCopyToFront(10000) ? 0 : 1);
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000);
+    ASSERT_TRUE(ended) << "the asking copy ended";
+    EXPECT_EQ(served.count(), 1);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the running copy answered";
 }
 
 }  // namespace

@@ -86,10 +86,12 @@ struct CheckCase {
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
+// A refused value gives the field back the record's value it showed, never a 0 that one more
+// Enter would write over the record.
 const CheckCase kChecks[] = {
-    {"ForceOutOfRange", 0, "101", "値が無効です。有効値は（0～100）です。", "0  "},
-    {"TroopsOutOfRange", 5, "1001", "値が無効です。有効値は（0～1000）です。", "0   "},
-    {"MoraleOutOfRange", 6, "999", "値が無効です。有効値は（0～100）です。", "0  "},
+    {"ForceOutOfRange", 0, "101", "値が無効です。有効値は（0～100）です。", "100"},
+    {"TroopsOutOfRange", 5, "1001", "値が無効です。有効値は（0～1000）です。", "1000"},
+    {"MoraleOutOfRange", 6, "999", "値が無効です。有効値は（0～100）です。", "42 "},
     {"TroopsEmpty", 5, "", "値が無効です。有効値は（0～1000）です。", "    "},
 };
 

@@ -214,9 +214,9 @@ TEST_F(FileChoiceTest, ADroppedFileIsChosen)
     ExpectShown(next, save);
 }
 
-// A settings file that cannot be written is reported in the standard error box, naming the
-// value; the file stays chosen, here and on the next screen of this run.
-TEST_F(FileChoiceTest, AnUnwritableStoreIsReportedAndTheChoiceHolds)
+// A settings file that cannot be written is told once, in Japanese, saying where and why; the
+// file stays chosen, here and on the next screen of this run, and later failures stay silent.
+TEST_F(FileChoiceTest, AnUnwritableStoreIsToldOnceAndTheChoiceHolds)
 {
     const QString save = MakeSave(QStringLiteral("avsave07.dat"));
     WriteFile(QStringLiteral("blocked"), QByteArray());
@@ -226,15 +226,14 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsReportedAndTheChoiceHolds)
     TDialogScript script;
     script.Box();
     Drop(screen, save);
-    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("'LastSave'"))) << script.Boxes()[0].text.toStdString();
-    EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(script.Boxes()[0].text.split(QLatin1Char('\n')).value(1),
+              QDir::toNativeSeparators(Path(QStringLiteral("blocked/settings.ini"))));
+    EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Warning);
     ExpectShown(screen, save);
-    TDialogScript closing;
-    closing.Box();  // the placement cannot be stored either
-    screen.close();
-    ASSERT_TRUE(closing.Done());
+    screen.close();  // the placement cannot be stored either: silently now
+    QTest::qWait(20);
     TForm8 next(nullptr);
     ExpectShown(next, save);
 }

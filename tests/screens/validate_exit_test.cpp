@@ -19,7 +19,7 @@ struct LimitCase {
     int field;
     QString typed;
     QString message;  // empty: accepted silently
-    QString after;
+    QString after;  // the field's text afterwards: a refused value gives back the text it had
 };
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -61,7 +61,16 @@ TEST_P(LimitTest, LeavingTheFieldChecksItsRange)
         EXPECT_EQ(script.Boxes()[0].caption, QStringLiteral("入力確認"));
     }
     EXPECT_EQ(edit->Text(), c.after);
-    EXPECT_NE(QApplication::focusWidget(), edit) << "Validate does not hold the focus";
+    if (c.message.isEmpty()) {
+        EXPECT_NE(QApplication::focusWidget(), edit) << "an accepted value lets the focus go";
+    } else {
+        // The box took the activation; the screen's own focus is back in the field.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->focusWidget() == edit; }))
+            << "a refused value keeps the focus in its field";
+        ASSERT_TRUE(Activate(screen.get()));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->selectedText(), c.after) << "selected, so that typing replaces it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimits),

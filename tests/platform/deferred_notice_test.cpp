@@ -1,0 +1,120 @@
+// Notices that wait for a quiet moment: never over another message box, never during a scan,
+// and shown at once at the end of the program if they are still waiting.
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/cancel_filter.h"
+#include "platform/deferred_notice.h"
+#include "platform/message_box.h"
+#include "support/modal_poll.h"
+
+namespace arcsaga::testing {
+namespace {
+
+// Answers every message box with its first button a few ticks after it came up (so that the
+// event loop runs while it is up), keeping the texts in the order they came; `onBox` runs when a
+// box is first seen. `overlapped` tells that a box came while another was still up.
+class Answerer {
+public:
+    Answerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(5);
+    }
+    std::vector<QString> texts;
+    std::function<void(const QString&)> onBox;
+    bool overlapped = false;
+
+private:
+    void Tick()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        const bool known = std::find(up_.begin(), up_.end(), box) != up_.end();
+        if (!known) {
+            for (const QPointer<QMessageBox>& earlier : up_)
+                overlapped = overlapped || (earlier && earlier->isVisible());
+            up_.push_back(box);
+            current_ = box;
+            ticks_ = 0;
+            texts.push_back(box->text());
+            if (onBox)
+                onBox(box->text());
+            return;
+        }
+        if (box != current_) {
+            current_ = box;  // back to a box under one that was answered
+            ticks_ = 0;
+        }
+        if (++ticks_ == 3)
+            box->buttons().first()->click();
+        else if (ticks_ > 50)
+            box->hide();  // a box whose close is swallowed (as during a scan) would hang the test
+    }
+
+    QTimer timer_;
+    QPointer<QMessageBox> current_;
+    std::vector<QPointer<QMessageBox>> up_;
+    int ticks_ = 0;
+};
+
+using Texts = std::vector<QString>;
+
+// A notice of a failed close during a run came up over the run's closing message; it must wait
+// until that box is answered.
+TEST(DeferredNotice, ANoticePostedWhileABoxIsUpComesAfterThatBox)
+{
+    Answerer answers;
+    answers.onBox = [](const QString& text) {
+        if (text == QStringLiteral("closing"))
+            PostNotice(QStringLiteral("notice"), QStringLiteral("caption"), TMsgIcon::Warning);
+    };
+    ShowMessageBox(QStringLiteral("closing"), QStringLiteral("caption"), TMsgIcon::Information);
+    EXPECT_EQ(answers.texts, Texts{QStringLiteral("closing")}) << "nothing came over the box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() == 2; }));
+    EXPECT_EQ(answers.texts, (Texts{QStringLiteral("closing"), QStringLiteral("notice")}));
+    EXPECT_FALSE(answers.overlapped);
+}
+
+// During a scan the program takes no input but the cancel button: a box then could never be
+// answered. The notice waits for the end of the scan.
+TEST(DeferredNotice, ANoticeWaitsForTheEndOfAScan)
+{
+    Answerer answers;
+    QPushButton cancel(QStringLiteral("中止"));
+    auto scan = std::make_unique<TCancelFilter>(&cancel);
+    PostNotice(QStringLiteral("notice"), QStringLiteral("caption"), TMsgIcon::Warning);
+    for (int i = 0; i < 5; ++i)
+        scan->TakePress(TCancelPress::Mouse);  // the scan serves its events as it goes
+    QTest::qWait(20);
+    EXPECT_TRUE(answers.texts.empty()) << "no box during the scan";
+    scan.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() == 1; }));
+    EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")});
+}
+
+// The last close of the program posts its notice as the message loop ends: it is shown then.
+TEST(DeferredNotice, AWaitingNoticeIsShownAtOnceAtTheEnd)
+{
+    Answerer answers;
+    {
+        const TNoticeHold busy;
+        PostNotice(QStringLiteral("notice"), QStringLiteral("caption"), TMsgIcon::Warning);
+        ShowPendingNotices();
+        EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")});
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")}) << "shown once";
+}
+
+}  // namespace
+}  // namespace arcsaga::testing

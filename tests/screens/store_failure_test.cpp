@@ -1,0 +1,66 @@
+// A settings file that cannot be written, met during a real change: the closing message comes
+// first and alone, then the one notice of the run, whatever else closes afterwards.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "patch/entry_value.h"
+#include "platform/mask_edit.h"
+#include "platform/registry.h"
+#include "screen_fixture.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+
+namespace arcsaga::testing {
+namespace {
+
+// The edit dialog's close failed to store its placement and showed its error box right after
+// "変更", before the closing message, so the user could think the change had failed.
+TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
+{
+    QFile blocker(Path(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
+
+    QByteArray image = Filler(2048);
+    const int values[] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i)
+        PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+
+    TForm3 screen(nullptr);
+    ShowActive(screen);
+    for (int i = 0; i < 4; ++i) {
+        TypeInto(Field(&screen, i), QString::number(values[i]));
+        QTest::keyClick(Field(&screen, i), Qt::Key_Tab);
+    }
+    screen.SetFileName(save);
+
+    TDialogScript script;
+    script.Then(Is<TForm4>(), [](QWidget* dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        TypeInto(Field(dialog, 0), QStringLiteral("777"));
+        QTest::keyClick(Field(dialog, 0), Qt::Key_Return);
+    });
+    script.Box();  // the closing message
+    script.Box();  // then the notice
+    QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
+
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_TRUE(script.Boxes()[0].text.startsWith(QStringLiteral("書き換え処理は正常に終了しました。\n")));
+    EXPECT_TRUE(script.Boxes()[1].text.startsWith(QStringLiteral("ウィンドウの位置を保存できませんでした。\n")))
+        << script.Boxes()[1].text.toStdString();
+    EXPECT_EQ(script.Boxes()[1].icon, QMessageBox::Warning);
+
+    // Closing the search screen fails to store too, silently this time.
+    screen.close();
+    QTest::qWait(20);
+    EXPECT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no further box";
+}
+
+}  // namespace
+}  // namespace arcsaga::testing
