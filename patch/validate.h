@@ -10,7 +10,6 @@
 namespace arcsaga {
 
 inline constexpr const char* kValidateCaption = "入力確認";
-inline constexpr const char* kValidateReset = "0";
 
 struct TValidation {
     bool ok;              // the value lies within 0..maximum
@@ -18,7 +17,7 @@ struct TValidation {
 };
 
 // Pure: converts the entry (EntryValue, which may throw EConvertError) and checks its range.
-// On a failed check the caller shows the message and puts kValidateReset into the field.
+// On a failed check the caller shows the message and gives the field back its earlier value.
 TValidation Validate(const TFieldRule& rule, std::string_view entry);
 
 // A value outside its field's range; the text is the rule's message.

@@ -85,9 +85,11 @@ void TEditScreen::ChangeRecord()
         try {
             ok = ValidateField(rule, edit);
         } catch (const EConvertError&) {
-            // A field without a number is refused with the field's own message.
+            // A field without a number is refused with the field's own message and, like a value
+            // out of range, gets back the value it had when the user entered it.
             ShowMessageBox(QString::fromStdString(rule.message), QString::fromUtf8(kValidateCaption),
                            TMsgIcon::Information);
+            edit.Revert();
         }
         if (!ok) {
             edit.setFocus(Qt::OtherFocusReason);

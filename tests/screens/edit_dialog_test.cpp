@@ -92,7 +92,7 @@ const CheckCase kChecks[] = {
     {"ForceOutOfRange", 0, "101", "値が無効です。有効値は（0～100）です。", "100"},
     {"TroopsOutOfRange", 5, "1001", "値が無効です。有効値は（0～1000）です。", "1000"},
     {"MoraleOutOfRange", 6, "999", "値が無効です。有効値は（0～100）です。", "42 "},
-    {"TroopsEmpty", 5, "", "値が無効です。有効値は（0～1000）です。", "    "},
+    {"TroopsEmpty", 5, "", "値が無効です。有効値は（0～1000）です。", "1000"},
 };
 
 class ChangeCheckTest : public ScreenTest, public ::testing::WithParamInterface<CheckCase> {};
