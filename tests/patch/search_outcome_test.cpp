@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
+#include "patch/failure_advice.h"
 #include "patch/search_outcome.h"
 
 namespace arcsaga {
@@ -49,6 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   "書き換え処理は正常に終了しました。"},
                       OutcomeCase{{false, false, false, false}, TSearchOutcome::soNotFound,
                                   "書き換え箇所が見つかりませんでした。"}));
+
+// Every failure kind explains itself with a line of its own: a kind left without one, or two
+// kinds sharing a line by a slip, would tell the user a wrong reason or none.
+TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine) {
+    const TFailureKind kinds[] = {
+        TFailureKind::Locked,        TFailureKind::NoPermission,   TFailureKind::OpenFailed,
+        TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,    TFailureKind::BadValue,
+        TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk, TFailureKind::BackupFailed,
+        TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
+    };
+    std::set<std::string> lines;
+    for (TFailureKind kind : kinds) {
+        const std::string line = FailureAdvice(kind);
+        EXPECT_FALSE(line.empty()) << static_cast<int>(kind);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
+        EXPECT_TRUE(lines.insert(line).second) << "shared line: " << line;
+    }
+    EXPECT_STREQ(FailureAdvice(TFailureKind::None), "");
+}
 
 }  // namespace
 }  // namespace arcsaga
