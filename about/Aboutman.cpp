@@ -37,7 +37,8 @@ TfrmAboutMan::TfrmAboutMan(QWidget* owner) : TForm(owner), ui(std::make_unique<U
     // A dialog border: a title and a close box, no minimise or maximise; the .ui fixes the size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
-    for (const auto& [widget, height] : {std::pair<QWidget*, int>{this, -12}, {ui->Label1, -15}, {ui->Memo1, -15}})
+    for (const auto& [widget, height] :
+         {std::pair<QWidget*, int>{this, -12}, {ui->Label1, -15}, {ui->Memo1, -15}})
         SetFontHeight(widget, height);
 
     Timer1 = new QTimer(this);

@@ -18,7 +18,7 @@ class TCanvas {
 public:
     explicit TCanvas(TPictureView& owner);
 
-    QFont font;                                  // face, pixel size and style of TextOut
+    QFont font;  // face, pixel size and style of TextOut
     QColor fontColor = Qt::black;
     Qt::BrushStyle brushStyle = Qt::SolidPattern;  // Qt::NoBrush: text without a box behind it
     QColor brushColor = Qt::white;

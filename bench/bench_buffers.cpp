@@ -13,7 +13,8 @@ namespace arcsaga::bench {
 namespace {
 
 // Bytes 0..254 from a seeded generator: random, but never the absent byte.
-std::unique_ptr<std::uint8_t[]> MakeRandom() {
+std::unique_ptr<std::uint8_t[]> MakeRandom()
+{
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestBuffer);
     std::mt19937_64 random(0xA5C5A6A);
     for (std::size_t i = 0; i < kLargestBuffer; i += 8) {
@@ -27,25 +28,29 @@ std::unique_ptr<std::uint8_t[]> MakeRandom() {
 
 }  // namespace
 
-const std::vector<int>& SearchValues(const TRecordLayout& layout) {
+const std::vector<int>& SearchValues(const TRecordLayout& layout)
+{
     static const std::vector<int> national = {9999, 512, 300, 7};
     static const std::vector<int> status = {90, 85, 70, 60, 100, 1000, 95};
     return &layout == &NationalPowerLayout() ? national : status;
 }
 
-std::vector<std::uint16_t> SearchWords(const TRecordLayout& layout) {
+std::vector<std::uint16_t> SearchWords(const TRecordLayout& layout)
+{
     std::vector<std::uint16_t> words;
     for (int value : SearchValues(layout)) words.push_back(WordOfValue(value));
     return words;
 }
 
-std::vector<std::uint16_t> ZeroButLastWords(const TRecordLayout& layout) {
+std::vector<std::uint16_t> ZeroButLastWords(const TRecordLayout& layout)
+{
     std::vector<std::uint16_t> words(layout.count(), 0);
     words.back() = 1;
     return words;
 }
 
-const std::uint8_t* RandomBuffer(const TRecordLayout& layout) {
+const std::uint8_t* RandomBuffer(const TRecordLayout& layout)
+{
     static const std::unique_ptr<std::uint8_t[]> buffer = MakeRandom();
     static std::vector<std::uint8_t> original(buffer.get(), buffer.get() + 64);
     // Put back what an earlier plant overwrote, then plant this layout's record.
@@ -57,7 +62,8 @@ const std::uint8_t* RandomBuffer(const TRecordLayout& layout) {
     return buffer.get();
 }
 
-const std::uint8_t* ZeroBuffer() {
+const std::uint8_t* ZeroBuffer()
+{
     static const std::unique_ptr<std::uint8_t[]> buffer = [] {
         auto zeros = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestBuffer);
         std::memset(zeros.get(), 0, kLargestBuffer);

@@ -17,26 +17,31 @@ namespace arcsaga::bench {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const std::string& what) {
+[[noreturn]] void ThrowErrno(const std::string& what)
+{
     throw std::system_error(errno, std::generic_category(), what);
 }
 
 // Closes a descriptor when it goes out of scope.
 struct TFd {
     explicit TFd(int value) : fd(value) {}
-    ~TFd() {
-        if (fd >= 0) ::close(fd);
+    ~TFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int fd;
 };
 
-void WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at, const std::string& path) {
+void WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at, const std::string& path)
+{
     for (std::size_t done = 0; done < size;) {
         const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ThrowErrno("write " + path);
         }
         done += static_cast<std::size_t>(n);
@@ -45,52 +50,71 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at, cons
 
 }  // namespace
 
-TTempFolder::TTempFolder() {
+TTempFolder::TTempFolder()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "arcsaga-bench-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) ThrowErrno("mkdtemp " + pattern);
+    if (::mkdtemp(name.data()) == nullptr)
+        ThrowErrno("mkdtemp " + pattern);
     path_ = name.data();
 }
 
-TTempFolder::~TTempFolder() {
+TTempFolder::~TTempFolder()
+{
     std::error_code ignored;  // a folder that cannot be removed is left behind, nothing more
     std::filesystem::remove_all(path_, ignored);
 }
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
     TFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    if (file.fd < 0) ThrowErrno("create " + path);
+    if (file.fd < 0)
+        ThrowErrno("create " + path);
     WriteAll(file.fd, data, size, 0, path);
-    if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
+    if (::fsync(file.fd) != 0)
+        ThrowErrno("fsync " + path);
 }
 
-void ReadOnceBackUpOnce(const std::string& path, const std::string& backupPath) {
+void ReadOnceBackUpOnce(const std::string& path, const std::string& backupPath)
+{
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     TFd file(::open(path.c_str(), O_RDWR));
-    if (file.fd < 0) ThrowErrno("open " + path);
+    if (file.fd < 0)
+        ThrowErrno("open " + path);
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) ThrowErrno("fstat " + path);
+    if (::fstat(file.fd, &info) != 0)
+        ThrowErrno("fstat " + path);
     TFd backup(::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    if (backup.fd < 0) ThrowErrno("create " + backupPath);
+    if (backup.fd < 0)
+        ThrowErrno("create " + backupPath);
     const auto size = static_cast<std::size_t>(info.st_size);
     const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
     for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(file.fd, piece.get(), std::min(kPiece, size - done), static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowErrno("read " + path);
-        if (n == 0) throw std::runtime_error("read " + path + ": the file ended before its size");
+        const ssize_t n =
+            ::pread(file.fd, piece.get(), std::min(kPiece, size - done), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowErrno("read " + path);
+        if (n == 0)
+            throw std::runtime_error("read " + path + ": the file ended before its size");
         WriteAll(backup.fd, piece.get(), static_cast<std::size_t>(n), static_cast<off_t>(done), backupPath);
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(backup.fd) != 0) ThrowErrno("fsync " + backupPath);
-    if (::fsync(file.fd) != 0) ThrowErrno("fsync " + path);
+    if (::fsync(backup.fd) != 0)
+        ThrowErrno("fsync " + backupPath);
+    if (::fsync(file.fd) != 0)
+        ThrowErrno("fsync " + path);
 }
 
-void MakeSparseFile(const std::string& path, std::int64_t size) {
+void MakeSparseFile(const std::string& path, std::int64_t size)
+{
     TFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    if (file.fd < 0) ThrowErrno("create " + path);
-    if (::ftruncate(file.fd, static_cast<off_t>(size)) != 0) ThrowErrno("ftruncate " + path);
+    if (file.fd < 0)
+        ThrowErrno("create " + path);
+    if (::ftruncate(file.fd, static_cast<off_t>(size)) != 0)
+        ThrowErrno("ftruncate " + path);
 }
 
 }  // namespace arcsaga::bench

@@ -20,28 +20,38 @@ public:
     // changeTo: the values every match is changed to. cancelAfterFirstRepaint: the first poll
     // after the first percent repaint cancels the run.
     explicit TBenchSearchUi(std::vector<int> changeTo = {}, bool cancelAfterFirstRepaint = false)
-        : changeTo_(std::move(changeTo)), cancelAfterFirstRepaint_(cancelAfterFirstRepaint), start_(TClock::now()) {}
+        : changeTo_(std::move(changeTo)),
+          cancelAfterFirstRepaint_(cancelAfterFirstRepaint),
+          start_(TClock::now())
+    {
+    }
 
     void CreateProgress() override {}
     void SetProgress(int n) override { progress_ = n; }
-    void ShowProgress() override {
+    void ShowProgress() override
+    {
         shown_ = TClock::now();
         lastPoll_ = *shown_;
     }
     void SetPercentText(const std::string& text) override { percentText_ = text; }
-    void RepaintPercent() override {
-        if (!firstRepaint_) firstRepaint_ = TClock::now();
+    void RepaintPercent() override
+    {
+        if (!firstRepaint_)
+            firstRepaint_ = TClock::now();
     }
     void RepaintProgress() override {}
-    TPromptResult PromptMatch(const TMatchPrompt&) override {
+    TPromptResult PromptMatch(const TMatchPrompt&) override
+    {
         TPromptResult result{mdChange, {}};
         for (int value : changeTo_) result.texts.push_back(std::to_string(value));
         ++prompts_;
         return result;
     }
-    bool CancelPressed(TCancelKind) override {
+    bool CancelPressed(TCancelKind) override
+    {
         const TClock::time_point now = TClock::now();
-        if (lastPoll_) longestWithoutPoll_ = std::max(longestWithoutPoll_, now - *lastPoll_);
+        if (lastPoll_)
+            longestWithoutPoll_ = std::max(longestWithoutPoll_, now - *lastPoll_);
         lastPoll_ = now;
         return cancelAfterFirstRepaint_ && firstRepaint_.has_value();
     }
@@ -58,7 +68,8 @@ public:
     double LongestWithoutPoll() const { return std::chrono::duration<double>(longestWithoutPoll_).count(); }
 
 private:
-    double SecondsTo(const std::optional<TClock::time_point>& at) const {
+    double SecondsTo(const std::optional<TClock::time_point>& at) const
+    {
         return at ? std::chrono::duration<double>(*at - start_).count() : -1;
     }
 

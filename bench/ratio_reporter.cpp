@@ -8,17 +8,21 @@ namespace arcsaga::bench {
 
 TRatioReporter::TRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
-void TRatioReporter::ReportRuns(const std::vector<Run>& reports) {
+void TRatioReporter::ReportRuns(const std::vector<Run>& reports)
+{
     // With repetitions the median stands for the benchmark, in the table and in the ratios.
     std::vector<Run> shown;
     for (const Run& run : reports) {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        if (run.repetitions > 1 ? !median : run.run_type != Run::RT_Iteration) continue;
+        if (run.repetitions > 1 ? !median : run.run_type != Run::RT_Iteration)
+            continue;
         shown.push_back(run);
-        if (run.error_occurred || run.iterations == 0) continue;
+        if (run.error_occurred || run.iterations == 0)
+            continue;
         TFigure figure;
         const auto rate = run.counters.find("bytes_per_second");
-        if (rate != run.counters.end()) figure.bytesPerSecond = rate->second.value;
+        if (rate != run.counters.end())
+            figure.bytesPerSecond = rate->second.value;
         figure.timePerIteration = run.GetAdjustedRealTime();
         for (const auto& [name, counter] : run.counters) figure.counters[name] = counter.value;
         figures_[run.run_name.function_name] = figure;
@@ -26,7 +30,8 @@ void TRatioReporter::ReportRuns(const std::vector<Run>& reports) {
     ConsoleReporter::ReportRuns(shown);
 }
 
-void TRatioReporter::PrintRatios() const {
+void TRatioReporter::PrintRatios() const
+{
     const auto find = [this](const std::string& name) -> const TFigure* {
         const auto it = figures_.find(name);
         return it == figures_.end() ? nullptr : &it->second;
@@ -48,7 +53,8 @@ void TRatioReporter::PrintRatios() const {
             rateRatio("scan/memchr", layout, suffix, "scan/" + layout + "/" + size, "memchr/random/" + size);
             rateRatio("scan-zeros/memchr", layout, suffix, "scan-zeros/" + layout + "/" + size,
                       "memchr/zeros/" + size);
-            rateRatio("scan/plain", layout, suffix, "scan/" + layout + "/" + size, "plain/" + layout + "/" + size);
+            rateRatio("scan/plain", layout, suffix, "scan/" + layout + "/" + size,
+                      "plain/" + layout + "/" + size);
         }
     }
     // The whole run against the I/O it cannot avoid: a ratio of times, lower is better.
@@ -56,7 +62,8 @@ void TRatioReporter::PrintRatios() const {
         const TFigure* run = find("run/" + layout + "/64MiB");
         const TFigure* io = find("io/64MiB");
         if (run && io && io->timePerIteration > 0) {
-            std::printf("ratio run/io %s %.2f\n", layout.c_str(), run->timePerIteration / io->timePerIteration);
+            std::printf("ratio run/io %s %.2f\n", layout.c_str(),
+                        run->timePerIteration / io->timePerIteration);
         }
     }
     const auto counter = [](const TFigure* figure, const std::string& name) {

@@ -29,29 +29,37 @@ volatile int g_percent = 0;  // where the loops store their percentages, so none
 
 constexpr std::size_t kSizes[] = {64 * kMiB, 512 * kMiB};
 
-std::string SizeName(std::size_t size) { return std::to_string(size / kMiB) + "MiB"; }
+std::string SizeName(std::size_t size)
+{
+    return std::to_string(size / kMiB) + "MiB";
+}
 
 // The scan as the run makes it: the run's own walk, slice by slice from the end, a percentage
 // between slices.
 std::size_t ScanInSlices(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                         const std::vector<std::uint16_t>& words) {
+                         const std::vector<std::uint16_t>& words)
+{
     TBackwardWalk walk(layout, image, size, words);
     std::size_t found = 0;
     while (!walk.Done()) {
-        if (walk.Step()) ++found;
-        if (const std::optional<int> percent = walk.Percent()) g_percent = *percent;
+        if (walk.Step())
+            ++found;
+        if (const std::optional<int> percent = walk.Percent())
+            g_percent = *percent;
     }
     return found;
 }
 
 // The algorithm as written: one position per step, Matches at each, the percentage every step.
 std::size_t PlainLoop(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                      const std::vector<std::uint16_t>& words) {
+                      const std::vector<std::uint16_t>& words)
+{
     const auto s = static_cast<std::int64_t>(size);
     const std::int64_t length = layout.length;
     std::size_t found = 0;
     for (std::int64_t p = s - 3; p >= 0; --p) {
-        if (p + length <= s && Matches(layout, image, static_cast<std::size_t>(p), words)) ++found;
+        if (p + length <= s && Matches(layout, image, static_cast<std::size_t>(p), words))
+            ++found;
         g_percent = static_cast<int>(100 - (p * 100) / (s - 4));
     }
     return found;
@@ -63,19 +71,21 @@ using TScanFunction = std::size_t (*)(const TRecordLayout&, const std::uint8_t*,
 // Runs a whole-buffer search and checks it found exactly what the buffer holds.
 void MeasureSearch(benchmark::State& state, TScanFunction search, const TRecordLayout& layout,
                    const std::uint8_t* image, std::size_t size, const std::vector<std::uint16_t>& words,
-                   std::size_t expected) {
+                   std::size_t expected)
+{
     for (auto _ : state) {
         const std::size_t found = search(layout, image, size, words);
         if (found != expected) {
-            state.SkipWithError(("found " + std::to_string(found) + " records, not " +
-                                 std::to_string(expected)).c_str());
+            state.SkipWithError(
+                ("found " + std::to_string(found) + " records, not " + std::to_string(expected)).c_str());
             break;
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size_t size) {
+void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size_t size)
+{
     for (auto _ : state) {
         const void* hit = std::memchr(image, kAbsentByte, size);
         benchmark::DoNotOptimize(hit);
@@ -90,7 +100,8 @@ void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size
 // The whole run on a 64 MiB file: open, map, scan to the record at the start, change it, back
 // the file up, write the record. Each run changes the record to the other of two sets of values,
 // so that every run writes. Also notes the longest stretch of the scan without a cancel poll.
-void MeasureRun(benchmark::State& state, const TRecordKind& kind) {
+void MeasureRun(benchmark::State& state, const TRecordKind& kind)
+{
     const TRecordLayout& layout = kind.layout;
     const std::size_t size = 64 * kMiB;
     const std::vector<int>& first = SearchValues(layout);
@@ -107,7 +118,8 @@ void MeasureRun(benchmark::State& state, const TRecordKind& kind) {
             TSearchRun run(ui);
             const auto outcome = run.Run(kind, path, atFirst ? first : second);
             if (outcome != TSearchOutcome::soChanged || ui.prompts() != 1) {
-                state.SkipWithError(("the run did not change the one record: " + run.LastFailure().reason).c_str());
+                state.SkipWithError(
+                    ("the run did not change the one record: " + run.LastFailure().reason).c_str());
                 break;
             }
             longestWithoutPoll = std::max(longestWithoutPoll, ui.LongestWithoutPoll());
@@ -120,7 +132,8 @@ void MeasureRun(benchmark::State& state, const TRecordKind& kind) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-void MeasureIo(benchmark::State& state) {
+void MeasureIo(benchmark::State& state)
+{
     const std::size_t size = 64 * kMiB;
     try {
         TTempFolder folder;
@@ -136,7 +149,8 @@ void MeasureIo(benchmark::State& state) {
 // A run on a 3 GiB file (sparse, so that any disk has room), cancelled at its first poll after
 // the first percent repaint: its time is that from the start of Run to that repaint; the
 // counters give the worst times to the progress window's paint and to that repaint.
-void MeasureFirstPaint(benchmark::State& state) {
+void MeasureFirstPaint(benchmark::State& state)
+{
     const std::int64_t size = std::int64_t{3} << 30;
     double toShow = 0;
     double toRepaint = 0;
@@ -149,7 +163,9 @@ void MeasureFirstPaint(benchmark::State& state) {
             TSearchRun run(ui);
             const auto outcome = run.Run(StatusKind(), path, SearchValues(StatusLayout()));
             if (outcome != TSearchOutcome::soAborted || ui.SecondsToFirstRepaint() < 0) {
-                state.SkipWithError(("the run was not cancelled after its first repaint: " + run.LastFailure().reason).c_str());
+                state.SkipWithError(
+                    ("the run was not cancelled after its first repaint: " + run.LastFailure().reason)
+                        .c_str());
                 break;
             }
             state.SetIterationTime(ui.SecondsToFirstRepaint());
@@ -163,7 +179,8 @@ void MeasureFirstPaint(benchmark::State& state) {
     state.counters["to_first_repaint_ms"] = toRepaint * 1000;
 }
 
-const char* PathName(TScanPath path) {
+const char* PathName(TScanPath path)
+{
     switch (path) {
     case TScanPath::Avx2: return "AVX2";
     case TScanPath::Sse2: return "SSE2";
@@ -172,7 +189,8 @@ const char* PathName(TScanPath path) {
     return "unknown";
 }
 
-void RegisterAll() {
+void RegisterAll()
+{
     // In-memory searches are timed by processor time, which a busy machine disturbs least; the
     // run and its I/O by wall-clock time, as they wait for the disk.
     const auto add = [](const std::string& name, auto&& body) {
@@ -186,12 +204,14 @@ void RegisterAll() {
         add("memchr/random/" + sizeName, [size](benchmark::State& state) {
             MeasureMemchr(state, RandomBuffer(NationalPowerLayout()), size);
         });
-        add("memchr/zeros/" + sizeName, [size](benchmark::State& state) { MeasureMemchr(state, ZeroBuffer(), size); });
+        add("memchr/zeros/" + sizeName,
+            [size](benchmark::State& state) { MeasureMemchr(state, ZeroBuffer(), size); });
         for (const TRecordKind& kind : RecordKinds()) {
             const std::string suffix = std::string(kind.key) + "/" + sizeName;
             add("scan/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
+                MeasureSearch(state, ScanInSlices, layout, RandomBuffer(layout), size, SearchWords(layout),
+                              1);
             });
             add("scan-zeros/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
@@ -204,19 +224,23 @@ void RegisterAll() {
         }
     }
     addTimedByClock("io/64MiB", [](benchmark::State& state) { MeasureIo(state); });
-    benchmark::RegisterBenchmark("first-paint/3GiB", MeasureFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("first-paint/3GiB", MeasureFirstPaint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const TRecordKind& kind : RecordKinds()) {
         addTimedByClock("run/" + std::string(kind.key) + "/64MiB",
-            [&kind](benchmark::State& state) { MeasureRun(state, kind); });
+                        [&kind](benchmark::State& state) { MeasureRun(state, kind); });
     }
 }
 
 }  // namespace
 }  // namespace arcsaga::bench
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::AddCustomContext("scan path", arcsaga::bench::PathName(arcsaga::BestScanPath()));
     arcsaga::bench::RegisterAll();
     arcsaga::bench::TRatioReporter reporter;

@@ -38,8 +38,9 @@ std::optional<TBackupInfo> BackupOf(const std::string& savePath)
     TBackupInfo info;
     info.path = path;
     info.size = static_cast<std::int64_t>(st.st_size);
-    info.modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    info.modified =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
     return info;
 }
 
@@ -76,8 +77,8 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const std::string& s
                 Overwrite(*save, *former, saveSize);
             } catch (const std::exception& undoError) {
                 throw ERunFailure(TFailureKind::WriteNotRestored,
-                                  std::string(error.what()) + "; putting the save back failed too (" + undoError.what() +
-                                      "); its bytes are in \"" + tempPath + "\"");
+                                  std::string(error.what()) + "; putting the save back failed too (" +
+                                      undoError.what() + "); its bytes are in \"" + tempPath + "\"");
             }
             former.reset();
             RemoveFile(tempPath);

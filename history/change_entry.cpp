@@ -18,26 +18,32 @@ constexpr std::array<std::pair<TChangeAction, const char*>, 3> kActionKeys{{
 
 }  // namespace
 
-const char* ActionKey(TChangeAction action) {
+const char* ActionKey(TChangeAction action)
+{
     for (const auto& [each, key] : kActionKeys) {
-        if (each == action) return key;
+        if (each == action)
+            return key;
     }
     return "";
 }
 
-std::optional<TChangeAction> ActionOfKey(const std::string& key) {
+std::optional<TChangeAction> ActionOfKey(const std::string& key)
+{
     for (const auto& [action, each] : kActionKeys) {
-        if (key == each) return action;
+        if (key == each)
+            return action;
     }
     return std::nullopt;
 }
 
-TFileIdentity IdentityOf(const struct stat& st) {
+TFileIdentity IdentityOf(const struct stat& st)
+{
     return TFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                          static_cast<std::int64_t>(st.st_size)};
 }
 
-std::string LocalDateTimeText(std::chrono::system_clock::time_point when) {
+std::string LocalDateTimeText(std::chrono::system_clock::time_point when)
+{
     return FormatLocalTime(when, "%Y-%m-%d %H:%M:%S");
 }
 

@@ -30,16 +30,16 @@ struct TFileIdentity {
 TFileIdentity IdentityOf(const struct stat& st);
 
 struct TChangeEntry {
-    std::int64_t id = 0;                          // given by the history when recorded
-    std::chrono::system_clock::time_point when;   // UTC, as the system clock gives it
-    std::string path;                             // the save's full absolute path
-    TFileIdentity file;                           // the save at the time of the entry
-    std::string kind;                             // the record kind's key, e.g. "national", "status"
-    std::int64_t offset = 0;                      // of the record in the save
-    std::vector<std::uint8_t> before;             // the bytes at offset before the write
-    std::vector<std::uint8_t> after;              // the bytes written there; as long as before
+    std::int64_t id = 0;                         // given by the history when recorded
+    std::chrono::system_clock::time_point when;  // UTC, as the system clock gives it
+    std::string path;                            // the save's full absolute path
+    TFileIdentity file;                          // the save at the time of the entry
+    std::string kind;                            // the record kind's key, e.g. "national", "status"
+    std::int64_t offset = 0;                     // of the record in the save
+    std::vector<std::uint8_t> before;            // the bytes at offset before the write
+    std::vector<std::uint8_t> after;             // the bytes written there; as long as before
     TChangeAction action = TChangeAction::Change;
-    std::optional<std::int64_t> undoneId;         // for an undo: the entry it took back
+    std::optional<std::int64_t> undoneId;  // for an undo: the entry it took back
 
     bool operator==(const TChangeEntry&) const = default;
 };

@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
-std::unique_ptr<TSqliteDb> OpenPrepared(const std::string& path) {
+std::unique_ptr<TSqliteDb> OpenPrepared(const std::string& path)
+{
     auto db = std::make_unique<TSqliteDb>(path);
     PrepareHistorySchema(*db);
     return db;
@@ -26,39 +27,46 @@ std::unique_ptr<TSqliteDb> OpenPrepared(const std::string& path) {
 
 // Whether the failure lies in the file itself, so that a new file in its place may work; other
 // failures (the disk, a lock held elsewhere, no memory) would meet a new file just the same.
-bool IsBadFile(const ESqliteError& error, const std::string& path) {
+bool IsBadFile(const ESqliteError& error, const std::string& path)
+{
     switch (error.primaryCode()) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return true;
+    case SQLITE_CORRUPT: return true;
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return fs::symlink_status(path).type() != fs::file_type::not_found;  // unreadable, unwritable
-    default:
-        return false;
+    default: return false;
     }
 }
 
-std::int64_t NanosecondsOf(Clock::time_point when) {
+std::int64_t NanosecondsOf(Clock::time_point when)
+{
     return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
 }
 
-Clock::time_point TimeOfNanoseconds(std::int64_t ns) {
+Clock::time_point TimeOfNanoseconds(std::int64_t ns)
+{
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
 }
 
 // The reason the entry cannot be stored as it is, or empty.
-std::string InvalidEntryReason(const TChangeEntry& entry) {
-    if (!fs::path(entry.path).is_absolute()) return "the save's path \"" + entry.path + "\" is not absolute";
-    if (entry.kind.empty()) return "the entry names no record kind";
-    if (entry.before.size() != entry.after.size()) return "the bytes before and after differ in length";
-    if (entry.action == TChangeAction::Undo && !entry.undoneId) return "the undo names no entry it undid";
+std::string InvalidEntryReason(const TChangeEntry& entry)
+{
+    if (!fs::path(entry.path).is_absolute())
+        return "the save's path \"" + entry.path + "\" is not absolute";
+    if (entry.kind.empty())
+        return "the entry names no record kind";
+    if (entry.before.size() != entry.after.size())
+        return "the bytes before and after differ in length";
+    if (entry.action == TChangeAction::Undo && !entry.undoneId)
+        return "the undo names no entry it undid";
     return std::string();
 }
 
 // Reads the columns of kEntryColumns, in their order.
-TChangeEntry EntryOfRow(const TSqliteStatement& row) {
+TChangeEntry EntryOfRow(const TSqliteStatement& row)
+{
     TChangeEntry entry;
     entry.id = row.Int(0);
     entry.when = TimeOfNanoseconds(row.Int(1));
@@ -71,26 +79,33 @@ TChangeEntry EntryOfRow(const TSqliteStatement& row) {
     entry.after = row.Blob(9);
     const std::string key = row.Text(10);
     const std::optional<TChangeAction> action = ActionOfKey(key);
-    if (!action) throw std::runtime_error("entry " + std::to_string(entry.id) + " has an unknown action \"" + key + "\"");
+    if (!action)
+        throw std::runtime_error("entry " + std::to_string(entry.id) + " has an unknown action \"" + key +
+                                 "\"");
     entry.action = *action;
-    if (!row.IsNull(11)) entry.undoneId = row.Int(11);
+    if (!row.IsNull(11))
+        entry.undoneId = row.Int(11);
     return entry;
 }
 
-std::vector<TChangeEntry> EntriesOf(TSqliteStatement& query) {
+std::vector<TChangeEntry> EntriesOf(TSqliteStatement& query)
+{
     std::vector<TChangeEntry> entries;
     while (query.Step()) entries.push_back(EntryOfRow(query));
     return entries;
 }
 
 // A query of entries with the condition and order given; newest first is by id, which only grows.
-std::string SelectEntries(const char* rest) {
+std::string SelectEntries(const char* rest)
+{
     return std::string("SELECT ") + kEntryColumns + " FROM changes " + rest;
 }
 
 template <typename T, typename Action>
-THistoryResult<T> Guarded(const std::unique_ptr<TSqliteDb>& db, const std::string& unavailable, Action action) {
-    if (!db) return THistoryResult<T>::Failed("the change history is unavailable: " + unavailable);
+THistoryResult<T> Guarded(const std::unique_ptr<TSqliteDb>& db, const std::string& unavailable, Action action)
+{
+    if (!db)
+        return THistoryResult<T>::Failed("the change history is unavailable: " + unavailable);
     try {
         return THistoryResult<T>::Ok(action(*db));
     } catch (const std::exception& error) {
@@ -100,7 +115,8 @@ THistoryResult<T> Guarded(const std::unique_ptr<TSqliteDb>& db, const std::strin
 
 }  // namespace
 
-TChangeHistory::TChangeHistory(const std::string& path) : path_(path) {
+TChangeHistory::TChangeHistory(const std::string& path) : path_(path)
+{
     try {
         Open();
     } catch (const std::exception& error) {
@@ -112,12 +128,14 @@ TChangeHistory::~TChangeHistory() = default;
 TChangeHistory::TChangeHistory(TChangeHistory&&) noexcept = default;
 TChangeHistory& TChangeHistory::operator=(TChangeHistory&&) noexcept = default;
 
-void TChangeHistory::Open() {
+void TChangeHistory::Open()
+{
     if (path_.empty()) {
         throw std::runtime_error("no data folder: neither XDG_DATA_HOME nor HOME is an absolute path");
     }
     const fs::path folder = fs::path(path_).parent_path();
-    if (!folder.empty()) fs::create_directories(folder);
+    if (!folder.empty())
+        fs::create_directories(folder);
 
     std::string reason;
     try {
@@ -126,7 +144,8 @@ void TChangeHistory::Open() {
     } catch (const EForeignHistoryError& error) {
         reason = error.what();
     } catch (const ESqliteError& error) {
-        if (!IsBadFile(error, path_)) throw;
+        if (!IsBadFile(error, path_))
+            throw;
         reason = error.what();
     }
 
@@ -141,18 +160,24 @@ void TChangeHistory::Open() {
     db_ = OpenPrepared(path_);
 }
 
-void TChangeHistory::BecomeUnavailable(const std::string& reason) {
+void TChangeHistory::BecomeUnavailable(const std::string& reason)
+{
     db_.reset();
     unavailableReason_ = reason;
     const std::string movedTo = notice_ ? notice_->movedTo : std::string();
     notice_ = THistoryNotice{THistoryNoticeKind::Unavailable, path_, movedTo, reason};
 }
 
-std::optional<THistoryNotice> TChangeHistory::TakeNotice() { return std::exchange(notice_, std::nullopt); }
+std::optional<THistoryNotice> TChangeHistory::TakeNotice()
+{
+    return std::exchange(notice_, std::nullopt);
+}
 
-THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry) {
+THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry)
+{
     const std::string invalid = InvalidEntryReason(entry);
-    if (!invalid.empty()) return THistoryResult<std::int64_t>::Failed(invalid);
+    if (!invalid.empty())
+        return THistoryResult<std::int64_t>::Failed(invalid);
     return Guarded<std::int64_t>(db_, unavailableReason_, [&](TSqliteDb& db) {
         TSqliteStatement insert(db,
                                 "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
@@ -179,7 +204,8 @@ THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry) {
     });
 }
 
-THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const std::string& savePath) {
+THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const std::string& savePath)
+{
     return Guarded<std::vector<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
         const std::string sql = SelectEntries("WHERE path = ?1 ORDER BY id DESC");
         TSqliteStatement query(db, sql.c_str());
@@ -188,7 +214,8 @@ THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const std::string
     });
 }
 
-THistoryResult<std::vector<TChangeEntry>> TChangeHistory::ListAll() {
+THistoryResult<std::vector<TChangeEntry>> TChangeHistory::ListAll()
+{
     return Guarded<std::vector<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
         const std::string sql = SelectEntries("ORDER BY id DESC");
         TSqliteStatement query(db, sql.c_str());
@@ -196,13 +223,15 @@ THistoryResult<std::vector<TChangeEntry>> TChangeHistory::ListAll() {
     });
 }
 
-THistoryResult<std::optional<TChangeEntry>> TChangeHistory::Find(std::int64_t id) {
+THistoryResult<std::optional<TChangeEntry>> TChangeHistory::Find(std::int64_t id)
+{
     return Guarded<std::optional<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
         const std::string sql = SelectEntries("WHERE id = ?1");
         TSqliteStatement query(db, sql.c_str());
         query.Bind(1, id);
         std::optional<TChangeEntry> found;
-        if (query.Step()) found = EntryOfRow(query);
+        if (query.Step())
+            found = EntryOfRow(query);
         return found;
     });
 }

@@ -9,28 +9,34 @@
 
 namespace arcsaga {
 
-std::string KindName(const TChangeEntry& entry) {
+std::string KindName(const TChangeEntry& entry)
+{
     const TRecordKind* kind = FindRecordKind(entry.kind);
     return kind ? std::string(kind->shortName) : entry.kind;
 }
 
-std::string ValuesSummary(const TChangeEntry& entry) {
+std::string ValuesSummary(const TChangeEntry& entry)
+{
     const TRecordKind* kind = FindRecordKind(entry.kind);
     const auto length = static_cast<std::size_t>(kind ? kind->layout.length : 0);
-    if (!kind || entry.before.size() != length || entry.after.size() != length) return "";
+    if (!kind || entry.before.size() != length || entry.after.size() != length)
+        return "";
     std::string text;
     for (const TFieldRule& field : kind->layout.fields) {
         const auto at = static_cast<std::size_t>(field.offset);
         const std::uint16_t was = ReadWord(entry.before.data(), at);
         const std::uint16_t now = ReadWord(entry.after.data(), at);
-        if (was == now) continue;
-        if (!text.empty()) text += "、";
+        if (was == now)
+            continue;
+        if (!text.empty())
+            text += "、";
         text += field.label + " " + TextOfWord(was) + "→" + TextOfWord(now);
     }
     return text;
 }
 
-std::string PositionText(std::int64_t offset) {
+std::string PositionText(std::int64_t offset)
+{
     char text[32];
     std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(offset));
     return text;

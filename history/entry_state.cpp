@@ -10,9 +10,11 @@ namespace arcsaga {
 
 namespace {
 
-TFileNow LookAt(const TChangeEntry& entry) {
+TFileNow LookAt(const TChangeEntry& entry)
+{
     TFileNow now;
-    if (KindOfPath(entry.path) != TPathKind::Regular) return now;
+    if (KindOfPath(entry.path) != TPathKind::Regular)
+        return now;
     try {
         TFileStream file(entry.path, TFileStream::Mode::OpenReadOnly);
         now.regularFile = true;
@@ -28,14 +30,15 @@ TFileNow LookAt(const TChangeEntry& entry) {
 
 }  // namespace
 
-TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all) {
+TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all)
+{
     const TFileNow now = LookAt(entry);
     switch (CheckUndo(entry, now)) {
-        case TUndoEligibility::CanUndo: return TEntryState::CanUndo;
-        case TUndoEligibility::FileGone: return TEntryState::FileGone;
-        case TUndoEligibility::OtherFile: return TEntryState::OtherFile;
-        case TUndoEligibility::NotARecordChange: return TEntryState::WholeFile;
-        case TUndoEligibility::RecordRewritten: break;
+    case TUndoEligibility::CanUndo: return TEntryState::CanUndo;
+    case TUndoEligibility::FileGone: return TEntryState::FileGone;
+    case TUndoEligibility::OtherFile: return TEntryState::OtherFile;
+    case TUndoEligibility::NotARecordChange: return TEntryState::WholeFile;
+    case TUndoEligibility::RecordRewritten: break;
     }
     const bool undone = std::any_of(all.begin(), all.end(), [&](const TChangeEntry& other) {
         return other.action == TChangeAction::Undo && other.undoneId == entry.id;

@@ -12,8 +12,8 @@ bool THistoryChangeLog::Record(const TWrittenRecord& record)
     TChangeEntry entry;
     entry.when = std::chrono::system_clock::now();
     entry.path = record.path;
-    entry.file = TFileIdentity{static_cast<std::uint64_t>(record.device), static_cast<std::uint64_t>(record.inode),
-                               record.size};
+    entry.file = TFileIdentity{static_cast<std::uint64_t>(record.device),
+                               static_cast<std::uint64_t>(record.inode), record.size};
     entry.kind = record.kind;
     entry.offset = record.offset;
     entry.before = record.before;

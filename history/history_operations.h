@@ -14,9 +14,9 @@
 namespace arcsaga {
 
 struct TOperationResult {
-    TRunFailure failure;            // kind None when the operation was done
-    bool recorded = false;          // the history holds the new entry
-    std::string historyError;       // why it does not, when it was done but not recorded
+    TRunFailure failure;       // kind None when the operation was done
+    bool recorded = false;     // the history holds the new entry
+    std::string historyError;  // why it does not, when it was done but not recorded
     bool Done() const { return failure.kind == TFailureKind::None; }
 };
 

@@ -15,7 +15,7 @@ public:
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T& value() const { return *value_; }          // only when ok()
+    const T& value() const { return *value_; }           // only when ok()
     const std::string& error() const { return error_; }  // empty when ok()
 
 private:

@@ -31,26 +31,32 @@ CREATE INDEX changes_by_path ON changes (path, id);
 static_assert(kHistorySchemaVersion == 1);
 constexpr const char* kSetVersion = "PRAGMA user_version = 1";
 
-int UserVersion(TSqliteDb& db) {
+int UserVersion(TSqliteDb& db)
+{
     TSqliteStatement query(db, "PRAGMA user_version");
     query.Step();
     return static_cast<int>(query.Int(0));
 }
 
 // Throws unless SQLite's own check of the file finds nothing wrong.
-void CheckIntegrity(TSqliteDb& db) {
+void CheckIntegrity(TSqliteDb& db)
+{
     TSqliteStatement check(db, "PRAGMA quick_check");
-    if (!check.Step()) throw EForeignHistoryError("the integrity check gave no answer");
+    if (!check.Step())
+        throw EForeignHistoryError("the integrity check gave no answer");
     const std::string first = check.Text(0);
-    if (first != "ok") throw EForeignHistoryError("the file is damaged: " + first);
+    if (first != "ok")
+        throw EForeignHistoryError("the file is damaged: " + first);
 }
 
-bool HasTables(TSqliteDb& db) {
+bool HasTables(TSqliteDb& db)
+{
     TSqliteStatement query(db, "SELECT 1 FROM sqlite_schema LIMIT 1");
     return query.Step();
 }
 
-void CheckTables(TSqliteDb& db) {
+void CheckTables(TSqliteDb& db)
+{
     const std::string sql = std::string("SELECT ") + kEntryColumns + " FROM changes LIMIT 0";
     try {
         TSqliteStatement probe(db, sql.c_str());
@@ -61,7 +67,8 @@ void CheckTables(TSqliteDb& db) {
 
 }  // namespace
 
-void PrepareHistorySchema(TSqliteDb& db) {
+void PrepareHistorySchema(TSqliteDb& db)
+{
     // A commit returns only once the journal and the file are on the disk.
     db.Exec("PRAGMA synchronous = FULL");
     db.Exec("PRAGMA foreign_keys = ON");
@@ -70,13 +77,13 @@ void PrepareHistorySchema(TSqliteDb& db) {
     TSqliteTransaction transaction(db);
     const int version = UserVersion(db);
     if (version == 0) {
-        if (HasTables(db)) throw EForeignHistoryError("the file holds tables of another program");
+        if (HasTables(db))
+            throw EForeignHistoryError("the file holds tables of another program");
         db.Exec(kCreateSchema);
     } else if (version == kHistorySchemaVersion) {
         CheckTables(db);
     } else {
-        throw EForeignHistoryError("the file's schema version " + std::to_string(version) +
-                                   " is not known");
+        throw EForeignHistoryError("the file's schema version " + std::to_string(version) + " is not known");
     }
     // Written even when unchanged: it proves now, not at the first change, that the file is writable.
     db.Exec(kSetVersion);

@@ -6,15 +6,17 @@
 
 namespace arcsaga {
 
-std::string FormatLocalTime(std::chrono::system_clock::time_point when, const char* format) {
+std::string FormatLocalTime(std::chrono::system_clock::time_point when, const char* format)
+{
     static std::mutex guard;
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(when));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
     std::tm local{};
     {
         const std::lock_guard<std::mutex> lock(guard);
         const std::tm* shared = std::localtime(&seconds);
-        if (shared == nullptr) return std::string();
+        if (shared == nullptr)
+            return std::string();
         local = *shared;
     }
     char text[64];

@@ -15,8 +15,8 @@ namespace arcsaga {
 class ESqliteError : public std::runtime_error {
 public:
     ESqliteError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
-    int code() const { return code_; }                  // the extended result code
-    int primaryCode() const { return code_ & 0xFF; }    // SQLITE_CORRUPT, SQLITE_NOTADB, ...
+    int code() const { return code_; }                // the extended result code
+    int primaryCode() const { return code_ & 0xFF; }  // SQLITE_CORRUPT, SQLITE_NOTADB, ...
 
 private:
     int code_;

@@ -28,7 +28,8 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry)
     TChangeEntry undo;
     try {
         if (entry.action == TChangeAction::Restore || entry.before.size() != entry.after.size())
-            throw ERunFailure(TFailureKind::BadValue, "a restore is taken back by restoring again, not by an undo");
+            throw ERunFailure(TFailureKind::BadValue,
+                              "a restore is taken back by restoring again, not by an undo");
         if (KindOfPath(entry.path) != TPathKind::Regular)
             throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + entry.path + "\" is gone");
         RemoveLeftoverBackupTemps(entry.path);
@@ -41,10 +42,12 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry)
         const struct stat whenRead = save->Stat();
         const TFileIdentity now = IdentityOf(whenRead);
         if (now.device != entry.file.device || now.inode != entry.file.inode)
-            throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + entry.path + "\" is another file than the one changed");
+            throw ERunFailure(TFailureKind::ReplacedOnDisk,
+                              "\"" + entry.path + "\" is another file than the one changed");
         // Only while the record holds what the change wrote: else the game has rewritten it.
         if (BytesAt(*save, entry.offset, entry.after.size()) != entry.after)
-            throw ERunFailure(TFailureKind::ChangedOnDisk, "the record in \"" + entry.path + "\" was rewritten since");
+            throw ERunFailure(TFailureKind::ChangedOnDisk,
+                              "the record in \"" + entry.path + "\" was rewritten since");
         TFileOperations files;
         WriteRecordSafely(*save, whenRead, entry.offset, entry.after, entry.before, files);
         try {

@@ -20,9 +20,9 @@ enum class TUndoEligibility {
 // read the record again under the save's exclusive lock (TFileStream::Mode::OpenReadWrite) just
 // before its write and check once more, and a listing may read without taking that lock.
 struct TFileNow {
-    bool regularFile = false;           // the path exists and names a regular file, links followed
-    TFileIdentity file;                 // its stat; the size is not compared (the game may grow it)
-    std::vector<std::uint8_t> bytes;    // at the entry's offset, its length or fewer where the file ends
+    bool regularFile = false;         // the path exists and names a regular file, links followed
+    TFileIdentity file;               // its stat; the size is not compared (the game may grow it)
+    std::vector<std::uint8_t> bytes;  // at the entry's offset, its length or fewer where the file ends
 };
 
 // Checked in this order: restore, gone, another file, rewritten. An undo entry is judged like a

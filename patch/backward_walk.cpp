@@ -15,9 +15,12 @@ TBackwardWalk::TBackwardWalk(const TRecordLayout& layout, const std::uint8_t* im
       // size - 3 is where the walk has always started. Positions whose record would reach past
       // the end are never compared, but they keep their place in the sequence of percentages the
       // user has always seen.
-      position_(static_cast<std::int64_t>(size) - 3) {}
+      position_(static_cast<std::int64_t>(size) - 3)
+{
+}
 
-std::optional<std::size_t> TBackwardWalk::Step() {
+std::optional<std::size_t> TBackwardWalk::Step()
+{
     const std::int64_t low = progress_.SliceLow(position_);
     const std::optional<std::size_t> q = FindLastMatch(layout_, image_, size_, static_cast<std::size_t>(low),
                                                        static_cast<std::size_t>(position_), words_);
@@ -25,8 +28,10 @@ std::optional<std::size_t> TBackwardWalk::Step() {
     return q;
 }
 
-std::optional<int> TBackwardWalk::Percent() const {
-    if (Done() || !progress_.HasPercent()) return std::nullopt;
+std::optional<int> TBackwardWalk::Percent() const
+{
+    if (Done() || !progress_.HasPercent())
+        return std::nullopt;
     return progress_.PercentAt(position_);
 }
 

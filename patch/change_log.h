@@ -10,11 +10,11 @@ namespace arcsaga {
 
 // One record written in place: which file, which record, and its bytes before and after.
 struct TWrittenRecord {
-    std::string path;   // the save's real absolute path, links resolved
-    dev_t device = 0;   // the save's identity when it was opened
+    std::string path;  // the save's real absolute path, links resolved
+    dev_t device = 0;  // the save's identity when it was opened
     ino_t inode = 0;
     std::int64_t size = 0;
-    std::string kind;   // TRecordKind::key, e.g. "status"
+    std::string kind;  // TRecordKind::key, e.g. "status"
     std::int64_t offset = 0;
     std::vector<std::uint8_t> before, after;
 };

@@ -10,9 +10,9 @@
 namespace arcsaga {
 
 struct TRecordKind {
-    std::string_view key;              // stable name stored in the change history: "national"
-    std::string_view menuItem;         // the main menu's item that chooses it: "国力変更"
-    std::string_view shortName;        // how lists name it: "国力"
+    std::string_view key;        // stable name stored in the change history: "national"
+    std::string_view menuItem;   // the main menu's item that chooses it: "国力変更"
+    std::string_view shortName;  // how lists name it: "国力"
     const TRecordLayout& layout;
     std::string_view searchScreenKey;  // placement key of its search screen: "UNIT3"
     std::string_view editDialogKey;    // placement key of its edit dialog: "UNIT4"

@@ -14,7 +14,8 @@ constexpr const char* kMessage9999 = "値が無効です。有効値は（0～99
 
 }  // namespace
 
-const TRecordLayout& NationalPowerLayout() {
+const TRecordLayout& NationalPowerLayout()
+{
     // Gold takes four digits: its range reaches 9999, and a three-digit field could not even
     // search for a realm holding 1000 gold or more.
     static const TRecordLayout layout{
@@ -29,7 +30,8 @@ const TRecordLayout& NationalPowerLayout() {
     return layout;
 }
 
-const TRecordLayout& StatusLayout() {
+const TRecordLayout& StatusLayout()
+{
     // The words at offsets 8, 12, 14 and 18 belong to the game and are carried through untouched.
     static const TRecordLayout layout{
         {

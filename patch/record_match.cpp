@@ -3,17 +3,19 @@
 
 namespace arcsaga {
 
-std::uint16_t ReadWord(const std::uint8_t* image, std::size_t pos) {
+std::uint16_t ReadWord(const std::uint8_t* image, std::size_t pos)
+{
     return static_cast<std::uint16_t>(image[pos] | (image[pos + 1] << 8));
 }
 
-void WriteWord(std::uint8_t* image, std::size_t pos, std::uint16_t word) {
+void WriteWord(std::uint8_t* image, std::size_t pos, std::uint16_t word)
+{
     image[pos] = static_cast<std::uint8_t>(word & 0xFF);
     image[pos + 1] = static_cast<std::uint8_t>(word >> 8);
 }
 
-std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::uint8_t* image,
-                                       std::size_t p) {
+std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p)
+{
     std::vector<std::uint16_t> words;
     words.reserve(layout.count());
     for (const TFieldRule& field : layout.fields) {
@@ -23,7 +25,8 @@ std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::u
 }
 
 bool Matches(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p,
-             const std::vector<std::uint16_t>& words) {
+             const std::vector<std::uint16_t>& words)
+{
     for (std::size_t i = 0; i < layout.count(); ++i) {
         if (ReadWord(image, p + static_cast<std::size_t>(layout.fields[i].offset)) != words[i]) {
             return false;

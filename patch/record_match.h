@@ -15,8 +15,7 @@ std::uint16_t ReadWord(const std::uint8_t* image, std::size_t pos);
 void WriteWord(std::uint8_t* image, std::size_t pos, std::uint16_t word);
 
 // The words of the record at p, in layout order. The record must lie wholly inside the image.
-std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::uint8_t* image,
-                                       std::size_t p);
+std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p);
 
 // True when every field's word at p + offset equals the search word of that field; the
 // comparison stops at the first field that differs. The record must lie wholly inside the image.

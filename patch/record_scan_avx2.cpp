@@ -38,12 +38,14 @@ struct TAvx2Ops {
 
 std::optional<std::size_t> FindLastMatchAvx2(const TRecordLayout& layout, const std::uint8_t* image,
                                              std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words) {
+                                             const std::vector<std::uint16_t>& words)
+{
     return TVectorScan<TAvx2Ops>(layout, words).Find(image, lo, top);
 }
 
 std::size_t CountMatchesAvx2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                           std::size_t top, const std::vector<std::uint16_t>& words) {
+                             std::size_t top, const std::vector<std::uint16_t>& words)
+{
     return TVectorScan<TAvx2Ops>(layout, words).Count(image, lo, top);
 }
 

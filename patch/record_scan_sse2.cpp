@@ -38,12 +38,14 @@ struct TSse2Ops {
 
 std::optional<std::size_t> FindLastMatchSse2(const TRecordLayout& layout, const std::uint8_t* image,
                                              std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words) {
+                                             const std::vector<std::uint16_t>& words)
+{
     return TVectorScan<TSse2Ops>(layout, words).Find(image, lo, top);
 }
 
 std::size_t CountMatchesSse2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                           std::size_t top, const std::vector<std::uint16_t>& words) {
+                             std::size_t top, const std::vector<std::uint16_t>& words)
+{
     return TVectorScan<TSse2Ops>(layout, words).Count(image, lo, top);
 }
 

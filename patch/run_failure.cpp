@@ -5,13 +5,14 @@
 
 namespace arcsaga {
 
-TFailureKind KindOfOpenError(int code) {
+TFailureKind KindOfOpenError(int code)
+{
     switch (code) {
-        case EWOULDBLOCK: return TFailureKind::Locked;
-        case EACCES:
-        case EPERM:
-        case EROFS: return TFailureKind::NoPermission;
-        default: return TFailureKind::OpenFailed;
+    case EWOULDBLOCK: return TFailureKind::Locked;
+    case EACCES:
+    case EPERM:
+    case EROFS: return TFailureKind::NoPermission;
+    default: return TFailureKind::OpenFailed;
     }
 }
 

@@ -16,16 +16,19 @@ constexpr int kTempNameAttempts = 16;
 
 // Whether a failed fchmod or fchown says only that the file system keeps no such attribute
 // (FAT through FUSE reports "not implemented"); the backup then keeps what the file system gives.
-bool FileSystemCannot(const EFileStreamError& error) {
+bool FileSystemCannot(const EFileStreamError& error)
+{
     return error.code() == EPERM || error.code() == ENOSYS || error.code() == EOPNOTSUPP;
 }
 
 void CheckUnchanged(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
-                    const std::vector<std::uint8_t>& current) {
+                    const std::vector<std::uint8_t>& current)
+{
     const struct stat now = save.Stat();
     if (now.st_size != whenRead.st_size || now.st_mtim.tv_sec != whenRead.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead.st_mtim.tv_nsec) {
-        throw ERunFailure(TFailureKind::ChangedOnDisk, "\"" + save.path() + "\" was modified since it was read");
+        throw ERunFailure(TFailureKind::ChangedOnDisk,
+                          "\"" + save.path() + "\" was modified since it was read");
     }
     struct stat named {};
     try {
@@ -34,7 +37,8 @@ void CheckUnchanged(TFileStream& save, const struct stat& whenRead, std::int64_t
         throw ERunFailure(TFailureKind::ReplacedOnDisk, error.what());  // gone from its path
     }
     if (named.st_dev != now.st_dev || named.st_ino != now.st_ino) {
-        throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + save.path() + "\" was replaced since it was read");
+        throw ERunFailure(TFailureKind::ReplacedOnDisk,
+                          "\"" + save.path() + "\" was replaced since it was read");
     }
     std::vector<std::uint8_t> onDisk(current.size());
     std::size_t got = 0;
@@ -45,13 +49,15 @@ void CheckUnchanged(TFileStream& save, const struct stat& whenRead, std::int64_t
         throw ERunFailure(TFailureKind::ReadFailed, error.what());
     }
     if (got != onDisk.size() || onDisk != current) {
-        throw ERunFailure(TFailureKind::ChangedOnDisk, "the record in \"" + save.path() + "\" changed since it was read");
+        throw ERunFailure(TFailureKind::ChangedOnDisk,
+                          "the record in \"" + save.path() + "\" changed since it was read");
     }
 }
 
 // Opens a new file beside the backup under a name no other file has.
 std::unique_ptr<TFileStream> CreateTemp(const std::string& backupPath, TFileOperations& files,
-                                        std::string& tempPath) {
+                                        std::string& tempPath)
+{
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 1;; ++attempt) {
@@ -59,42 +65,49 @@ std::unique_ptr<TFileStream> CreateTemp(const std::string& backupPath, TFileOper
         try {
             return files.OpenStream(tempPath, TFileStream::Mode::CreateNew, 0600);
         } catch (const EFileStreamError& error) {
-            if (error.code() != EEXIST || attempt == kTempNameAttempts) throw;
+            if (error.code() != EEXIST || attempt == kTempNameAttempts)
+                throw;
         }
     }
 }
 
 // Gives the copy the save's owner and group (which only root can give another user's file) and
 // then its permission bits, each as far as the file system keeps them.
-void TakeOwnerAndPermissions(TFileStream& copy, const struct stat& whenRead) {
+void TakeOwnerAndPermissions(TFileStream& copy, const struct stat& whenRead)
+{
     const struct stat made = copy.Stat();
     if (made.st_uid != whenRead.st_uid || made.st_gid != whenRead.st_gid) {
         try {
             copy.SetOwner(whenRead.st_uid, whenRead.st_gid);
         } catch (const EFileStreamError& error) {
-            if (!FileSystemCannot(error)) throw;
+            if (!FileSystemCannot(error))
+                throw;
         }
     }
     try {
         copy.SetPermissions(whenRead.st_mode & kPermissionBits);
     } catch (const EFileStreamError& error) {
-        if (!FileSystemCannot(error)) throw;
+        if (!FileSystemCannot(error))
+            throw;
     }
 }
 
 // Closes and removes a temporary copy that will not become the backup. The failure that led
 // here is what gets reported; a copy that cannot be removed either is left for the user rather
 // than hiding that cause (the next run removes it).
-void Discard(std::unique_ptr<TFileStream>& temp, const std::string& tempPath) {
+void Discard(std::unique_ptr<TFileStream>& temp, const std::string& tempPath)
+{
     temp.reset();
-    if (tempPath.empty()) return;
+    if (tempPath.empty())
+        return;
     try {
         RemoveFile(tempPath);
     } catch (const EFileStreamError&) {
     }
 }
 
-void WriteAt(TFileStream& save, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+void WriteAt(TFileStream& save, std::int64_t offset, const std::vector<std::uint8_t>& bytes)
+{
     save.Seek(offset);
     save.Write(bytes.data(), bytes.size());
     save.Flush();
@@ -102,16 +115,22 @@ void WriteAt(TFileStream& save, std::int64_t offset, const std::vector<std::uint
 
 }  // namespace
 
-std::string BackupPathOf(const std::string& savePath) { return savePath + ".bak"; }
+std::string BackupPathOf(const std::string& savePath)
+{
+    return savePath + ".bak";
+}
 
-bool IsBackupTempName(const std::string& saveName, const std::string& name) {
+bool IsBackupTempName(const std::string& saveName, const std::string& name)
+{
     const std::string prefix = BackupPathOf(saveName) + ".tmp";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
     return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::size_t RemoveLeftoverBackupTemps(const std::string& savePath) {
+std::size_t RemoveLeftoverBackupTemps(const std::string& savePath)
+{
     const std::string folder = FolderOf(savePath);
     const std::string saveName = NameOf(savePath);
     std::vector<std::string> names;
@@ -122,9 +141,11 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath) {
     }
     std::size_t removed = 0;
     for (const std::string& name : names) {
-        if (!IsBackupTempName(saveName, name)) continue;
+        if (!IsBackupTempName(saveName, name))
+            continue;
         try {
-            if (RemoveUnlessLocked(folder + "/" + name)) ++removed;
+            if (RemoveUnlessLocked(folder + "/" + name))
+                ++removed;
         } catch (const EFileStreamError&) {
             // left where it is, as the comment of the declaration says
         }
@@ -133,7 +154,8 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath) {
 }
 
 std::unique_ptr<TFileStream> MakeBackupCopy(const TFileStream& save, const struct stat& whenRead,
-                                            TFileOperations& files, std::string& tempPath) {
+                                            TFileOperations& files, std::string& tempPath)
+{
     std::unique_ptr<TFileStream> temp;
     try {
         temp = CreateTemp(BackupPathOf(save.path()), files, tempPath);
@@ -148,13 +170,15 @@ std::unique_ptr<TFileStream> MakeBackupCopy(const TFileStream& save, const struc
 }
 
 void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
-                       const std::vector<std::uint8_t>& current,
-                       const std::vector<std::uint8_t>& replacement, TFileOperations& files) {
+                       const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& replacement,
+                       TFileOperations& files)
+{
     if (current.size() != replacement.size() || offset < 0 ||
         offset + static_cast<std::int64_t>(current.size()) > static_cast<std::int64_t>(whenRead.st_size)) {
         throw std::invalid_argument("a safe write needs two records of one length inside the file");
     }
-    if (replacement == current) return;
+    if (replacement == current)
+        return;
 
     const std::string backupPath = BackupPathOf(save.path());
     std::string tempPath;

@@ -51,7 +51,7 @@ std::unique_ptr<TFileStream> MakeBackupCopy(const TFileStream& save, const struc
 // to the save unless steps 1 to 4 succeeded. std::invalid_argument when the two records differ
 // in length or the record does not lie wholly inside the file as read.
 void WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
-                       const std::vector<std::uint8_t>& current,
-                       const std::vector<std::uint8_t>& replacement, TFileOperations& files);
+                       const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& replacement,
+                       TFileOperations& files);
 
 }  // namespace arcsaga

@@ -5,11 +5,13 @@
 
 namespace arcsaga {
 
-int TScanProgress::PercentAt(std::int64_t p) const {
+int TScanProgress::PercentAt(std::int64_t p) const
+{
     return static_cast<int>(100 - (p * 100) / divisor_);
 }
 
-std::int64_t TScanProgress::SliceLow(std::int64_t p) const {
+std::int64_t TScanProgress::SliceLow(std::int64_t p) const
+{
     std::int64_t low = std::max<std::int64_t>(p - kMaxSlice + 1, 0);
     if (HasPercent()) {
         // Positions p' share the percentage of p exactly when floor(p' * 100 / D) == k, that is

@@ -26,16 +26,16 @@ struct TSearchRun::TState {
 
     const TRecordKind& kind;
     const TRecordLayout& layout;
-    std::string fileName;                      // as chosen
-    std::string realPath;                      // the file it names, links resolved
-    std::vector<std::uint16_t> words;          // the search values, one word per field
+    std::string fileName;              // as chosen
+    std::string realPath;              // the file it names, links resolved
+    std::vector<std::uint16_t> words;  // the search values, one word per field
     TRunFlags flags;
     std::unique_ptr<TFileStream> file;
     struct stat whenRead {};
-    std::unique_ptr<TFileMap> map;             // the file's bytes, read where they lie
+    std::unique_ptr<TFileMap> map;  // the file's bytes, read where they lie
     std::int64_t size = 0;
-    int shownPercent = 0;                      // the bar's position as the run last set it
-    std::size_t matchCount = 0;                // every match in the file, once the first is found
+    int shownPercent = 0;        // the bar's position as the run last set it
+    std::size_t matchCount = 0;  // every match in the file, once the first is found
     std::size_t matchesOffered = 0;
     std::size_t recordPos = 0;                 // the changed record, once changed is set
     std::vector<std::uint8_t> originalRecord;  // its bytes as the edit dialog showed them
@@ -45,7 +45,8 @@ struct TSearchRun::TState {
 namespace {
 
 // The kind and text of the exception being handled; `otherwise` for errors of no known kind.
-TRunFailure CurrentFailure(TFailureKind otherwise) {
+TRunFailure CurrentFailure(TFailureKind otherwise)
+{
     try {
         throw;
     } catch (const ERunFailure& error) {
@@ -61,8 +62,8 @@ TRunFailure CurrentFailure(TFailureKind otherwise) {
 
 // The words of the edit dialog's texts, each converted and checked against its field's range,
 // so that no value the field could not hold reaches the file.
-std::vector<std::uint16_t> CheckedWords(const TRecordLayout& layout,
-                                        const std::vector<std::string>& texts) {
+std::vector<std::uint16_t> CheckedWords(const TRecordLayout& layout, const std::vector<std::string>& texts)
+{
     if (texts.size() != layout.count()) {
         throw ERunFailure(TFailureKind::BadValue, "the edit dialog gave " + std::to_string(texts.size()) +
                                                       " texts for " + std::to_string(layout.count()) +
@@ -84,32 +85,34 @@ std::vector<std::uint16_t> CheckedWords(const TRecordLayout& layout,
 
 TSearchRun::TSearchRun(TSearchUi& ui, TChangeLog* changeLog) : ui_(ui), changeLog_(changeLog) {}
 
-bool TSearchRun::FileIsThere(const std::string& fileName) {
+bool TSearchRun::FileIsThere(const std::string& fileName)
+{
     switch (KindOfPath(fileName)) {
-        case TPathKind::Regular:
-            return true;
-        case TPathKind::Missing: {
-            const char* reason = fileName.empty() ? kNoFileChosenLine : kFileGoneLine;
-            ui_.ShowMessage(std::string(kMissingFileMessage) + "\n" + reason, kMissingFileCaption,
-                            TMessageIcon::Error);
-            return false;
-        }
-        case TPathKind::Other:
-            ui_.ShowMessage(kNotASaveFileMessage, kMissingFileCaption, TMessageIcon::Error);
-            return false;
+    case TPathKind::Regular: return true;
+    case TPathKind::Missing: {
+        const char* reason = fileName.empty() ? kNoFileChosenLine : kFileGoneLine;
+        ui_.ShowMessage(std::string(kMissingFileMessage) + "\n" + reason, kMissingFileCaption,
+                        TMessageIcon::Error);
+        return false;
+    }
+    case TPathKind::Other:
+        ui_.ShowMessage(kNotASaveFileMessage, kMissingFileCaption, TMessageIcon::Error);
+        return false;
     }
     return false;
 }
 
 std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std::string& fileName,
-                                              const std::vector<int>& values) {
+                                              const std::vector<int>& values)
+{
     if (values.size() != kind.layout.count()) {
         throw std::invalid_argument("a run needs one search value per field of its layout");
     }
     lastFailure_ = {};
     lastChange_.reset();
     lastChangeRecorded_ = false;
-    if (!FileIsThere(fileName)) return std::nullopt;
+    if (!FileIsThere(fileName))
+        return std::nullopt;
 
     TState state(kind, fileName);
     for (int value : values) state.words.push_back(WordOfValue(value));
@@ -131,7 +134,8 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     }
     try {
         state.map.reset();
-        if (state.file) state.file->Close();
+        if (state.file)
+            state.file->Close();
         ui_.HideProgress();
     } catch (...) {
         Fail(state, TFailureKind::CloseFailed);
@@ -144,7 +148,8 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     return outcome;
 }
 
-void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome) {
+void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
+{
     std::string text = OutcomeMessage(outcome);
     TMessageIcon icon = TMessageIcon::Information;
     if (outcome == TSearchOutcome::soFailed) {
@@ -158,12 +163,15 @@ void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
     ui_.ShowMessage(text, kOutcomeCaption, icon);
 }
 
-void TSearchRun::Fail(TState& state, TFailureKind otherwise) {
-    if (!state.flags.failed) lastFailure_ = CurrentFailure(otherwise);
+void TSearchRun::Fail(TState& state, TFailureKind otherwise)
+{
+    if (!state.flags.failed)
+        lastFailure_ = CurrentFailure(otherwise);
     state.flags.failed = true;
 }
 
-void TSearchRun::Load(TState& state) {
+void TSearchRun::Load(TState& state)
+{
     try {
         // The lock, the checks, the backup and the history all concern the real file.
         state.realPath = RealPathOf(state.fileName);
@@ -182,13 +190,17 @@ void TSearchRun::Load(TState& state) {
 }
 
 // Both polls are made on every pass, in this order.
-bool TSearchRun::PollCancel(TState& state) {
-    if (ui_.CancelPressed(TCancelKind::Mouse)) state.flags.aborted = true;
-    if (ui_.CancelPressed(TCancelKind::Enter)) state.flags.aborted = true;
+bool TSearchRun::PollCancel(TState& state)
+{
+    if (ui_.CancelPressed(TCancelKind::Mouse))
+        state.flags.aborted = true;
+    if (ui_.CancelPressed(TCancelKind::Enter))
+        state.flags.aborted = true;
     return state.flags.aborted;
 }
 
-void TSearchRun::Scan(TState& state) {
+void TSearchRun::Scan(TState& state)
+{
     const TFileMap& map = *state.map;
     TBackwardWalk walk(state.layout, map.data(), map.size(), state.words);
     // The file is read ahead of the walk, two slices at a time, so that the disk reads it in long
@@ -203,8 +215,10 @@ void TSearchRun::Scan(TState& state) {
         }
         std::optional<std::size_t> q;
         map.Read([&] { q = walk.Step(); });
-        if (q) Decide(state, *q);
-        if (PollCancel(state)) return;
+        if (q)
+            Decide(state, *q);
+        if (PollCancel(state))
+            return;
         if (state.flags.changed) {
             ui_.SetProgress(100);
             state.shownPercent = 100;
@@ -217,14 +231,16 @@ void TSearchRun::Scan(TState& state) {
             state.shownPercent = *percent;
             ui_.SetProgress(state.shownPercent);
             ui_.SetPercentText(std::to_string(state.shownPercent) + " %");
-            if (state.shownPercent != old) ui_.RepaintPercent();
+            if (state.shownPercent != old)
+                ui_.RepaintPercent();
         }
     }
 }
 
 // The matches below the first one, counted in slices with the cancel polls between them, so
 // that a large file answers "中止" while it is counted. Zero when the user cancelled.
-std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q) {
+std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q)
+{
     const auto size = static_cast<std::size_t>(state.size);
     std::size_t count = 0;
     std::size_t end = q;  // positions [0, end) are still to be counted
@@ -232,17 +248,21 @@ std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q) {
         const std::size_t lo = end > static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    ? end - static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    : 0;
-        state.map->Read([&] { count += CountMatches(state.layout, state.map->data(), size, lo, end - 1, state.words); });
+        state.map->Read(
+            [&] { count += CountMatches(state.layout, state.map->data(), size, lo, end - 1, state.words); });
         end = lo;
-        if (end > 0 && PollCancel(state)) return 0;
+        if (end > 0 && PollCancel(state))
+            return 0;
     }
     return count;
 }
 
-void TSearchRun::Decide(TState& state, std::size_t q) {
+void TSearchRun::Decide(TState& state, std::size_t q)
+{
     if (state.matchesOffered == 0) {
         state.matchCount = 1 + CountMatchesBelow(state, q);
-        if (state.flags.aborted) return;
+        if (state.flags.aborted)
+            return;
     }
     // The record as the user is shown it: the write later checks that the file still holds it.
     const auto length = static_cast<std::size_t>(state.layout.length);
@@ -255,32 +275,29 @@ void TSearchRun::Decide(TState& state, std::size_t q) {
     match.count = state.matchCount;
     const TPromptResult result = ui_.PromptMatch(match);
     switch (result.modalResult) {
-        case mdChange: {
-            // Every text is checked before the change is taken: a bad one changes nothing.
-            const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
-            std::vector<std::uint8_t> changed = shown;
-            for (std::size_t i = 0; i < words.size(); ++i) {
-                WriteWord(changed.data(), static_cast<std::size_t>(state.layout.fields[i].offset), words[i]);
-            }
-            state.recordPos = q;
-            state.flags.changed = true;
-            state.flags.unchanged = changed == shown;
-            state.originalRecord = std::move(shown);
-            state.changedRecord = std::move(changed);
-            break;
+    case mdChange: {
+        // Every text is checked before the change is taken: a bad one changes nothing.
+        const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
+        std::vector<std::uint8_t> changed = shown;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            WriteWord(changed.data(), static_cast<std::size_t>(state.layout.fields[i].offset), words[i]);
         }
-        case mdAbort:
-            state.flags.aborted = true;
-            break;
-        case mdSkip:
-            ui_.RepaintProgress();
-            break;
-        default:  // no decision (e.g. another modal result): go on as after a skip, unrepainted
-            break;
+        state.recordPos = q;
+        state.flags.changed = true;
+        state.flags.unchanged = changed == shown;
+        state.originalRecord = std::move(shown);
+        state.changedRecord = std::move(changed);
+        break;
+    }
+    case mdAbort: state.flags.aborted = true; break;
+    case mdSkip: ui_.RepaintProgress(); break;
+    default:  // no decision (e.g. another modal result): go on as after a skip, unrepainted
+        break;
     }
 }
 
-void TSearchRun::WriteBack(TState& state) {
+void TSearchRun::WriteBack(TState& state)
+{
     const auto offset = static_cast<std::int64_t>(state.recordPos);
     WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord, *this);
     TWrittenRecord entry;
@@ -298,8 +315,10 @@ void TSearchRun::WriteBack(TState& state) {
 
 // A history that cannot keep the entry never undoes or fails the change: the run goes on, and
 // the screens tell the user from LastChangeRecorded.
-void TSearchRun::RecordChange(const TWrittenRecord& entry) {
-    if (changeLog_ == nullptr) return;
+void TSearchRun::RecordChange(const TWrittenRecord& entry)
+{
+    if (changeLog_ == nullptr)
+        return;
     try {
         lastChangeRecorded_ = changeLog_->Record(entry);
     } catch (...) {

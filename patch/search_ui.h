@@ -23,17 +23,17 @@ struct TMatchPrompt {
 };
 
 struct TPromptResult {
-    int modalResult = mdSkip;         // a TMatchDecision, or any other modal result
-    std::vector<std::string> texts;   // after mdChange: each field's text, in layout order
+    int modalResult = mdSkip;        // a TMatchDecision, or any other modal result
+    std::vector<std::string> texts;  // after mdChange: each field's text, in layout order
 };
 
 class TSearchUi {
 public:
     virtual ~TSearchUi() = default;
 
-    virtual void CreateProgress() = 0;           // hourglass from here on
-    virtual void SetProgress(int n) = 0;         // bar position 0..100
-    virtual void ShowProgress() = 0;             // visible and active, repainted at once
+    virtual void CreateProgress() = 0;    // hourglass from here on
+    virtual void SetProgress(int n) = 0;  // bar position 0..100
+    virtual void ShowProgress() = 0;      // visible and active, repainted at once
     virtual void SetPercentText(const std::string& text) = 0;
     virtual void RepaintPercent() = 0;
     virtual void RepaintProgress() = 0;
@@ -43,9 +43,8 @@ public:
     // Takes the first waiting press of that kind on the cancel button, if any.
     virtual bool CancelPressed(TCancelKind kind) = 0;
     virtual void HideProgress() = 0;
-    virtual void DestroyProgress() = 0;          // restores the cursor
-    virtual void ShowMessage(const std::string& text, const std::string& caption,
-                             TMessageIcon icon) = 0;
+    virtual void DestroyProgress() = 0;  // restores the cursor
+    virtual void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) = 0;
 };
 
 }  // namespace arcsaga

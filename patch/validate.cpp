@@ -7,18 +7,25 @@ namespace arcsaga {
 
 namespace {
 
-bool InRange(const TFieldRule& rule, int value) { return value >= 0 && value <= rule.maximum; }
+bool InRange(const TFieldRule& rule, int value)
+{
+    return value >= 0 && value <= rule.maximum;
+}
 
 }  // namespace
 
-TValidation Validate(const TFieldRule& rule, std::string_view entry) {
-    if (!InRange(rule, EntryValue(entry))) return {false, rule.message};
+TValidation Validate(const TFieldRule& rule, std::string_view entry)
+{
+    if (!InRange(rule, EntryValue(entry)))
+        return {false, rule.message};
     return {true, {}};
 }
 
-int CheckedValue(const TFieldRule& rule, std::string_view entry) {
+int CheckedValue(const TFieldRule& rule, std::string_view entry)
+{
     const int value = EntryValue(entry);
-    if (!InRange(rule, value)) throw ERangeError(rule.message);
+    if (!InRange(rule, value))
+        throw ERangeError(rule.message);
     return value;
 }
 

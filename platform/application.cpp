@@ -46,7 +46,10 @@ void LoadJapaneseTranslations(QApplication& app)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-QString TApplication::Title() { return TitleOf(QCoreApplication::applicationFilePath()); }
+QString TApplication::Title()
+{
+    return TitleOf(QCoreApplication::applicationFilePath());
+}
 
 QString TApplication::TitleOf(const QString& executablePath)
 {
@@ -94,7 +97,13 @@ void SetUpPlatform(QApplication& app)
         QApplication::setWindowIcon(QIcon(icon));
 }
 
-void SetMainForm(QWidget* form) { MainFormSlot() = form; }
-QWidget* MainForm() { return MainFormSlot().data(); }
+void SetMainForm(QWidget* form)
+{
+    MainFormSlot() = form;
+}
+QWidget* MainForm()
+{
+    return MainFormSlot().data();
+}
 
 }  // namespace arcsaga

@@ -13,8 +13,8 @@ void SetBitBtnKind(TForm& form, QPushButton* button, TBitBtnKind kind)
 {
     const bool yes = kind == TBitBtnKind::bkYes;
     button->setText(QString::fromUtf8(yes ? kYesCaption : kNoCaption));
-    button->setIcon(button->style()->standardIcon(yes ? QStyle::SP_DialogYesButton
-                                                      : QStyle::SP_DialogNoButton));
+    button->setIcon(
+        button->style()->standardIcon(yes ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
     form.SetButtonModalResult(button, yes ? mrYes : mrNo);
     if (yes)
         form.SetDefaultButton(button);

@@ -15,8 +15,7 @@ namespace {
 int Depth(const QWidget* w)
 {
     int depth = 0;
-    for (; w; w = w->parentWidget())
-        ++depth;
+    for (; w; w = w->parentWidget()) ++depth;
     return depth;
 }
 
@@ -38,8 +37,7 @@ void ApplyDesignedFonts(QWidget* root)
     std::stable_sort(widgets.begin(), widgets.end(),
                      [](const QWidget* a, const QWidget* b) { return Depth(a) < Depth(b); });
     ApplyHeight(root);
-    for (QWidget* w : widgets)
-        ApplyHeight(w);
+    for (QWidget* w : widgets) ApplyHeight(w);
 }
 
 }  // namespace arcsaga

@@ -9,7 +9,10 @@ namespace arcsaga {
 
 namespace {
 
-bool IsSet(const char* variable) { return !qEnvironmentVariableIsEmpty(variable); }
+bool IsSet(const char* variable)
+{
+    return !qEnvironmentVariableIsEmpty(variable);
+}
 
 // One platform name of QT_QPA_PLATFORM (options after a colon are the plug-in's own).
 bool CanStart(const QString& entry)

@@ -20,9 +20,11 @@ struct TGuardedRead {
 };
 thread_local TGuardedRead* t_read = nullptr;
 
-void OnBusError(int signal, siginfo_t* info, void*) {
+void OnBusError(int signal, siginfo_t* info, void*)
+{
     const auto* at = static_cast<const std::uint8_t*>(info->si_addr);
-    if (t_read != nullptr && at >= t_read->low && at < t_read->high) siglongjmp(t_read->back, 1);
+    if (t_read != nullptr && at >= t_read->low && at < t_read->high)
+        siglongjmp(t_read->back, 1);
     // Not a page of the map being read: the system's own handling, as if we had never looked.
     std::signal(signal, SIG_DFL);
 }
@@ -30,7 +32,8 @@ void OnBusError(int signal, siginfo_t* info, void*) {
 // Puts the bus-error handler in place for its lifetime and the one before it back at the end.
 class TBusErrorHandler {
 public:
-    TBusErrorHandler() {
+    TBusErrorHandler()
+    {
         struct sigaction ours {};
         ours.sa_sigaction = OnBusError;
         ours.sa_flags = SA_SIGINFO;
@@ -47,8 +50,10 @@ private:
 
 }  // namespace
 
-TFileMap::TFileMap(const TFileStream& file, std::size_t size) : path_(file.path()), size_(size) {
-    if (size == 0) return;
+TFileMap::TFileMap(const TFileStream& file, std::size_t size) : path_(file.path()), size_(size)
+{
+    if (size == 0)
+        return;
     void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.Descriptor("map"), 0);
     if (at == MAP_FAILED) {
         const int code = errno;
@@ -57,11 +62,14 @@ TFileMap::TFileMap(const TFileStream& file, std::size_t size) : path_(file.path(
     data_ = static_cast<const std::uint8_t*>(at);
 }
 
-TFileMap::~TFileMap() {
-    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+TFileMap::~TFileMap()
+{
+    if (data_ != nullptr)
+        ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
-void TFileMap::Read(const std::function<void()>& read) const {
+void TFileMap::Read(const std::function<void()>& read) const
+{
     TGuardedRead guard{};
     guard.low = data_;
     guard.high = data_ + size_;
@@ -81,8 +89,10 @@ void TFileMap::Read(const std::function<void()>& read) const {
     t_read = outer;
 }
 
-void TFileMap::Prefetch(std::size_t from, std::size_t to) const {
-    if (data_ == nullptr || from >= to || from >= size_) return;
+void TFileMap::Prefetch(std::size_t from, std::size_t to) const
+{
+    if (data_ == nullptr || from >= to || from >= size_)
+        return;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t start = from - from % page;
     const std::size_t end = to < size_ ? to : size_;

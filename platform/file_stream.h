@@ -13,8 +13,9 @@ namespace arcsaga {
 // Every failure of a file stream; its text names the file and the system's reason.
 class EFileStreamError : public std::runtime_error {
 public:
-    explicit EFileStreamError(const std::string& what, int code = 0)
-        : std::runtime_error(what), code_(code) {}
+    explicit EFileStreamError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code)
+    {
+    }
     int code() const { return code_; }  // the errno value, 0 when the system reported none
 
 private:
@@ -24,9 +25,9 @@ private:
 class TFileStream {
 public:
     enum class Mode {
-        OpenReadWrite,   // an existing file, read and write, exclusive locks
-        CreateNew,       // a new file (fails if it exists), write, exclusive locks
-        OpenReadOnly,    // an existing file, read only, no lock: for a look that changes nothing
+        OpenReadWrite,  // an existing file, read and write, exclusive locks
+        CreateNew,      // a new file (fails if it exists), write, exclusive locks
+        OpenReadOnly,   // an existing file, read only, no lock: for a look that changes nothing
     };
 
     // Opens the file and locks it whole for this stream alone, twice: with flock and with an
@@ -41,15 +42,15 @@ public:
 
     const std::string& path() const { return path_; }
     std::int64_t Size() const;
-    struct stat Stat() const;                               // fstat of the open file
-    virtual void Seek(std::int64_t position);               // from the start
-    virtual std::size_t Read(void* buffer, std::size_t count);        // fewer only at end of file
-    virtual std::size_t Write(const void* buffer, std::size_t count); // throws unless all written
-    virtual void Flush();                                   // data and metadata to disk (fsync)
-    virtual void Truncate(std::int64_t size);               // the file's length becomes size
-    virtual void Close();                                   // idempotent; throws if close fails
-    virtual void SetPermissions(mode_t permissions);        // fchmod
-    virtual void SetOwner(uid_t owner, gid_t group);        // fchown
+    struct stat Stat() const;                                          // fstat of the open file
+    virtual void Seek(std::int64_t position);                          // from the start
+    virtual std::size_t Read(void* buffer, std::size_t count);         // fewer only at end of file
+    virtual std::size_t Write(const void* buffer, std::size_t count);  // throws unless all written
+    virtual void Flush();                                              // data and metadata to disk (fsync)
+    virtual void Truncate(std::int64_t size);                          // the file's length becomes size
+    virtual void Close();                                              // idempotent; throws if close fails
+    virtual void SetPermissions(mode_t permissions);                   // fchmod
+    virtual void SetOwner(uid_t owner, gid_t group);                   // fchown
     // Makes this file a copy of the first `size` bytes of source as they are on disk now: only
     // source's data extents are copied, by the kernel (which clones them where the file system
     // can) or by reads and writes where it cannot, so holes stay holes; the length becomes
@@ -74,12 +75,12 @@ std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
 // File-system operations beside the stream, each throwing EFileStreamError with the reason.
-bool IsRegularFile(const std::string& path);                 // exists and is no directory etc.
-struct stat StatPath(const std::string& path);               // stat, following links
-std::string RealPathOf(const std::string& path);             // absolute, every link resolved
+bool IsRegularFile(const std::string& path);                      // exists and is no directory etc.
+struct stat StatPath(const std::string& path);                    // stat, following links
+std::string RealPathOf(const std::string& path);                  // absolute, every link resolved
 void RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
 void RemoveFile(const std::string& path);
-void SyncFolderOf(const std::string& path);                  // fsync of the folder holding path
+void SyncFolderOf(const std::string& path);                         // fsync of the folder holding path
 std::vector<std::string> NamesInFolder(const std::string& folder);  // without "." and ".."
 // Removes the regular file at path unless another opener holds it locked (flock), taking the
 // lock itself first so that no one can lock it in between. False when it was locked and left.

@@ -43,8 +43,8 @@ private:
 TForm::TForm(QWidget* owner) : QDialog(owner)
 {
     // A sizeable window with system menu, minimise and maximise buttons, as a form has by default.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     fitEnd_ = new QTimer(this);
     fitEnd_->setSingleShot(true);
     connect(fitEnd_, &QTimer::timeout, this, [this] {
@@ -138,11 +138,23 @@ int TForm::Left() const
     return originSet_ ? origin_.x() : x();
 }
 
-int TForm::Width() const { return OuterSize().width(); }
-int TForm::Height() const { return OuterSize().height(); }
+int TForm::Width() const
+{
+    return OuterSize().width();
+}
+int TForm::Height() const
+{
+    return OuterSize().height();
+}
 
-void TForm::SetTop(int top) { SetOrigin(QPoint(Left(), top)); }
-void TForm::SetLeft(int left) { SetOrigin(QPoint(left, Top())); }
+void TForm::SetTop(int top)
+{
+    SetOrigin(QPoint(Left(), top));
+}
+void TForm::SetLeft(int left)
+{
+    SetOrigin(QPoint(left, Top()));
+}
 
 void TForm::SetOrigin(QPoint origin)
 {
@@ -152,8 +164,14 @@ void TForm::SetOrigin(QPoint origin)
     move(origin);
 }
 
-void TForm::SetWidth(int width) { SetOuterSize(QSize(width, Height())); }
-void TForm::SetHeight(int height) { SetOuterSize(QSize(Width(), height)); }
+void TForm::SetWidth(int width)
+{
+    SetOuterSize(QSize(width, Height()));
+}
+void TForm::SetHeight(int height)
+{
+    SetOuterSize(QSize(Width(), height));
+}
 
 void TForm::SetOuterSize(QSize outer)
 {
@@ -254,8 +272,7 @@ void TForm::setVisible(bool visible)
         resize(requestedOuter_.shrunkBy(FrameMargins()));
     }
     // Enter and Escape are the form's, never a push button's own default handling.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
     QDialog::setVisible(true);
     fitting_ = true;
@@ -317,10 +334,8 @@ bool TForm::event(QEvent* event)
 
 bool TForm::MultiLineTextHasFocus() const
 {
-    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != this;
-         w = w->parentWidget()) {
-        if (qobject_cast<const QPlainTextEdit*>(w) != nullptr ||
-            qobject_cast<const QTextEdit*>(w) != nullptr)
+    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != this; w = w->parentWidget()) {
+        if (qobject_cast<const QPlainTextEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr)
             return true;
     }
     return false;

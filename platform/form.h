@@ -111,11 +111,11 @@ private:
     bool originSet_ = false;
     QSize requestedOuter_;
     bool sizeRequested_ = false;
-    bool fitting_ = false;      // the frame may still change after the show
-    bool fittingNow_ = false;   // our own resize is under way
+    bool fitting_ = false;     // the frame may still change after the show
+    bool fittingNow_ = false;  // our own resize is under way
     QTimer* fitEnd_ = nullptr;
     QMargins fittedFrame_;
-    bool frameKnown_ = false;   // fittedFrame_ is the window's real frame
+    bool frameKnown_ = false;  // fittedFrame_ is the window's real frame
 
     bool showing_ = false;   // inside setVisible(true), before the window is visible
     bool closing_ = false;   // FormClose ran for this showing

@@ -27,8 +27,8 @@ const char* const kHelpWindowName = "HelpWindow";
 QDialog* HelpWindowOf(QWidget* owner)
 {
     if (owner) {
-        if (auto* existing = owner->findChild<QDialog*>(QLatin1String(kHelpWindowName),
-                                                        Qt::FindDirectChildrenOnly))
+        if (auto* existing =
+                owner->findChild<QDialog*>(QLatin1String(kHelpWindowName), Qt::FindDirectChildrenOnly))
             return existing;
     }
     auto* window = new QDialog(owner);
@@ -81,9 +81,9 @@ bool ShowHelpContext(int context, QWidget* owner)
 {
     const QString file = HelpFile();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        ShowMessageBox(QStringLiteral("ヘルプ ファイル「%1」が見つかりません。")
-                           .arg(QDir::toNativeSeparators(file)),
-                       QStringLiteral("ヘルプ"), TMsgIcon::Warning);
+        ShowMessageBox(
+            QStringLiteral("ヘルプ ファイル「%1」が見つかりません。").arg(QDir::toNativeSeparators(file)),
+            QStringLiteral("ヘルプ"), TMsgIcon::Warning);
         return false;
     }
     // A window under an application-modal one takes no input: the help goes with the modal window.

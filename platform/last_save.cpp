@@ -23,8 +23,14 @@ TRunChoice& RunChoice()
     return choice;
 }
 
-QString KeyName() { return QString::fromUtf8(kLastSaveKey); }
-QString ValueName() { return QString::fromUtf8(kLastSaveValue); }
+QString KeyName()
+{
+    return QString::fromUtf8(kLastSaveKey);
+}
+QString ValueName()
+{
+    return QString::fromUtf8(kLastSaveValue);
+}
 
 QString StoredLastSave()
 {

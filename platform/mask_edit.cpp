@@ -36,11 +36,8 @@ protected:
             }
             Done();
             return false;  // a new click of the user's own
-        case QEvent::MouseButtonRelease:
-            Done();
-            return true;
-        default:
-            return false;
+        case QEvent::MouseButtonRelease: Done(); return true;
+        default: return false;
         }
     }
 
@@ -62,7 +59,10 @@ QChar AsciiDigit(QChar c)
     return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
 }
 
-bool BeyondAscii(QChar c) { return c.unicode() > 0x7E; }
+bool BeyondAscii(QChar c)
+{
+    return c.unicode() > 0x7E;
+}
 
 // What an input method commits: its full-width digits as digits, without what the mask refuses.
 QString AsciiOnly(const QString& text)
@@ -82,8 +82,7 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input)
-            c = AsciiDigit(c);
+        for (QChar& c : input) c = AsciiDigit(c);
         // Whatever is left is for the mask to judge.
         return std::any_of(input.begin(), input.end(), BeyondAscii) ? Invalid : Acceptable;
     }
@@ -238,8 +237,7 @@ int TMaskEdit::TypedLength() const
 {
     const QString text = Text();
     int length = static_cast<int>(text.size());
-    while (length > 0 && text[length - 1] == blank_)
-        --length;
+    while (length > 0 && text[length - 1] == blank_) --length;
     return length;
 }
 

@@ -64,8 +64,8 @@ private:
     QString focusInText_;
     bool modified_ = false;
     bool refusing_ = false;
-    bool selectOnClick_ = false;   // the focus came by this click: it selects, it places no cursor
-    bool exiting_ = false;         // inside the exit event
+    bool selectOnClick_ = false;  // the focus came by this click: it selects, it places no cursor
+    bool exiting_ = false;        // inside the exit event
     Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
 };
 

@@ -18,8 +18,14 @@ namespace arcsaga {
 
 namespace {
 
-QString KeyOf(const QString& keyName) { return QString::fromUtf8(kPlacementKeyBase) + keyName; }
-QString ValueName(int index) { return QString::fromUtf8(kPlacementValues[index]); }
+QString KeyOf(const QString& keyName)
+{
+    return QString::fromUtf8(kPlacementKeyBase) + keyName;
+}
+QString ValueName(int index)
+{
+    return QString::fromUtf8(kPlacementValues[index]);
+}
 
 // The length of the overlap of [from, from + length) and [areaFrom, areaFrom + areaLength), in
 // 64 bits: stored values may be anything an int holds.
@@ -54,8 +60,7 @@ void RestorePlacement(TForm& form, const QString& keyName)
     registry.OpenKey(KeyOf(keyName), false);
     std::array<int, 4> stored{};  // top, left, width, height
     try {
-        for (int i = 0; i < 4; ++i)
-            stored[i] = registry.ReadInteger(ValueName(i));
+        for (int i = 0; i < 4; ++i) stored[i] = registry.ReadInteger(ValueName(i));
     } catch (const ERegistryException&) {
         return;  // a missing or broken placement: designed size, screen-centred; no message
     }
@@ -85,6 +90,5 @@ void StorePlacement(TForm& form, const QString& keyName)
         TellStoreFailureOnce(error);
     }
 }
-
 
 }  // namespace arcsaga

@@ -29,5 +29,4 @@ bool PlacementIsUsable(int top, int left, int width, int height, int designedWid
 // 「ウィンドウの位置を保存できませんでした。」, the file and the reason, in a warning box.
 void StorePlacement(TForm& form, const QString& keyName);
 
-
 }  // namespace arcsaga

@@ -33,7 +33,10 @@ QString GroupOf(const QString& key)
     return group;
 }
 
-QString Quoted(const QString& name) { return QStringLiteral("'%1'").arg(name); }
+QString Quoted(const QString& name)
+{
+    return QStringLiteral("'%1'").arg(name);
+}
 
 // Makes the folders of the path as the store would; the errno of the first that fails, or 0.
 int MakeFolders(const QString& folder)
@@ -100,8 +103,7 @@ void KeepAside(const QString& file)
     const QString base = file + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside) && n < 100; ++n)
-        aside = base + QStringLiteral("-%1").arg(n);
+    for (int n = 2; QFileInfo::exists(aside) && n < 100; ++n) aside = base + QStringLiteral("-%1").arg(n);
     QFile::rename(file, aside);  // when it cannot be renamed, a failed write will say so
 }
 
@@ -139,7 +141,10 @@ QString TRegistry::StoreFile()
            QStringLiteral("/arcsaga-patch/arcsaga-patch.ini");
 }
 
-void TRegistry::SetStoreFile(const QString& path) { StoreFileOverride() = path; }
+void TRegistry::SetStoreFile(const QString& path)
+{
+    StoreFileOverride() = path;
+}
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
@@ -159,8 +164,8 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
 QString TRegistry::ReadString(const QString& name) const
 {
     if (!settings_)
-        throw ERegistryException(QStringLiteral("キーが開かれていないため、値 %1 を読めません")
-                                     .arg(Quoted(name)).toStdString());
+        throw ERegistryException(
+            QStringLiteral("キーが開かれていないため、値 %1 を読めません").arg(Quoted(name)).toStdString());
     const QString path = key_ + QLatin1Char('/') + name;
     if (!settings_->contains(path))
         throw ERegistryException(QStringLiteral("値 %1 がありません").arg(Quoted(name)).toStdString());
@@ -172,13 +177,20 @@ int TRegistry::ReadInteger(const QString& name) const
     bool ok = false;
     const int value = ReadString(name).trimmed().toInt(&ok);
     if (!ok)
-        throw ERegistryException(QStringLiteral("値 %1 は整数ではありません").arg(Quoted(name)).toStdString());
+        throw ERegistryException(
+            QStringLiteral("値 %1 は整数ではありません").arg(Quoted(name)).toStdString());
     return value;
 }
 
-void TRegistry::WriteInteger(const QString& name, int value) { WriteValue(name, value); }
+void TRegistry::WriteInteger(const QString& name, int value)
+{
+    WriteValue(name, value);
+}
 
-void TRegistry::WriteString(const QString& name, const QString& value) { WriteValue(name, value); }
+void TRegistry::WriteString(const QString& name, const QString& value)
+{
+    WriteValue(name, value);
+}
 
 void TRegistry::WriteValue(const QString& name, const QVariant& value)
 {

@@ -6,11 +6,13 @@
 
 namespace arcsaga {
 
-TForm4::TForm4(QWidget* owner)
-    : TEditScreen(owner, NationalPowerKind()), ui(std::make_unique<Ui::Form4>())
+TForm4::TForm4(QWidget* owner) : TEditScreen(owner, NationalPowerKind()), ui(std::make_unique<Ui::Form4>())
 {
     ui->setupUi(this);
-    BindWidgets({{ui->Label1, ui->MaskEdit1}, {ui->Label2, ui->MaskEdit2}, {ui->Label3, ui->MaskEdit3}, {ui->Label4, ui->MaskEdit4}},
+    BindWidgets({{ui->Label1, ui->MaskEdit1},
+                 {ui->Label2, ui->MaskEdit2},
+                 {ui->Label3, ui->MaskEdit3},
+                 {ui->Label4, ui->MaskEdit4}},
                 {ui->Button1, ui->Button3, ui->Button2});
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(ui->MaskEdit1, &TMaskEdit::Exit, this, &TForm4::MaskEdit1Exit);

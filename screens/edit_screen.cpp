@@ -19,8 +19,9 @@ constexpr int kMatchLineHeight = 18;
 }  // namespace
 
 TEditScreen::TEditScreen(QWidget* owner, const TRecordKind& kind)
-    : TFieldForm(owner, kind.layout,
-                 QString::fromUtf8(kind.editDialogKey.data(), static_cast<qsizetype>(kind.editDialogKey.size())))
+    : TFieldForm(
+          owner, kind.layout,
+          QString::fromUtf8(kind.editDialogKey.data(), static_cast<qsizetype>(kind.editDialogKey.size())))
 {
 }
 
@@ -36,8 +37,8 @@ void TEditScreen::BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerB
     const QWidget* group = fields.first().edit->parentWidget();
     matchLine_ = new QLabel(this);
     matchLine_->setObjectName(QStringLiteral("MatchLine"));
-    matchLine_->setGeometry(group->x(), group->geometry().bottom() + kMatchLineGap,
-                            width() - 2 * group->x(), kMatchLineHeight);
+    matchLine_->setGeometry(group->x(), group->geometry().bottom() + kMatchLineGap, width() - 2 * group->x(),
+                            kMatchLineHeight);
     resize(width(), height() + kMatchLineGap + kMatchLineHeight);
 }
 
@@ -71,8 +72,7 @@ QString TEditScreen::MatchLineOf(const TMatchPrompt& match)
 std::vector<std::string> TEditScreen::Texts() const
 {
     std::vector<std::string> texts;
-    for (const TMaskEdit* edit : edits_)
-        texts.push_back(edit->Text().toStdString());
+    for (const TMaskEdit* edit : edits_) texts.push_back(edit->Text().toStdString());
     return texts;
 }
 

@@ -82,10 +82,13 @@ QString THistoryWindow::StateText(TEntryState state)
     switch (state) {
     case TEntryState::CanUndo: return QStringLiteral("元に戻せます");
     case TEntryState::AlreadyUndone: return QStringLiteral("元に戻し済みです");
-    case TEntryState::RecordRewritten: return QStringLiteral("その後ゲームがこの箇所を書き換えたため、元に戻せません");
+    case TEntryState::RecordRewritten:
+        return QStringLiteral("その後ゲームがこの箇所を書き換えたため、元に戻せません");
     case TEntryState::FileGone: return QStringLiteral("ファイルがないため、元に戻せません");
-    case TEntryState::OtherFile: return QStringLiteral("同じ場所にあるのは別のファイルのため、元に戻せません");
-    case TEntryState::WholeFile: return QStringLiteral("ファイル全体の復元（もう一度復元すると元に戻ります）");
+    case TEntryState::OtherFile:
+        return QStringLiteral("同じ場所にあるのは別のファイルのため、元に戻せません");
+    case TEntryState::WholeFile:
+        return QStringLiteral("ファイル全体の復元（もう一度復元すると元に戻ります）");
     }
     return QString();
 }
@@ -105,7 +108,8 @@ void THistoryWindow::Reload()
                                                                         : QString();
         row->setText(0, Text(LocalDateTimeText(entry.when)));
         row->setText(1, Text(KindName(entry)) + action);
-        row->setText(2, entry.action == TChangeAction::Restore ? QString() : Text(PositionText(entry.offset)));
+        row->setText(2,
+                     entry.action == TChangeAction::Restore ? QString() : Text(PositionText(entry.offset)));
         row->setText(3, Text(ValuesSummary(entry)));
         row->setText(4, StateText(state));
         row->setToolTip(0, Text(entry.path));
@@ -131,8 +135,9 @@ void THistoryWindow::ShowBackup()
 const TChangeEntry* THistoryWindow::SelectedEntry() const
 {
     const int row = ui->ChangeList->indexOfTopLevelItem(ui->ChangeList->currentItem());
-    return row >= 0 && static_cast<std::size_t>(row) < entries_.size() ? &entries_[static_cast<std::size_t>(row)]
-                                                                        : nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < entries_.size()
+               ? &entries_[static_cast<std::size_t>(row)]
+               : nullptr;
 }
 
 void THistoryWindow::SelectionChanged()
@@ -147,9 +152,9 @@ void THistoryWindow::UndoButtonClick()
     const TChangeEntry* entry = SelectedEntry();
     if (entry == nullptr)
         return;
-    const QString question = QStringLiteral("この変更を元に戻しますか？\n%1　%2　%3")
-                                 .arg(Text(KindName(*entry)), Text(PositionText(entry->offset)),
-                                      Text(ValuesSummary(*entry)));
+    const QString question =
+        QStringLiteral("この変更を元に戻しますか？\n%1　%2　%3")
+            .arg(Text(KindName(*entry)), Text(PositionText(entry->offset)), Text(ValuesSummary(*entry)));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
     const TChangeEntry chosen = *entry;
@@ -161,27 +166,29 @@ void THistoryWindow::RestoreButtonClick()
 {
     const std::optional<TBackupInfo> backup = BackupOf(PathOf(savePath_));
     if (!backup) {
-        ShowMessageBox(QStringLiteral("バックアップがないため、復元できません。"), kCaption, TMsgIcon::Warning);
+        ShowMessageBox(QStringLiteral("バックアップがないため、復元できません。"), kCaption,
+                       TMsgIcon::Warning);
         return;
     }
-    const QString question =
-        QStringLiteral("バックアップ（%1）からファイル全体を復元しますか？\n"
-                       "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。")
-            .arg(BackupText(*backup));
+    const QString question = QStringLiteral(
+                                 "バックアップ（%1）からファイル全体を復元しますか？\n"
+                                 "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。")
+                                 .arg(BackupText(*backup));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
-    ShowOutcome(RestoreFromBackup(history_, PathOf(savePath_)), QStringLiteral("バックアップから復元しました。"),
-                QStringLiteral("復元できませんでした。"));
+    ShowOutcome(RestoreFromBackup(history_, PathOf(savePath_)),
+                QStringLiteral("バックアップから復元しました。"), QStringLiteral("復元できませんでした。"));
 }
 
 void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed)
 {
     if (!result.Done())
-        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)), kCaption,
-                       TMsgIcon::Warning);
+        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)),
+                       kCaption, TMsgIcon::Warning);
     else if (!result.recorded)
-        ShowMessageBox(done + QStringLiteral("\n変更履歴には記録できませんでした: ") + Text(result.historyError), kCaption,
-                       TMsgIcon::Warning);
+        ShowMessageBox(
+            done + QStringLiteral("\n変更履歴には記録できませんでした: ") + Text(result.historyError),
+            kCaption, TMsgIcon::Warning);
     else
         ShowMessageBox(done, kCaption, TMsgIcon::Information);
     Reload();

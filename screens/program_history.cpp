@@ -44,11 +44,13 @@ TChangeHistory& ProgramHistory()
         if (const std::optional<THistoryNotice> notice = history->TakeNotice()) {
             const QString path = QString::fromStdString(notice->path);
             if (notice->kind == THistoryNoticeKind::MovedAside)
-                TellOnce(QStringLiteral("変更履歴のファイルが読めなかったため、%1 として残し、新しい履歴を始めました。")
+                TellOnce(QStringLiteral(
+                             "変更履歴のファイルが読めなかったため、%1 として残し、新しい履歴を始めました。")
                              .arg(QString::fromStdString(notice->movedTo)));
             else
-                TellOnce(QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
-                             .arg(path, QString::fromStdString(notice->reason)));
+                TellOnce(
+                    QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
+                        .arg(path, QString::fromStdString(notice->reason)));
         }
     }
     return *history;

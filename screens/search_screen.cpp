@@ -46,8 +46,9 @@ constexpr int kHelpContext = 1;
 }  // namespace
 
 TSearchScreen::TSearchScreen(QWidget* owner, const TRecordKind& kind)
-    : TFieldForm(owner, kind.layout, QString::fromUtf8(kind.searchScreenKey.data(),
-                                                       static_cast<qsizetype>(kind.searchScreenKey.size()))),
+    : TFieldForm(owner, kind.layout,
+                 QString::fromUtf8(kind.searchScreenKey.data(),
+                                   static_cast<qsizetype>(kind.searchScreenKey.size()))),
       kind_(kind)
 {
     // The help page belongs to the application; the screen names it when it is made.
@@ -78,7 +79,8 @@ void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFiel
     panel_->installEventFilter(this);
 
     setAcceptDrops(true);
-    ui_ = std::make_unique<TQtSearchUi>(*this, [this] { return std::unique_ptr<TEditScreen>(NewEditDialog()); });
+    ui_ = std::make_unique<TQtSearchUi>(*this,
+                                        [this] { return std::unique_ptr<TEditScreen>(NewEditDialog()); });
     caption_ = windowTitle();
     // The save chosen last, here or on the other screen, in this run or an earlier one.
     SetFileName(LastSave());
@@ -104,10 +106,12 @@ void TSearchScreen::ShowFileInPanel()
     // The panel is wider than a narrow screen's status bar: fit the part in view, left of the
     // size grip, so that the file's name at the end is always seen.
     int right = statusBar_->contentsRect().right() + 1;
-    if (const auto* grip = statusBar_->findChild<QSizeGrip*>(); grip != nullptr && grip->isVisibleTo(statusBar_))
+    if (const auto* grip = statusBar_->findChild<QSizeGrip*>();
+        grip != nullptr && grip->isVisibleTo(statusBar_))
         right = std::min(right, grip->x());
     const int width = std::max(0, std::min(panel_->contentsRect().width(), right - panel_->x()));
-    panel_->setText(panel_->fontMetrics().elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
+    panel_->setText(
+        panel_->fontMetrics().elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
 }
 
 QString TSearchScreen::StatusText() const
@@ -161,8 +165,7 @@ void TSearchScreen::ShowAbout()
 void TSearchScreen::StartSearch()
 {
     std::vector<int> values;
-    for (TMaskEdit* edit : edits_)
-        values.push_back(EntryValue(edit->Text().toStdString()));
+    for (TMaskEdit* edit : edits_) values.push_back(EntryValue(edit->Text().toStdString()));
     // Every change goes into the history before the closing message; a history that cannot
     // keep it never stops the change, and the user hears of it once, after the message.
     THistoryChangeLog log(ProgramHistory());

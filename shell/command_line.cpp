@@ -58,8 +58,7 @@ TCommandLine ReadCommandLine(int argc, char** argv)
 {
     TCommandLine line;
     line.program = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString::fromUtf8(kName);
-    for (int i = 1; i < argc; ++i)
-        line.arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) line.arguments << QString::fromLocal8Bit(argv[i]);
 
     QStringList files;
     bool options = true;
@@ -105,15 +104,14 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
         Print(std::cerr, QStringLiteral("%1: %2\n%3Try '%1 --help' for more.\n")
                              .arg(name, line.problem, QString::fromUtf8(kUsage)));
         return 2;
-    case TCommandLine::TAction::Run:
-        break;
+    case TCommandLine::TAction::Run: break;
     }
     if (!HasDisplay()) {
         QStringList command{QStringLiteral("xvfb-run"), QStringLiteral("-a"), ShellWord(line.program)};
-        for (const QString& argument : line.arguments)
-            command << ShellWord(argument);
-        Print(std::cerr, QStringLiteral("%1: no display to show its windows on; to start it on a virtual X server: %2\n")
-                             .arg(name, command.join(QLatin1Char(' '))));
+        for (const QString& argument : line.arguments) command << ShellWord(argument);
+        Print(std::cerr,
+              QStringLiteral("%1: no display to show its windows on; to start it on a virtual X server: %2\n")
+                  .arg(name, command.join(QLatin1Char(' '))));
         return 1;
     }
     return std::nullopt;

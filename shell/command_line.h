@@ -10,11 +10,11 @@ namespace arcsaga {
 struct TCommandLine {
     enum class TAction { Run, Help, Version, Wrong };
 
-    QString program;         // the name it was started by, as typed
-    QStringList arguments;   // the arguments after it
+    QString program;        // the name it was started by, as typed
+    QStringList arguments;  // the arguments after it
     TAction action = TAction::Run;
-    QString file;            // Run: the save named, as an absolute path; empty when none
-    QString problem;         // Wrong: what is wrong, in one line
+    QString file;     // Run: the save named, as an absolute path; empty when none
+    QString problem;  // Wrong: what is wrong, in one line
 };
 
 // Reads the arguments; needs no application object.

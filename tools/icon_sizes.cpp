@@ -25,8 +25,8 @@ int main(int argc, char** argv)
         }
         const Qt::TransformationMode mode =
             size < icon.width() ? Qt::SmoothTransformation : Qt::FastTransformation;
-        const QImage scaled = icon.convertToFormat(QImage::Format_ARGB32)
-                                  .scaled(size, size, Qt::IgnoreAspectRatio, mode);
+        const QImage scaled =
+            icon.convertToFormat(QImage::Format_ARGB32).scaled(size, size, Qt::IgnoreAspectRatio, mode);
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
         if (!QDir().mkpath(folder) || !scaled.save(folder + QStringLiteral("/arcsaga-patch.png"))) {
             std::fprintf(stderr, "icon_sizes: cannot write %s\n", qPrintable(folder));

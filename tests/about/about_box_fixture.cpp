@@ -21,7 +21,10 @@ void AboutBoxTest::TearDown()
     FreshStore::TearDown();
 }
 
-std::unique_ptr<TfrmAboutMan> AboutBoxTest::NewBox() { return std::make_unique<TfrmAboutMan>(owner_.get()); }
+std::unique_ptr<TfrmAboutMan> AboutBoxTest::NewBox()
+{
+    return std::make_unique<TfrmAboutMan>(owner_.get());
+}
 
 void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
 {

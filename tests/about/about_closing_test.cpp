@@ -24,7 +24,9 @@ void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>
 {
     TDialogScript script;
     script.Then(
-        [&box](QWidget* w) { return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow(); },
+        [&box](QWidget* w) {
+            return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow();
+        },
         [&box, &act](QWidget*) { act(box); });
     box.ShowModal();
     EXPECT_TRUE(script.Done());
@@ -36,7 +38,10 @@ struct TCloseCase {
     std::function<void(TfrmAboutMan&)> close;
 };
 
-void PrintTo(const TCloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
+void PrintTo(const TCloseCase& closeCase, std::ostream* out)
+{
+    *out << closeCase.name;
+}
 
 void PressKey(Qt::Key key)
 {
@@ -55,7 +60,6 @@ const TCloseCase kCloseCases[] = {
 };
 
 class AboutClosingTest : public AboutBoxTest, public ::testing::WithParamInterface<TCloseCase> {};
-
 
 TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
 {

@@ -19,12 +19,9 @@ struct TPlace {
 };
 
 const TPlace kPlaces[] = {
-    {"Panel1", "frmAboutMan", {12, 4, 317, 257}},
-    {"imgBack", "Panel1", {8, 52, 300, 200}},
-    {"Image2", "Panel1", {12, 12, 32, 32}},
-    {"Label1", "Panel1", {112, 20, 87, 15}},
-    {"pbxView", "Panel1", {8, 52, 300, 200}},
-    {"Button1", "frmAboutMan", {120, 268, 101, 25}},
+    {"Panel1", "frmAboutMan", {12, 4, 317, 257}}, {"imgBack", "Panel1", {8, 52, 300, 200}},
+    {"Image2", "Panel1", {12, 12, 32, 32}},       {"Label1", "Panel1", {112, 20, 87, 15}},
+    {"pbxView", "Panel1", {8, 52, 300, 200}},     {"Button1", "frmAboutMan", {120, 268, 101, 25}},
     {"Memo1", "frmAboutMan", {20, 224, 301, 29}},
 };
 
@@ -100,8 +97,7 @@ TEST_F(AboutLayoutTest, PicturesAreTheBackgroundOf256ColoursAndTheEmblemOf16)
     // A picture, not a flat fill or a few bands: it uses most of its palette.
     QSet<int> used;
     for (int y = 0; y < back.height(); ++y)
-        for (int x = 0; x < back.width(); ++x)
-            used.insert(back.pixelIndex(x, y));
+        for (int x = 0; x < back.width(); ++x) used.insert(back.pixelIndex(x, y));
     EXPECT_GT(used.size(), 128);
 }
 

@@ -51,7 +51,8 @@ TEST_F(CreditFramesTest, PictureIsWhiteUntilTheFirstTick)
     QImage white(frame.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_EQ(frame, white);
-    EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_RGB32), white) << "the control shows its bitmap";
+    EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_RGB32), white)
+        << "the control shows its bitmap";
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 100);
 }

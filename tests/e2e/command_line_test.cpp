@@ -55,8 +55,9 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndExitsZero)
 TEST_F(CommandLine, VersionPrintsTheProjectsVersionAndExitsZero)
 {
     const QString save = MakeFile(QStringLiteral("avsave01.dat"));
-    for (const QStringList& arguments : {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
-                                         QStringList{save, QStringLiteral("--version")}}) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+          QStringList{save, QStringLiteral("--version")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         const ToolRun run = Command(arguments);
         ASSERT_EQ(run.exitCode, 0) << Describe(run);
@@ -70,7 +71,10 @@ struct WrongCase {
     std::vector<const char*> arguments;  // "@" stands for an existing file, "/" for a folder
     const char* told;                    // what stderr says is wrong
 };
-void PrintTo(const WrongCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrongCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const WrongCase kWrong[] = {
     {"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
@@ -122,10 +126,12 @@ TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
         const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).trimmed();
         ASSERT_FALSE(shown.isEmpty()) << Describe(run);
         // The shell's own reading of the command shown: one word a line.
-        const ToolRun words = RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + shown},
-                                      QProcessEnvironment::systemEnvironment());
+        const ToolRun words =
+            RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + shown},
+                    QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(words.exitCode, 0) << Describe(words);
-        EXPECT_EQ(words.out, (QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        EXPECT_EQ(words.out, (QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments).join(QLatin1Char('\n')) +
+                                 QLatin1Char('\n'));
     }
 }
 

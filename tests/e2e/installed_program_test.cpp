@@ -47,7 +47,8 @@ QMap<QString, QString> DesktopEntry(const QString& path)
         if (line.startsWith(QLatin1Char('['))) {
             inGroup = line == QStringLiteral("[Desktop Entry]");
         } else if (inGroup && !line.startsWith(QLatin1Char('#')) && line.contains(QLatin1Char('='))) {
-            keys.insert(line.section(QLatin1Char('='), 0, 0).trimmed(), line.section(QLatin1Char('='), 1).trimmed());
+            keys.insert(line.section(QLatin1Char('='), 0, 0).trimmed(),
+                        line.section(QLatin1Char('='), 1).trimmed());
         }
     }
     return keys;
@@ -60,10 +61,10 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         prefix_ = dir_.filePath(QStringLiteral("prefix"));
-        const ToolRun install =
-            RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
-                    {QStringLiteral("--install"), QStringLiteral(ARCSAGA_BUILD_DIR), QStringLiteral("--prefix"), prefix_},
-                    QProcessEnvironment::systemEnvironment());
+        const ToolRun install = RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
+                                        {QStringLiteral("--install"), QStringLiteral(ARCSAGA_BUILD_DIR),
+                                         QStringLiteral("--prefix"), prefix_},
+                                        QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(install.exitCode, 0) << "cmake --install: " << Describe(install);
     }
 
@@ -111,7 +112,8 @@ TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopFiles)
     const QStringList sizes = QStringLiteral(ARCSAGA_ICON_SIZES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_GE(sizes.size(), 4) << "several sizes";
     for (const QString& size : sizes) {
-        const QString path = Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/arcsaga-patch.png").arg(size));
+        const QString path =
+            Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/arcsaga-patch.png").arg(size));
         const QImage icon = QImage(path).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(icon.isNull()) << path.toStdString();
         EXPECT_EQ(icon.size(), QSize(size.toInt(), size.toInt())) << path.toStdString();
@@ -127,7 +129,8 @@ TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopFiles)
 TEST_F(InstalledProgram, DesktopEntryValidatesWithoutHintsAndTakesASaveFile)
 {
     const QString entry = Installed(QStringLiteral("share/applications/arcsaga-patch.desktop"));
-    const ToolRun check = RunTool(Tool("desktop-file-validate"), {entry}, QProcessEnvironment::systemEnvironment());
+    const ToolRun check =
+        RunTool(Tool("desktop-file-validate"), {entry}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(check.exitCode, 0) << Describe(check);
     EXPECT_EQ(check.out + check.err, QString()) << Describe(check);
 
@@ -135,10 +138,12 @@ TEST_F(InstalledProgram, DesktopEntryValidatesWithoutHintsAndTakesASaveFile)
     EXPECT_EQ(desktop.value(QStringLiteral("Type")), QStringLiteral("Application"));
     const QStringList exec = desktop.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
     ASSERT_EQ(exec.size(), 2) << desktop.value(QStringLiteral("Exec")).toStdString();
-    EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/") + exec[0])).isExecutable()) << exec[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/") + exec[0])).isExecutable())
+        << exec[0].toStdString();
     EXPECT_EQ(exec[1], QStringLiteral("%f")) << "one file from the file manager";
     EXPECT_EQ(desktop.value(QStringLiteral("Icon")), QFileInfo(Exe()).fileName());
-    const QStringList categories = desktop.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList categories =
+        desktop.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     EXPECT_EQ(categories.first(), QStringLiteral("Game"));
     EXPECT_TRUE(desktop.value(QStringLiteral("MimeType")).split(QLatin1Char(';')).contains(kSaveType))
         << desktop.value(QStringLiteral("MimeType")).toStdString();
@@ -154,9 +159,11 @@ TEST_F(InstalledProgram, DesktopEntryValidatesWithoutHintsAndTakesASaveFile)
 TEST_F(InstalledProgram, SaveFilesHaveTheMimeTypeTheEntryOffers)
 {
     const QString mime = Installed(QStringLiteral("share/mime"));
-    const ToolRun update = RunTool(Tool("update-mime-database"), {mime}, QProcessEnvironment::systemEnvironment());
+    const ToolRun update =
+        RunTool(Tool("update-mime-database"), {mime}, QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(update.exitCode, 0) << Describe(update);
-    const QStringList globs = QString::fromUtf8(ReadAll(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
+    const QStringList globs =
+        QString::fromUtf8(ReadAll(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
     EXPECT_TRUE(globs.contains(QStringLiteral("50:") + kSaveType + QStringLiteral(":avsave*.dat")))
         << globs.join(QLatin1Char('\n')).toStdString();
 }
@@ -173,7 +180,8 @@ TEST_F(InstalledProgram, MetainfoValidatesAndNamesThisProgram)
 
     const QString text = QString::fromUtf8(ReadAll(metainfo));
     EXPECT_TRUE(text.contains(QStringLiteral("<id>io.github.arcsaga_patch</id>"))) << "named after its id";
-    EXPECT_TRUE(text.contains(QStringLiteral("<launchable type=\"desktop-id\">arcsaga-patch.desktop</launchable>")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<launchable type=\"desktop-id\">arcsaga-patch.desktop</launchable>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<binary>arcsaga-patch</binary>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<mediatype>") + kSaveType + QStringLiteral("</mediatype>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<release version=\"%1\"").arg(Version())))
@@ -188,7 +196,8 @@ TEST_F(InstalledProgram, ManualPageFormatsCleanlyAndTellsEveryOption)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     const ToolRun format = RunTool(
-        Tool("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), page},
+        Tool("groff"),
+        {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), page},
         env);
     EXPECT_EQ(format.exitCode, 0) << Describe(format);
     EXPECT_EQ(format.err, QString()) << Describe(format);
@@ -216,17 +225,17 @@ struct Word {
     std::uint16_t after;
 };
 constexpr std::array<Word, 11> kStatusRecord{{
-    {0, true, 87, 100},    // 武力, to its maximum
-    {2, true, 64, 99},     // 知力
-    {4, true, 92, 5},      // 魅力, a shorter number over a longer one
-    {6, true, 45, 0},      // 外交, to zero
+    {0, true, 87, 100},  // 武力, to its maximum
+    {2, true, 64, 99},   // 知力
+    {4, true, 92, 5},    // 魅力, a shorter number over a longer one
+    {6, true, 45, 0},    // 外交, to zero
     {8, false, 0xBEEF, 0xBEEF},
-    {10, true, 78, 100},   // 忠誠
+    {10, true, 78, 100},  // 忠誠
     {12, false, 0x1234, 0x1234},
     {14, false, 0xCAFE, 0xCAFE},
     {16, true, 850, 1000},  // 兵数, to its maximum
     {18, false, 0x5A5A, 0x5A5A},
-    {20, true, 66, 7},     // 士気
+    {20, true, 66, 7},  // 士気
 }};
 constexpr int kFileSize = 4096;
 constexpr int kRecordAt = 3001;  // odd: records are found at any byte
@@ -244,8 +253,7 @@ QString TypedValues(bool after)
 QByteArray SaveImage(bool after)
 {
     QByteArray image(kFileSize, '\0');
-    for (int i = 0; i < kFileSize; ++i)
-        image[i] = static_cast<char>(((i * 7 + 0x35) ^ (i >> 8)) & 0xff);
+    for (int i = 0; i < kFileSize; ++i) image[i] = static_cast<char>(((i * 7 + 0x35) ^ (i >> 8)) & 0xff);
     for (const Word& word : kStatusRecord) {
         const std::uint16_t value = after ? word.after : word.before;
         image[kRecordAt + word.offset] = static_cast<char>(value & 0xff);
@@ -283,9 +291,10 @@ protected:
 
     ToolRun Road(const QStringList& arguments)
     {
-        return RunTool(QStringLiteral("bash"),
-                       QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/installed_road.sh")} + arguments,
-                       env_, dir_.path());
+        return RunTool(
+            QStringLiteral("bash"),
+            QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/installed_road.sh")} + arguments, env_,
+            dir_.path());
     }
 
     QString config_;
@@ -330,11 +339,13 @@ TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
     const QByteArray original = SaveImage(false);
     WriteSave(save, original);
 
-    const ToolRun road = Road({QStringLiteral("change-undo"), Exe(), save, TypedValues(false), TypedValues(true)});
+    const ToolRun road =
+        Road({QStringLiteral("change-undo"), Exe(), save, TypedValues(false), TypedValues(true)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), original) << "the undo put the record's bytes back";
-    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), SaveImage(true)) << "the undo backed up the changed file";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), SaveImage(true))
+        << "the undo backed up the changed file";
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("data/arcsaga-patch/history.sqlite3"))))
         << "the history lives in the user's data folder";
 }
@@ -365,7 +376,8 @@ TEST_F(InstalledOnX, OpensWithTheSaveNamedOnTheCommandLineAndAgainAtTheNextStart
     const ToolRun named = Road({QStringLiteral("preselect"), Exe(), QStringLiteral("avsave03.dat"),
                                 QStringLiteral("saves/avsave03.dat")});
     ASSERT_EQ(named.exitCode, 0) << Describe(named);
-    const QSettings settings(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini"), QSettings::IniFormat);
+    const QSettings settings(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini"),
+                             QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("SOFTWARE/KVT/ARCSAGA_E/Files/LastSave")).toString(), save);
 
     const ToolRun next = Road({QStringLiteral("preselect"), Exe(), QStringLiteral("avsave03.dat")});
@@ -388,12 +400,14 @@ TEST(StartCommand, WithoutADisplaySaysSoAndShowsTheXvfbRunForm)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("ARCSAGA_BUILD_DIR"), QStringLiteral(ARCSAGA_BUILD_DIR));
-    const ToolRun run = RunTool(QStringLiteral("bash"), {QStringLiteral(ARCSAGA_SOURCE_DIR "/scripts/run.sh")}, env);
+    const ToolRun run =
+        RunTool(QStringLiteral("bash"), {QStringLiteral(ARCSAGA_SOURCE_DIR "/scripts/run.sh")}, env);
     ASSERT_TRUE(run.finished) << Describe(run);
     EXPECT_NE(run.exitCode, 0) << "the program cannot start";
     EXPECT_TRUE(run.err.contains(QStringLiteral("No display"))) << Describe(run);
     // The command shown starts this build's program.
-    const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString shown =
+        run.err.section(QStringLiteral("xvfb-run -a "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
     ASSERT_FALSE(shown.isEmpty()) << Describe(run);
     EXPECT_EQ(QFileInfo(QDir(QStringLiteral(ARCSAGA_SOURCE_DIR)).filePath(shown)).canonicalFilePath(),
               QFileInfo(QStringLiteral(ARCSAGA_EXE)).canonicalFilePath())

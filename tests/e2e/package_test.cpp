@@ -29,26 +29,28 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         // dpkg-shlibdeps finds the packages of the libraries; `file` tells CPack which files
         // are programs.
-        for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"})
-            ASSERT_FALSE(Tool(tool).isEmpty());
-        const ToolRun pack = RunTool(QStringLiteral(ARCSAGA_CPACK_COMMAND),
-                                     {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                      QStringLiteral(ARCSAGA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                      dir_.path()},
-                                     QProcessEnvironment::systemEnvironment(), dir_.path(), 5 * kToolTimeoutMs);
+        for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"}) ASSERT_FALSE(Tool(tool).isEmpty());
+        const ToolRun pack = RunTool(
+            QStringLiteral(ARCSAGA_CPACK_COMMAND),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+             QStringLiteral(ARCSAGA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), dir_.path()},
+            QProcessEnvironment::systemEnvironment(), dir_.path(), 5 * kToolTimeoutMs);
         ASSERT_EQ(pack.exitCode, 0) << Describe(pack);
         const ToolRun arch = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")},
                                      QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(arch.exitCode, 0) << Describe(arch);
         architecture_ = arch.out.trimmed();
         // Named as Debian names packages: name_version_architecture.deb.
-        deb_ = dir_.filePath(QStringLiteral("arcsaga-patch_%1_%2.deb").arg(QStringLiteral(ARCSAGA_VERSION), architecture_));
-        ASSERT_TRUE(QFileInfo(deb_).isFile()) << QDir(dir_.path()).entryList().join(QLatin1Char(' ')).toStdString();
+        deb_ = dir_.filePath(
+            QStringLiteral("arcsaga-patch_%1_%2.deb").arg(QStringLiteral(ARCSAGA_VERSION), architecture_));
+        ASSERT_TRUE(QFileInfo(deb_).isFile())
+            << QDir(dir_.path()).entryList().join(QLatin1Char(' ')).toStdString();
     }
 
     ToolRun Deb(const QStringList& arguments) const
     {
-        return RunTool(Tool("dpkg-deb"), arguments + QStringList{deb_}, QProcessEnvironment::systemEnvironment());
+        return RunTool(Tool("dpkg-deb"), arguments + QStringList{deb_},
+                       QProcessEnvironment::systemEnvironment());
     }
 
     QString Field(const char* name) const
@@ -82,8 +84,7 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr)
             exeMode = line.section(QLatin1Char(' '), 0, 0);
     }
     QStringList expected;
-    for (const QString& file : InstalledFiles())
-        expected << QStringLiteral("./usr/") + file;
+    for (const QString& file : InstalledFiles()) expected << QStringLiteral("./usr/") + file;
     files.sort();
     expected.sort();
     EXPECT_EQ(files, expected);
@@ -101,10 +102,12 @@ TEST_F(DebianPackage, DependsOnThePackagesOfTheLibrariesTheProgramLinks)
     EXPECT_FALSE(Field("Maintainer").isEmpty());
     const QString depends = Field("Depends");
     for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"}) {
-        const QRegularExpression entry(QStringLiteral("(^|, )%1 \\(>= [^)]+\\)").arg(QRegularExpression::escape(QString::fromLatin1(library))));
+        const QRegularExpression entry(QStringLiteral("(^|, )%1 \\(>= [^)]+\\)")
+                                           .arg(QRegularExpression::escape(QString::fromLatin1(library))));
         EXPECT_TRUE(entry.match(depends).hasMatch()) << library << " in " << depends.toStdString();
     }
-    EXPECT_TRUE(depends.split(QStringLiteral(", ")).contains(QStringLiteral("qt6-qpa-plugins"))) << depends.toStdString();
+    EXPECT_TRUE(depends.split(QStringLiteral(", ")).contains(QStringLiteral("qt6-qpa-plugins")))
+        << depends.toStdString();
 }
 
 // A machine with only the program's own build dependencies: without GoogleTest and Google
@@ -128,7 +131,8 @@ TEST(ProgramAlone, ConfiguresWithoutGoogleTestAndGoogleBenchmark)
     EXPECT_FALSE(QFileInfo::exists(build.filePath(QStringLiteral("tests")))) << "no tests to build";
     EXPECT_FALSE(QFileInfo::exists(build.filePath(QStringLiteral("bench")))) << "no benchmarks to build";
     EXPECT_TRUE(QFileInfo::exists(build.filePath(QStringLiteral("shell")))) << "the program is";
-    EXPECT_TRUE(QFileInfo::exists(build.filePath(QStringLiteral("CPackConfig.cmake")))) << "and can be packaged";
+    EXPECT_TRUE(QFileInfo::exists(build.filePath(QStringLiteral("CPackConfig.cmake"))))
+        << "and can be packaged";
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ protected:
     // Waits for a visible window whose name matches, and gives it the keyboard focus.
     QString FocusWindow(const QString& nameRegex)
     {
-        const QString ids = XDo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), nameRegex});
+        const QString ids = XDo({QStringLiteral("search"), QStringLiteral("--sync"),
+                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), nameRegex});
         const QString id = ids.section(QLatin1Char('\n'), 0, 0);
         if (!id.isEmpty())
             XDo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
@@ -113,7 +113,8 @@ protected:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < kWaitMs) {
-            if (XDo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), nameRegex})
+            if (XDo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     nameRegex})
                     .isEmpty())
                 return true;
             QThread::msleep(50);
@@ -130,7 +131,8 @@ protected:
     // Answers the usage notes with No (Tab to the buttons, Escape) and waits for the copy to end.
     void RefuseNotes(QProcess& copy)
     {
-        ASSERT_FALSE(FocusWindow(QStringLiteral("^利用上での注意点$")).isEmpty()) << "the usage notes appeared";
+        ASSERT_FALSE(FocusWindow(QStringLiteral("^利用上での注意点$")).isEmpty())
+            << "the usage notes appeared";
         Keys({QStringLiteral("Tab"), QStringLiteral("Escape")});
         ASSERT_TRUE(copy.waitForFinished(kWaitMs)) << "the copy ended after No";
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);

@@ -56,7 +56,8 @@ TEST_F(BackupRestoreTest, SwapsTheFilesInPlaceAndASecondRestoreTakesItBack)
     ASSERT_TRUE(second.Done()) << second.failure.reason;
     EXPECT_EQ(ReadBytes(save), played);
     EXPECT_EQ(ReadBytes(backup), older);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"avsave01.dat", "avsave01.dat.bak", "history.sqlite3"}))
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"avsave01.dat", "avsave01.dat.bak", "history.sqlite3"}))
         << "no temporary file is left";
 }
 

@@ -16,7 +16,8 @@ using testing::SampleEntry;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
-std::vector<TChangeEntry> WithIds(std::vector<TChangeEntry> entries, const std::vector<std::int64_t>& ids) {
+std::vector<TChangeEntry> WithIds(std::vector<TChangeEntry> entries, const std::vector<std::int64_t>& ids)
+{
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].id = ids[i];
     return entries;
 }
@@ -24,7 +25,8 @@ std::vector<TChangeEntry> WithIds(std::vector<TChangeEntry> entries, const std::
 // Catches a field lost or narrowed on the way through SQLite (64-bit identity and offset, the
 // nanoseconds of the time, zero bytes in the blobs, the undone id), entries of one save mixed with
 // another's, and an order other than newest first.
-TEST(ChangeHistoryTest, RecordsEveryFieldAndListsNewestFirstPerSaveAndAll) {
+TEST(ChangeHistoryTest, RecordsEveryFieldAndListsNewestFirstPerSaveAndAll)
+{
     TempFolder folder;
     TChangeHistory history(folder.File("data/arcsaga-patch/history.sqlite3"));
     ASSERT_TRUE(history.IsAvailable()) << history.UnavailableReason();
@@ -67,7 +69,8 @@ TEST(ChangeHistoryTest, RecordsEveryFieldAndListsNewestFirstPerSaveAndAll) {
 
 // Catches a record left in an open transaction or a cache: another connection to the same file,
 // and a history opened after the first is gone, see the entry as soon as Record has returned.
-TEST(ChangeHistoryTest, AnEntryIsInTheFileWhenRecordReturns) {
+TEST(ChangeHistoryTest, AnEntryIsInTheFileWhenRecordReturns)
+{
     TempFolder folder;
     const std::string path = folder.File("history.sqlite3");
     TChangeHistory writer(path);
@@ -96,13 +99,17 @@ struct RefusedCase {
     std::function<void(TChangeEntry&)> spoil;
     const char* reason;  // a part of the failure's text
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedEntryTest : public ::testing::TestWithParam<RefusedCase> {};
 
 // Catches an entry that could never be undone (its bytes cannot be compared or put back, its undo
 // points nowhere) being stored, or a refusal that throws instead of reporting.
-TEST_P(RefusedEntryTest, IsReportedAndNothingIsStored) {
+TEST_P(RefusedEntryTest, IsReportedAndNothingIsStored)
+{
     TempFolder folder;
     TChangeHistory history(folder.File("history.sqlite3"));
     TChangeEntry entry = SampleEntry(folder.File("SAVE.DAT"), 1);
@@ -116,26 +123,28 @@ TEST_P(RefusedEntryTest, IsReportedAndNothingIsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, RefusedEntryTest,
-    ::testing::Values(
-        RefusedCase{"before and after of other lengths", [](TChangeEntry& e) { e.after.push_back(0); },
-                    "differ in length"},
-        RefusedCase{"a relative path", [](TChangeEntry& e) { e.path = "SAVE.DAT"; }, "not absolute"},
-        RefusedCase{"an undo without the undone entry", [](TChangeEntry& e) { e.action = TChangeAction::Undo; },
-                    "names no entry"},
-        RefusedCase{"an undo of an entry that does not exist",
-                    [](TChangeEntry& e) {
-                        e.action = TChangeAction::Undo;
-                        e.undoneId = 42;
-                    },
-                    "FOREIGN KEY constraint failed"}),
+    ::testing::Values(RefusedCase{"before and after of other lengths",
+                                  [](TChangeEntry& e) { e.after.push_back(0); }, "differ in length"},
+                      RefusedCase{"a relative path", [](TChangeEntry& e) { e.path = "SAVE.DAT"; },
+                                  "not absolute"},
+                      RefusedCase{"an undo without the undone entry",
+                                  [](TChangeEntry& e) { e.action = TChangeAction::Undo; }, "names no entry"},
+                      RefusedCase{"an undo of an entry that does not exist",
+                                  [](TChangeEntry& e) {
+                                      e.action = TChangeAction::Undo;
+                                      e.undoneId = 42;
+                                  },
+                                  "FOREIGN KEY constraint failed"}),
     [](const auto& info) {
         std::string name;
-        for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
 
 // Catches UTC shown as local time, the wrong layout, and nanoseconds rounding up to the next second.
-TEST(ChangeHistoryTest, TheLocalDateTimeTextFollowsTheTimeZone) {
+TEST(ChangeHistoryTest, TheLocalDateTimeTextFollowsTheTimeZone)
+{
     const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1797743700)) +
                       std::chrono::nanoseconds(999'999'999);
     {

@@ -21,7 +21,8 @@ namespace arcsaga::testing {
 
 // A change entry whose fields all differ from another's made with a different n, with values
 // beyond 32 bits where the field allows them.
-inline TChangeEntry SampleEntry(const std::string& savePath, int n, const char* kind = "national") {
+inline TChangeEntry SampleEntry(const std::string& savePath, int n, const char* kind = "national")
+{
     TChangeEntry entry;
     entry.when = std::chrono::system_clock::time_point(std::chrono::seconds(1797743700 + n)) +
                  std::chrono::nanoseconds(123456789 + n);
@@ -38,8 +39,10 @@ inline TChangeEntry SampleEntry(const std::string& savePath, int n, const char* 
 // Sets (or with nullptr unsets) an environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
         Apply(value);
     }
     ~ScopedEnv() { Apply(old_ ? old_->c_str() : nullptr); }
@@ -47,7 +50,8 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    void Apply(const char* value) {
+    void Apply(const char* value)
+    {
         if (value) {
             ::setenv(name_.c_str(), value, 1);
         } else {
@@ -63,15 +67,19 @@ private:
 // Runs body in a child process as a plain user: as nobody (uid and gid 65534) when the tests run
 // as root, whom file permissions do not stop, and as the tests' own user otherwise. The body
 // returns the failures it found, "" when none; so does this, adding a throw or a crash.
-inline std::string RunAsPlainUser(const std::function<std::string()>& body) {
+inline std::string RunAsPlainUser(const std::function<std::string()>& body)
+{
     int channel[2];
-    if (::pipe(channel) != 0) return "pipe failed";
+    if (::pipe(channel) != 0)
+        return "pipe failed";
     const pid_t child = ::fork();
-    if (child < 0) return "fork failed";
+    if (child < 0)
+        return "fork failed";
     if (child == 0) {
         ::close(channel[0]);
         std::string failures;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             failures = "cannot become uid 65534";
         } else {
             try {
@@ -83,7 +91,8 @@ inline std::string RunAsPlainUser(const std::function<std::string()>& body) {
         std::size_t written = 0;
         while (written < failures.size()) {
             const ssize_t n = ::write(channel[1], failures.data() + written, failures.size() - written);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             written += static_cast<std::size_t>(n);
         }
         ::_exit(0);
@@ -93,21 +102,25 @@ inline std::string RunAsPlainUser(const std::function<std::string()>& body) {
     char buffer[512];
     ssize_t n;
     while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) failures.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0)
+            failures.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status)) failures += "the child ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status))
+        failures += "the child ended by signal " + std::to_string(WTERMSIG(status));
     return failures;
 }
 
 // Collects failures as text in a child process, where gtest's own checks would go unseen.
 class Failures {
 public:
-    void Expect(bool condition, const std::string& what) {
-        if (!condition) text_ += what + "\n";
+    void Expect(bool condition, const std::string& what)
+    {
+        if (!condition)
+            text_ += what + "\n";
     }
     const std::string& text() const { return text_; }
 

@@ -20,13 +20,17 @@ struct LocationCase {
     const char* home;
     const char* expected;
 };
-void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LocationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DefaultHistoryPathTest : public ::testing::TestWithParam<LocationCase> {};
 
 // Catches XDG_DATA_HOME ignored, a relative or empty one used (the base directory rules say to
 // ignore it), and a history put in the current folder when no home is known.
-TEST_P(DefaultHistoryPathTest, FollowsTheBaseDirectoryRules) {
+TEST_P(DefaultHistoryPathTest, FollowsTheBaseDirectoryRules)
+{
     const LocationCase& c = GetParam();
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
@@ -45,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Catches a store that needs its folder to exist, and one that writes somewhere other than the
 // data folder it was pointed at (a test must never touch the user's own history).
-TEST(DefaultHistoryStoreTest, IsCreatedWithItsFolderInXdgDataHome) {
+TEST(DefaultHistoryStoreTest, IsCreatedWithItsFolderInXdgDataHome)
+{
     TempFolder folder;
     ScopedEnv xdg("XDG_DATA_HOME", folder.path().c_str());
     TChangeHistory history(DefaultHistoryPath());
@@ -56,7 +61,8 @@ TEST(DefaultHistoryStoreTest, IsCreatedWithItsFolderInXdgDataHome) {
 }
 
 // Catches an empty path handed to SQLite, which would quietly open a temporary database.
-TEST(DefaultHistoryStoreTest, WithoutAnyDataFolderIsUnavailable) {
+TEST(DefaultHistoryStoreTest, WithoutAnyDataFolderIsUnavailable)
+{
     TChangeHistory history("");
     EXPECT_FALSE(history.IsAvailable());
     const auto notice = history.TakeNotice();

@@ -23,7 +23,8 @@ using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-void RecordEntries(const std::string& path, int count) {
+void RecordEntries(const std::string& path, int count)
+{
     TChangeHistory history(path);
     for (int n = 0; n < count; ++n) {
         TChangeEntry entry = SampleEntry("/saves/SAVE.DAT", n);
@@ -33,21 +34,27 @@ void RecordEntries(const std::string& path, int count) {
     }
 }
 
-void Garbage(const std::string& path) { WriteBytes(path, testing::Filler(4096)); }
+void Garbage(const std::string& path)
+{
+    WriteBytes(path, testing::Filler(4096));
+}
 
-void TruncatedHistory(const std::string& path) {
+void TruncatedHistory(const std::string& path)
+{
     RecordEntries(path, 100);
     const Bytes whole = ReadBytes(path);
     ASSERT_GT(whole.size(), 16u * 4096) << "the history must span many pages";
     WriteBytes(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
 }
 
-void OtherProgramsDatabase(const std::string& path) {
+void OtherProgramsDatabase(const std::string& path)
+{
     TSqliteDb db(path);
     db.Exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
 }
 
-void TablesThatDoNotFit(const std::string& path) {
+void TablesThatDoNotFit(const std::string& path)
+{
     TSqliteDb db(path);
     db.Exec("CREATE TABLE changes (id INTEGER PRIMARY KEY, note TEXT); PRAGMA user_version = 1");
 }
@@ -56,13 +63,17 @@ struct BadFileCase {
     const char* name;
     void (*make)(const std::string& path);
 };
-void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadHistoryFileTest : public ::testing::TestWithParam<BadFileCase> {};
 
 // Catches a bad history that stops the program or the change, one that is deleted or overwritten
 // instead of kept, a new history that is not usable, and a notice that is lost or given twice.
-TEST_P(BadHistoryFileTest, IsKeptAsideAndANewHistoryStarted) {
+TEST_P(BadHistoryFileTest, IsKeptAsideAndANewHistoryStarted)
+{
     TempFolder folder;
     const std::string path = folder.File("history.sqlite3");
     GetParam().make(path);
@@ -78,7 +89,8 @@ TEST_P(BadHistoryFileTest, IsKeptAsideAndANewHistoryStarted) {
     EXPECT_EQ(notice->movedTo.rfind(path + ".corrupt-", 0), 0u) << notice->movedTo;
     EXPECT_FALSE(history.TakeNotice()) << "the notice is given once";
 
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"history.sqlite3", fs::path(notice->movedTo).filename()}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"history.sqlite3", fs::path(notice->movedTo).filename()}));
     EXPECT_EQ(ReadBytes(notice->movedTo), original) << "the bad file is kept as it was";
 
     EXPECT_TRUE(history.ListAll().value().empty());
@@ -97,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadHistoryFileTest,
 
 // Catches a bad file moved over an earlier one of the same second, and a stale journal left
 // behind, which SQLite would play back into the new history.
-TEST(MoveHistoryAsideTest, TakesTheFirstFreeNameAndTheJournalAlong) {
+TEST(MoveHistoryAsideTest, TakesTheFirstFreeNameAndTheJournalAlong)
+{
     ScopedEnv tz("TZ", "UTC0");
     TempFolder folder;
     const std::string path = folder.File("history.sqlite3");
@@ -127,33 +140,47 @@ struct PlaceCase {
     bool available;
     THistoryNoticeKind notice;
 };
-void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void Nothing(const TempFolder&, const std::string&) {}
-void AHistory(const TempFolder&, const std::string& path) { RecordEntries(path, 1); }
+void AHistory(const TempFolder&, const std::string& path)
+{
+    RecordEntries(path, 1);
+}
 
-void ReadOnlyDataFolder(const TempFolder& folder, const std::string&) {
+void ReadOnlyDataFolder(const TempFolder& folder, const std::string&)
+{
     fs::create_directory(folder.File("data"));
     fs::permissions(folder.File("data"), fs::perms(0555));
 }
 
-void DataFolderIsAFile(const TempFolder& folder, const std::string&) { WriteBytes(folder.File("data"), Bytes{1}); }
+void DataFolderIsAFile(const TempFolder& folder, const std::string&)
+{
+    WriteBytes(folder.File("data"), Bytes{1});
+}
 
-void ReadOnlyHistoryFolder(const TempFolder& folder, const std::string& path) {
+void ReadOnlyHistoryFolder(const TempFolder& folder, const std::string& path)
+{
     fs::permissions(path, fs::perms(0666));
     fs::permissions(folder.File("data/arcsaga-patch"), fs::perms(0555));
 }
 
-void UnreadableHistory(const TempFolder& folder, const std::string& path) {
+void UnreadableHistory(const TempFolder& folder, const std::string& path)
+{
     fs::permissions(path, fs::perms::none);
     fs::permissions(folder.File("data/arcsaga-patch"), fs::perms(0777));
 }
 
 // Gives the test's own user back the rights a case took, so that the folder can be read and removed.
-void Unspoil(const TempFolder& folder) {
+void Unspoil(const TempFolder& folder)
+{
     std::error_code ignored;
     for (const char* name : {"data", "data/arcsaga-patch", "data/arcsaga-patch/history.sqlite3"}) {
-        fs::permissions(folder.File(name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec,
+        fs::permissions(folder.File(name),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec,
                         fs::perm_options::add, ignored);
     }
 }
@@ -163,7 +190,8 @@ class HistoryPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 // Catches a store that throws or crashes into the caller's change where no history can be kept,
 // a failure that is not reported as a value with its reason, a good history moved aside merely
 // because its folder is read-only, and an unreadable one not replaced where it could be.
-TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy) {
+TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy)
+{
     const PlaceCase& c = GetParam();
     TempFolder folder;
     fs::permissions(folder.path(), fs::perms(0755));  // the plain user may pass through
@@ -187,8 +215,9 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy) {
             f.Expect(!history.UnavailableReason().empty(), "a reason");
             const auto recorded = history.Record(SampleEntry("/saves/SAVE.DAT", 7));
             f.Expect(!recorded.ok() && !recorded.error().empty(), "record fails with a reason");
-            f.Expect(!history.List("/saves/SAVE.DAT").ok() && !history.ListAll().ok() && !history.Find(1).ok(),
-                     "reading fails");
+            f.Expect(
+                !history.List("/saves/SAVE.DAT").ok() && !history.ListAll().ok() && !history.Find(1).ok(),
+                "reading fails");
         }
         return f.text();
     });
@@ -202,7 +231,8 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy) {
         std::vector<std::string> asides;
         for (const auto& entry : fs::directory_iterator(folder.File("data/arcsaga-patch"))) {
             const std::string name = entry.path().filename();
-            if (name.rfind("history.sqlite3.corrupt-", 0) == 0) asides.push_back(entry.path());
+            if (name.rfind("history.sqlite3.corrupt-", 0) == 0)
+                asides.push_back(entry.path());
         }
         ASSERT_EQ(asides.size(), 1u);
         fs::permissions(asides[0], fs::perms::owner_read, fs::perm_options::add);
@@ -210,14 +240,16 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, HistoryPlaceTest,
-    ::testing::Values(
-        PlaceCase{"ReadOnlyDataFolder", Nothing, ReadOnlyDataFolder, false, THistoryNoticeKind::Unavailable},
-        PlaceCase{"DataFolderIsAFile", Nothing, DataFolderIsAFile, false, THistoryNoticeKind::Unavailable},
-        PlaceCase{"ReadOnlyHistoryFolder", AHistory, ReadOnlyHistoryFolder, false, THistoryNoticeKind::Unavailable},
-        PlaceCase{"UnreadableHistory", AHistory, UnreadableHistory, true, THistoryNoticeKind::MovedAside}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, HistoryPlaceTest,
+                         ::testing::Values(PlaceCase{"ReadOnlyDataFolder", Nothing, ReadOnlyDataFolder, false,
+                                                     THistoryNoticeKind::Unavailable},
+                                           PlaceCase{"DataFolderIsAFile", Nothing, DataFolderIsAFile, false,
+                                                     THistoryNoticeKind::Unavailable},
+                                           PlaceCase{"ReadOnlyHistoryFolder", AHistory, ReadOnlyHistoryFolder,
+                                                     false, THistoryNoticeKind::Unavailable},
+                                           PlaceCase{"UnreadableHistory", AHistory, UnreadableHistory, true,
+                                                     THistoryNoticeKind::MovedAside}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace arcsaga

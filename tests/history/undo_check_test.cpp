@@ -19,7 +19,10 @@ struct UndoCase {
     Bytes bytes;
     TUndoEligibility expected;
 };
-void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UndoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // The entry every row is checked against: it wrote {1, 2, 3, 4} over {9, 9, 9, 9}.
 const TFileIdentity kWritten{5, 77, 4096};
@@ -30,7 +33,8 @@ class UndoCheckTest : public ::testing::TestWithParam<UndoCase> {};
 // Catches an undo offered over bytes the game wrote since (which it would destroy), offered on a
 // file that replaced the save at its path, refused because the game grew the file, refused for an
 // undo entry (an undo must itself be undoable), and a reason other than the one that applies.
-TEST_P(UndoCheckTest, GivesTheReasonThatApplies) {
+TEST_P(UndoCheckTest, GivesTheReasonThatApplies)
+{
     const UndoCase& c = GetParam();
     TChangeEntry entry;
     entry.path = "/saves/SAVE.DAT";
@@ -40,7 +44,8 @@ TEST_P(UndoCheckTest, GivesTheReasonThatApplies) {
     entry.before = Bytes{9, 9, 9, 9};
     entry.after = kAfter;
     entry.action = c.action;
-    if (c.action == TChangeAction::Undo) entry.undoneId = 1;
+    if (c.action == TChangeAction::Undo)
+        entry.undoneId = 1;
 
     EXPECT_EQ(CheckUndo(entry, TFileNow{c.regularFile, c.file, c.bytes}), c.expected);
 }

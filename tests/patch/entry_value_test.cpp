@@ -14,30 +14,39 @@ struct GoodEntry {
     const char* text;
     int value;
 };
-void PrintTo(const GoodEntry& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
+void PrintTo(const GoodEntry& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\" -> " << c.value;
+}
 
 class EntryValueGoodTest : public ::testing::TestWithParam<GoodEntry> {};
 
-TEST_P(EntryValueGoodTest, Converts) { EXPECT_EQ(EntryValue(GetParam().text), GetParam().value); }
+TEST_P(EntryValueGoodTest, Converts)
+{
+    EXPECT_EQ(EntryValue(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, EntryValueGoodTest,
-    ::testing::Values(GoodEntry{"5  ", 5},          // a masked field's text: digit then blanks
+    ::testing::Values(GoodEntry{"5  ", 5},  // a masked field's text: digit then blanks
                       GoodEntry{"  7", 7}, GoodEntry{"\t12\t", 12}, GoodEntry{" \t 42 \t ", 42},
-                      GoodEntry{"007", 7}, GoodEntry{"0   ", 0}, GoodEntry{"+3", 3},
-                      GoodEntry{"-4", -4}, GoodEntry{"-0", 0}, GoodEntry{"9999", 9999},
-                      GoodEntry{"2147483647", INT_MAX}, GoodEntry{"-2147483648", INT_MIN},
-                      GoodEntry{"00000000000000000000123", 123}));
+                      GoodEntry{"007", 7}, GoodEntry{"0   ", 0}, GoodEntry{"+3", 3}, GoodEntry{"-4", -4},
+                      GoodEntry{"-0", 0}, GoodEntry{"9999", 9999}, GoodEntry{"2147483647", INT_MAX},
+                      GoodEntry{"-2147483648", INT_MIN}, GoodEntry{"00000000000000000000123", 123}));
 
 struct BadEntry {
     const char* text;
     const char* message;  // the trimmed text between the quotes
 };
-void PrintTo(const BadEntry& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const BadEntry& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class EntryValueBadTest : public ::testing::TestWithParam<BadEntry> {};
 
-TEST_P(EntryValueBadTest, FailsWithTheConversionErrorNamingTheTrimmedText) {
+TEST_P(EntryValueBadTest, FailsWithTheConversionErrorNamingTheTrimmedText)
+{
     try {
         const int value = EntryValue(GetParam().text);
         FAIL() << "converted to " << value;
@@ -70,11 +79,15 @@ struct WordCase {
     std::uint16_t word;
     const char* text;
 };
-void PrintTo(const WordCase& c, std::ostream* os) { *os << c.value; }
+void PrintTo(const WordCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
 
 class WordOfValueTest : public ::testing::TestWithParam<WordCase> {};
 
-TEST_P(WordOfValueTest, KeepsTheLow16BitsAndShowsThemUnsigned) {
+TEST_P(WordOfValueTest, KeepsTheLow16BitsAndShowsThemUnsigned)
+{
     EXPECT_EQ(WordOfValue(GetParam().value), GetParam().word);
     EXPECT_EQ(TextOfWord(GetParam().word), GetParam().text);
 }
@@ -82,11 +95,9 @@ TEST_P(WordOfValueTest, KeepsTheLow16BitsAndShowsThemUnsigned) {
 INSTANTIATE_TEST_SUITE_P(Edges, WordOfValueTest,
                          ::testing::Values(WordCase{0, 0, "0"}, WordCase{7, 7, "7"},
                                            WordCase{255, 255, "255"}, WordCase{256, 256, "256"},
-                                           WordCase{32767, 32767, "32767"},
-                                           WordCase{32768, 32768, "32768"},
-                                           WordCase{65535, 65535, "65535"},
-                                           WordCase{65536, 0, "0"}, WordCase{65537, 1, "1"},
-                                           WordCase{-1, 65535, "65535"},
+                                           WordCase{32767, 32767, "32767"}, WordCase{32768, 32768, "32768"},
+                                           WordCase{65535, 65535, "65535"}, WordCase{65536, 0, "0"},
+                                           WordCase{65537, 1, "1"}, WordCase{-1, 65535, "65535"},
                                            WordCase{INT_MIN, 0, "0"}));
 
 }  // namespace

@@ -15,7 +15,8 @@ using testing::Bytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-TEST(FileMapTest, ShowsTheFileAsItIsOnDisk) {
+TEST(FileMapTest, ShowsTheFileAsItIsOnDisk)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     WriteBytes(path, Bytes{1, 2, 3, 4, 5});
@@ -30,7 +31,8 @@ TEST(FileMapTest, ShowsTheFileAsItIsOnDisk) {
     EXPECT_EQ(map.data()[2], 9);
 }
 
-TEST(FileMapTest, AnEmptyFileMapsToNothing) {
+TEST(FileMapTest, AnEmptyFileMapsToNothing)
+{
     TempFolder folder;
     const std::string path = folder.File("empty.dat");
     WriteBytes(path, Bytes{});
@@ -46,7 +48,8 @@ TEST(FileMapTest, AnEmptyFileMapsToNothing) {
 // A file the game shortens while it is read: reading a page it no longer holds throws instead
 // of killing the program with a bus error, and reads afterwards work as before (a fault would
 // crash the program, or leave the handler in place for the rest of the process).
-TEST(FileMapTest, APageTheFileNoLongerHoldsThrowsInsteadOfKillingTheProgram) {
+TEST(FileMapTest, APageTheFileNoLongerHoldsThrowsInsteadOfKillingTheProgram)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     const std::size_t size = 1 << 20;

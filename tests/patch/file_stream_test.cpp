@@ -26,7 +26,8 @@ using testing::TLockWay;
 using testing::WriteBytes;
 
 void ExpectFailure(const std::function<void()>& action, int code, const std::string& path,
-                   const std::string& reason) {
+                   const std::string& reason)
+{
     try {
         action();
         FAIL() << "no error for " << path;
@@ -38,7 +39,8 @@ void ExpectFailure(const std::function<void()>& action, int code, const std::str
     }
 }
 
-TEST(FileStreamTest, ReadsSeeksWritesInPlaceAndKeepsTheLength) {
+TEST(FileStreamTest, ReadsSeeksWritesInPlaceAndKeepsTheLength)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     WriteBytes(path, Bytes{1, 2, 3, 4, 5, 6});
@@ -62,13 +64,14 @@ TEST(FileStreamTest, ReadsSeeksWritesInPlaceAndKeepsTheLength) {
     EXPECT_EQ(StatPath(path).st_ino, inode);
 }
 
-TEST(FileStreamTest, AFileLockedByAnotherOpenerFailsToOpenUntilItIsClosed) {
+TEST(FileStreamTest, AFileLockedByAnotherOpenerFailsToOpenUntilItIsClosed)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     WriteBytes(path, Bytes{0});
     auto holder = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenReadWrite);
-    ExpectFailure([&] { TFileStream second(path, TFileStream::Mode::OpenReadWrite); },
-                  EWOULDBLOCK, path, "locked by another program");
+    ExpectFailure([&] { TFileStream second(path, TFileStream::Mode::OpenReadWrite); }, EWOULDBLOCK, path,
+                  "locked by another program");
     holder->Close();
     EXPECT_NO_THROW(TFileStream(path, TFileStream::Mode::OpenReadWrite));
 }
@@ -78,7 +81,8 @@ class OtherProgramsLockTest : public ::testing::TestWithParam<TLockWay> {};
 // Another program's lock, whichever way it was taken, keeps the file from opening until it is
 // dropped (a fault would let the run write while the game, locking through fcntl or lockf,
 // holds the file).
-TEST_P(OtherProgramsLockTest, KeepsTheFileFromOpeningUntilItIsDropped) {
+TEST_P(OtherProgramsLockTest, KeepsTheFileFromOpeningUntilItIsDropped)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     WriteBytes(path, Bytes{1, 2, 3});
@@ -90,14 +94,18 @@ TEST_P(OtherProgramsLockTest, KeepsTheFileFromOpeningUntilItIsDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OtherProgramsLockTest,
-                         ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock, TLockWay::Lockf),
-                         [](const ::testing::TestParamInfo<TLockWay>& info) { return testing::NameOf(info.param); });
+                         ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock,
+                                           TLockWay::Lockf),
+                         [](const ::testing::TestParamInfo<TLockWay>& info) {
+                             return testing::NameOf(info.param);
+                         });
 
-TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason) {
+TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason)
+{
     TempFolder folder;
     const std::string missing = folder.File("missing.dat");
-    ExpectFailure([&] { TFileStream s(missing, TFileStream::Mode::OpenReadWrite); }, ENOENT,
-                  missing, std::strerror(ENOENT));
+    ExpectFailure([&] { TFileStream s(missing, TFileStream::Mode::OpenReadWrite); }, ENOENT, missing,
+                  std::strerror(ENOENT));
     ExpectFailure([&] { TFileStream s(folder.path(), TFileStream::Mode::OpenReadWrite); }, EISDIR,
                   folder.path(), std::strerror(EISDIR));
     const std::string existing = folder.File("existing.dat");
@@ -109,7 +117,8 @@ TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason) {
 
 // A new file is created as the umask allows; SetPermissions then gives it exactly the bits asked
 // (a fault would leave a backup more or less readable than its save).
-TEST(FileStreamTest, ANewFileTakesTheUmaskAndSetPermissionsGivesExactlyTheBitsAsked) {
+TEST(FileStreamTest, ANewFileTakesTheUmaskAndSetPermissionsGivesExactlyTheBitsAsked)
+{
     TempFolder folder;
     const std::string path = folder.File("new.dat");
     const mode_t previous = ::umask(0077);
@@ -126,7 +135,8 @@ TEST(FileStreamTest, ANewFileTakesTheUmaskAndSetPermissionsGivesExactlyTheBitsAs
     EXPECT_EQ(ReadBytes(path), (Bytes{9, 8, 7}));
 }
 
-TEST(FileStreamTest, AClosedStreamRefusesEveryOperation) {
+TEST(FileStreamTest, AClosedStreamRefusesEveryOperation)
+{
     TempFolder folder;
     const std::string path = folder.File("save.dat");
     WriteBytes(path, Bytes{1, 2});
@@ -143,7 +153,9 @@ TEST(FileStreamTest, AClosedStreamRefusesEveryOperation) {
 // ---- The copy of a file as it is on disk.
 
 // A file of `size` bytes with `data` written at each offset and holes elsewhere.
-void WriteSparse(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, Bytes>>& data) {
+void WriteSparse(const std::string& path, std::int64_t size,
+                 const std::vector<std::pair<std::int64_t, Bytes>>& data)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, size), 0);
@@ -153,16 +165,21 @@ void WriteSparse(const std::string& path, std::int64_t size, const std::vector<s
     ASSERT_EQ(::close(fd), 0);
 }
 
-std::int64_t AllocatedBytes(const std::string& path) { return static_cast<std::int64_t>(StatPath(path).st_blocks) * 512; }
+std::int64_t AllocatedBytes(const std::string& path)
+{
+    return static_cast<std::int64_t>(StatPath(path).st_blocks) * 512;
+}
 
 // A copy holds the source's bytes and length, data where the source has data and holes where
 // it has holes (a fault would fill a sparse save's backup with gigabytes of zeros, or lose the
 // trailing hole's length), whether the kernel copies or, between file systems, reads and writes.
-TEST(FileCopyTest, CopiesTheBytesAndKeepsTheHoles) {
+TEST(FileCopyTest, CopiesTheBytesAndKeepsTheHoles)
+{
     TempFolder folder;
     std::vector<std::string> targets = {folder.path()};
     std::unique_ptr<TempFolder> shm;
-    if (std::filesystem::is_directory("/dev/shm") && StatPath("/dev/shm").st_dev != StatPath(folder.path()).st_dev) {
+    if (std::filesystem::is_directory("/dev/shm") &&
+        StatPath("/dev/shm").st_dev != StatPath(folder.path()).st_dev) {
         shm = std::make_unique<TempFolder>("/dev/shm");
         targets.push_back(shm->path());
     }
@@ -188,7 +205,8 @@ TEST(FileCopyTest, CopiesTheBytesAndKeepsTheHoles) {
     }
 }
 
-TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError) {
+TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError)
+{
     TempFolder folder;
     const std::string source = folder.File("save.dat");
     WriteBytes(source, Bytes(100, 1));
@@ -201,7 +219,8 @@ TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError) {
 
 // A link is followed to the real file and a relative path made absolute, so the backup lies
 // beside the real save (a fault would put it beside the link).
-TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute) {
+TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute)
+{
     TempFolder folder;
     ASSERT_EQ(::mkdir(folder.File("real").c_str(), 0700), 0);
     const std::string real = folder.File("real/save.dat");
@@ -213,7 +232,8 @@ TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute) {
     std::filesystem::current_path(folder.path());
     EXPECT_EQ(RealPathOf("link.dat"), expected);
     std::filesystem::current_path(here);
-    ExpectFailure([&] { RealPathOf(folder.File("missing")); }, ENOENT, folder.File("missing"), std::strerror(ENOENT));
+    ExpectFailure([&] { RealPathOf(folder.File("missing")); }, ENOENT, folder.File("missing"),
+                  std::strerror(ENOENT));
     EXPECT_EQ(FolderOf(expected) + "/" + NameOf(expected), expected);
     EXPECT_EQ(FolderOf("save.dat"), ".");
     EXPECT_EQ(NameOf("save.dat"), "save.dat");
@@ -221,7 +241,8 @@ TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute) {
 
 // A file is removed only when no one holds it locked, and never through a link (a fault would
 // remove a running copy's half-made backup, or a file a link points to).
-TEST(FileSystemTest, RemoveUnlessLockedLeavesLockedFilesAndLinks) {
+TEST(FileSystemTest, RemoveUnlessLockedLeavesLockedFilesAndLinks)
+{
     TempFolder folder;
     const std::string loose = folder.File("loose");
     const std::string held = folder.File("held");
@@ -240,7 +261,8 @@ TEST(FileSystemTest, RemoveUnlessLockedLeavesLockedFilesAndLinks) {
     EXPECT_EQ(ReadBytes(target), Bytes{3});
 }
 
-TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist) {
+TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist)
+{
     TempFolder folder;
     const std::string file = folder.File("save.dat");
     WriteBytes(file, Bytes{});
@@ -250,7 +272,8 @@ TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist) {
     EXPECT_FALSE(IsRegularFile(""));
 }
 
-TEST(FileSystemTest, RenameReplacesTheTargetAndFailuresAreReported) {
+TEST(FileSystemTest, RenameReplacesTheTargetAndFailuresAreReported)
+{
     TempFolder folder;
     const std::string from = folder.File("new");
     const std::string to = folder.File("old");

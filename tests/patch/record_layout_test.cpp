@@ -46,11 +46,15 @@ struct LayoutCase {
     const std::vector<ExpectedField>* expected;
     int length;
 };
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecordLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(RecordLayoutTest, FieldsAreThoseOfTheTableInScreenOrder) {
+TEST_P(RecordLayoutTest, FieldsAreThoseOfTheTableInScreenOrder)
+{
     const TRecordLayout& layout = GetParam().layout();
     const std::vector<ExpectedField>& expected = *GetParam().expected;
     ASSERT_EQ(layout.count(), expected.size());
@@ -67,7 +71,8 @@ TEST_P(RecordLayoutTest, FieldsAreThoseOfTheTableInScreenOrder) {
     EXPECT_EQ(layout.length, GetParam().length);
 }
 
-TEST_P(RecordLayoutTest, RecordEndsWithItsLastWordAndOffsetsAscendEvenly) {
+TEST_P(RecordLayoutTest, RecordEndsWithItsLastWordAndOffsetsAscendEvenly)
+{
     const TRecordLayout& layout = GetParam().layout();
     EXPECT_EQ(layout.length, layout.fields.back().offset + 2);
     int previous = -2;
@@ -79,7 +84,8 @@ TEST_P(RecordLayoutTest, RecordEndsWithItsLastWordAndOffsetsAscendEvenly) {
     }
 }
 
-TEST_P(RecordLayoutTest, EveryValidValueCanBeTypedThroughTheMask) {
+TEST_P(RecordLayoutTest, EveryValidValueCanBeTypedThroughTheMask)
+{
     for (const TFieldRule& field : GetParam().layout().fields) {
         SCOPED_TRACE(field.label);
         // The mask is one required digit '0' then optional digits '9', then ";1; ".
@@ -101,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"Status", &StatusLayout, &kStatus, 22}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-TEST(StatusLayoutTest, TheGameOwnWordsAreNotFields) {
+TEST(StatusLayoutTest, TheGameOwnWordsAreNotFields)
+{
     // The words at 8, 12, 14 and 18 belong to the game: no field may touch them.
     for (const TFieldRule& field : StatusLayout().fields) {
         for (int gameOffset : {8, 12, 14, 18}) EXPECT_NE(field.offset, gameOffset) << field.label;

@@ -11,7 +11,8 @@
 namespace arcsaga {
 namespace {
 
-TEST(RecordWordsTest, WordsAreLittleEndianAndWriteTouchesOnlyTheirTwoBytes) {
+TEST(RecordWordsTest, WordsAreLittleEndianAndWriteTouchesOnlyTheirTwoBytes)
+{
     std::uint8_t image[6] = {0xAA, 0x34, 0x12, 0xFF, 0x00, 0xBB};
     EXPECT_EQ(ReadWord(image, 1), 0x1234);
     EXPECT_EQ(ReadWord(image, 3), 0x00FF);
@@ -20,12 +21,12 @@ TEST(RecordWordsTest, WordsAreLittleEndianAndWriteTouchesOnlyTheirTwoBytes) {
     EXPECT_EQ(std::memcmp(image, expected, sizeof image), 0);
 }
 
-TEST(RecordWordsTest, StatusWordsComeInLayoutOrderSkippingTheGameWords) {
+TEST(RecordWordsTest, StatusWordsComeInLayoutOrderSkippingTheGameWords)
+{
     std::uint8_t image[2 + 22];
     for (std::size_t i = 0; i < sizeof image; ++i) image[i] = static_cast<std::uint8_t>(i);
     // At p = 2 the words start at bytes 2, 4, 6, 8, 12, 18, 22 of the image.
-    const std::vector<std::uint16_t> expected = {0x0302, 0x0504, 0x0706, 0x0908,
-                                                 0x0D0C, 0x1312, 0x1716};
+    const std::vector<std::uint16_t> expected = {0x0302, 0x0504, 0x0706, 0x0908, 0x0D0C, 0x1312, 0x1716};
     EXPECT_EQ(RecordWords(StatusLayout(), image, 2), expected);
     EXPECT_TRUE(Matches(StatusLayout(), image, 2, expected));
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -39,11 +40,14 @@ TEST(RecordWordsTest, StatusWordsComeInLayoutOrderSkippingTheGameWords) {
 // read: any look past the image's end crashes the test.
 class GuardedImage {
 public:
-    explicit GuardedImage(std::size_t size) : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+    explicit GuardedImage(std::size_t size) : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)))
+    {
         void* memory = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
         base_ = static_cast<std::uint8_t*>(memory);
-        if (::mprotect(base_ + page_, page_, PROT_NONE) != 0) throw std::runtime_error("mprotect failed");
+        if (::mprotect(base_ + page_, page_, PROT_NONE) != 0)
+            throw std::runtime_error("mprotect failed");
         data_ = base_ + page_ - size;
     }
     ~GuardedImage() { ::munmap(base_, 2 * page_); }
@@ -59,7 +63,8 @@ class MatchesStopsTest : public ::testing::TestWithParam<std::size_t> {};
 
 // Field k differs; the image holds only fields 0..k, so comparing any later field would read the
 // guard page. Matches must return false having compared no further than field k.
-TEST_P(MatchesStopsTest, AtTheFirstDifferingField) {
+TEST_P(MatchesStopsTest, AtTheFirstDifferingField)
+{
     const TRecordLayout& layout = StatusLayout();
     const std::size_t k = GetParam();
     const auto visible = static_cast<std::size_t>(layout.fields[k].offset + 2);

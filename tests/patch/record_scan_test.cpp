@@ -24,11 +24,15 @@ constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 // The search as the step-by-step algorithm does it: Matches at hi, hi - 1, ..., lo, skipping
 // records that would reach past the end of the image.
 std::optional<std::size_t> ReferenceFind(const TRecordLayout& layout, const std::vector<std::uint8_t>& image,
-                                         std::size_t lo, std::size_t hi, const std::vector<std::uint16_t>& words) {
+                                         std::size_t lo, std::size_t hi,
+                                         const std::vector<std::uint16_t>& words)
+{
     const auto length = static_cast<std::size_t>(layout.length);
-    if (image.size() < length || lo > hi) return std::nullopt;
+    if (image.size() < length || lo > hi)
+        return std::nullopt;
     for (std::size_t q = std::min(hi, image.size() - 1) + 1; q-- > lo;) {
-        if (q + length <= image.size() && Matches(layout, image.data(), q, words)) return q;
+        if (q + length <= image.size() && Matches(layout, image.data(), q, words))
+            return q;
     }
     return std::nullopt;
 }
@@ -36,15 +40,19 @@ std::optional<std::size_t> ReferenceFind(const TRecordLayout& layout, const std:
 // Writes the search words into the fields of a record at p, keeping only the bytes that lie
 // inside the image (a record may be planted so that it reaches past the end).
 void Plant(const TRecordLayout& layout, std::vector<std::uint8_t>& image, std::size_t p,
-           const std::vector<std::uint16_t>& words) {
+           const std::vector<std::uint16_t>& words)
+{
     for (std::size_t i = 0; i < layout.count(); ++i) {
         const std::size_t at = p + static_cast<std::size_t>(layout.fields[i].offset);
-        if (at < image.size()) image[at] = static_cast<std::uint8_t>(words[i] & 0xFF);
-        if (at + 1 < image.size()) image[at + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+        if (at < image.size())
+            image[at] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        if (at + 1 < image.size())
+            image[at + 1] = static_cast<std::uint8_t>(words[i] >> 8);
     }
 }
 
-std::string PathName(TScanPath path) {
+std::string PathName(TScanPath path)
+{
     switch (path) {
     case TScanPath::Scalar: return "Scalar";
     case TScanPath::Sse2: return "Sse2";
@@ -55,7 +63,8 @@ std::string PathName(TScanPath path) {
 
 enum class TLayoutKind { National, Status };
 
-const TRecordLayout& LayoutOf(TLayoutKind kind) {
+const TRecordLayout& LayoutOf(TLayoutKind kind)
+{
     return kind == TLayoutKind::National ? NationalPowerLayout() : StatusLayout();
 }
 
@@ -63,7 +72,8 @@ using TScanParam = std::tuple<TScanPath, TLayoutKind>;
 
 class RecordScanTest : public ::testing::TestWithParam<TScanParam> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!ScanPathSupported(path())) {
             GTEST_SKIP() << PathName(path()) << " is not supported by this processor";
         }
@@ -73,7 +83,8 @@ protected:
     std::size_t length() const { return static_cast<std::size_t>(layout().length); }
 
     // Distinct words that differ in both bytes from one another and from the fill bytes used.
-    std::vector<std::uint16_t> DistinctWords() const {
+    std::vector<std::uint16_t> DistinctWords() const
+    {
         std::vector<std::uint16_t> words;
         for (std::size_t i = 0; i < layout().count(); ++i) {
             words.push_back(static_cast<std::uint16_t>(0x1357 + 0x0202 * i));
@@ -82,8 +93,9 @@ protected:
     }
 
     // Runs the path under test and the reference on the same arguments; both must agree.
-    std::optional<std::size_t> FindBoth(const std::vector<std::uint8_t>& image, std::size_t lo, std::size_t hi,
-                                        const std::vector<std::uint16_t>& words) const {
+    std::optional<std::size_t> FindBoth(const std::vector<std::uint8_t>& image, std::size_t lo,
+                                        std::size_t hi, const std::vector<std::uint16_t>& words) const
+    {
         const auto reference = ReferenceFind(layout(), image, lo, hi, words);
         const auto found = FindLastMatch(layout(), image.data(), image.size(), lo, hi, words, path());
         EXPECT_EQ(found, reference) << "size " << image.size() << " lo " << lo << " hi " << hi;
@@ -97,8 +109,14 @@ struct TPos {
     long long value;
     bool fromTop;
 };
-constexpr TPos At(long long value) { return {value, false}; }
-constexpr TPos FromTop(long long back) { return {back, true}; }
+constexpr TPos At(long long value)
+{
+    return {value, false};
+}
+constexpr TPos FromTop(long long back)
+{
+    return {back, true};
+}
 
 enum class TWords {
     Distinct,       // words unlike the fill: only planted records match
@@ -109,17 +127,18 @@ enum class TWords {
 
 struct TScanCase {
     const char* name;
-    long long size;            // bytes of the image, or beyond one record length (below)
+    long long size;  // bytes of the image, or beyond one record length (below)
     bool sizeBeyondRecord;
     std::uint8_t fill;
     TWords words;
     std::vector<TPos> plants;
     TPos lo;
-    std::optional<TPos> hi;    // nullopt: no upper limit
+    std::optional<TPos> hi;  // nullopt: no upper limit
     std::optional<TPos> expected;
 };
 
-const std::vector<TScanCase>& ScanCases() {
+const std::vector<TScanCase>& ScanCases()
+{
     static const std::vector<TScanCase> cases = {
         {"match at lo", 200, false, 0xAA, TWords::Distinct, {At(40)}, At(40), At(150), At(40)},
         {"match at hi", 200, false, 0xAA, TWords::Distinct, {At(150)}, At(40), At(150), At(150)},
@@ -127,47 +146,169 @@ const std::vector<TScanCase>& ScanCases() {
         {"match just above hi", 200, false, 0xAA, TWords::Distinct, {At(151)}, At(40), At(150), std::nullopt},
         {"lo equals hi at a match", 200, false, 0xAA, TWords::Distinct, {At(77)}, At(77), At(77), At(77)},
         {"match at 0", 200, false, 0xAA, TWords::Distinct, {At(0)}, At(0), std::nullopt, At(0)},
-        {"match ending at the last byte", 200, false, 0xAA, TWords::Distinct, {FromTop(0)}, At(0), std::nullopt,
+        {"match ending at the last byte",
+         200,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(0)},
+         At(0),
+         std::nullopt,
          FromTop(0)},
-        {"hi past the last whole record", 200, false, 0xAA, TWords::Distinct, {FromTop(0)}, At(0), At(199),
+        {"hi past the last whole record",
+         200,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(0)},
+         At(0),
+         At(199),
          FromTop(0)},
-        {"record reaching past the end", 200, false, 0xAA, TWords::Distinct, {FromTop(-1), At(3)}, At(0),
-         std::nullopt, At(3)},
-        {"top of the first block", 300, false, 0xAA, TWords::Distinct, {FromTop(31), FromTop(5)}, At(0),
-         std::nullopt, FromTop(5)},
-        {"block boundary 31", 300, false, 0xAA, TWords::Distinct, {FromTop(31), At(5)}, At(0), std::nullopt,
+        {"record reaching past the end",
+         200,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(-1), At(3)},
+         At(0),
+         std::nullopt,
+         At(3)},
+        {"top of the first block",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(31), FromTop(5)},
+         At(0),
+         std::nullopt,
+         FromTop(5)},
+        {"block boundary 31",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(31), At(5)},
+         At(0),
+         std::nullopt,
          FromTop(31)},
-        {"block boundary 32", 300, false, 0xAA, TWords::Distinct, {FromTop(32), At(5)}, At(0), std::nullopt,
+        {"block boundary 32",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(32), At(5)},
+         At(0),
+         std::nullopt,
          FromTop(32)},
-        {"block boundary 33", 300, false, 0xAA, TWords::Distinct, {FromTop(33), At(5)}, At(0), std::nullopt,
+        {"block boundary 33",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(33), At(5)},
+         At(0),
+         std::nullopt,
          FromTop(33)},
-        {"block boundary 16", 300, false, 0xAA, TWords::Distinct, {FromTop(16)}, At(0), std::nullopt, FromTop(16)},
-        {"block boundary 63", 300, false, 0xAA, TWords::Distinct, {FromTop(63), At(5)}, At(0), std::nullopt,
+        {"block boundary 16",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(16)},
+         At(0),
+         std::nullopt,
+         FromTop(16)},
+        {"block boundary 63",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(63), At(5)},
+         At(0),
+         std::nullopt,
          FromTop(63)},
-        {"block boundary 64", 300, false, 0xAA, TWords::Distinct, {FromTop(64), At(5)}, At(0), std::nullopt,
+        {"block boundary 64",
+         300,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {FromTop(64), At(5)},
+         At(0),
+         std::nullopt,
          FromTop(64)},
-        {"below the last whole block", 100, false, 0xAA, TWords::Distinct, {At(1)}, At(0), std::nullopt, At(1)},
-        {"range smaller than a block", 200, false, 0xAA, TWords::Distinct, {At(40), At(70)}, At(30), At(45),
+        {"below the last whole block",
+         100,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {At(1)},
+         At(0),
+         std::nullopt,
+         At(1)},
+        {"range smaller than a block",
+         200,
+         false,
+         0xAA,
+         TWords::Distinct,
+         {At(40), At(70)},
+         At(30),
+         At(45),
          At(40)},
         {"lo above hi", 200, false, 0xAA, TWords::Distinct, {At(50), At(80)}, At(60), At(50), std::nullopt},
         {"image of one record", 0, true, 0xAA, TWords::Distinct, {At(0)}, At(0), std::nullopt, At(0)},
-        {"image one byte short of a record", -1, true, 0x00, TWords::AllZero, {}, At(0), std::nullopt,
+        {"image one byte short of a record",
+         -1,
+         true,
+         0x00,
+         TWords::AllZero,
+         {},
+         At(0),
+         std::nullopt,
          std::nullopt},
         {"empty image", 0, false, 0x00, TWords::AllZero, {}, At(0), std::nullopt, std::nullopt},
-        {"overlapping matches take the highest", 400, false, 0x00, TWords::AllZero, {}, At(0), std::nullopt,
+        {"overlapping matches take the highest",
+         400,
+         false,
+         0x00,
+         TWords::AllZero,
+         {},
+         At(0),
+         std::nullopt,
          FromTop(0)},
         {"overlapping matches under hi", 400, false, 0x00, TWords::AllZero, {}, At(10), At(123), At(123)},
-        {"first words match everywhere, one record", 4096, false, 0x00, TWords::ZeroButLast, {At(1000)}, At(0),
-         std::nullopt, At(1000)},
-        {"first words match everywhere, none", 4096, false, 0x00, TWords::ZeroButLast, {}, At(0), std::nullopt,
+        {"first words match everywhere, one record",
+         4096,
+         false,
+         0x00,
+         TWords::ZeroButLast,
+         {At(1000)},
+         At(0),
+         std::nullopt,
+         At(1000)},
+        {"first words match everywhere, none",
+         4096,
+         false,
+         0x00,
+         TWords::ZeroButLast,
+         {},
+         At(0),
+         std::nullopt,
          std::nullopt},
-        {"first and last words match everywhere", 4096, false, 0x00, TWords::ZeroButMiddle, {At(2001)}, At(0),
-         std::nullopt, At(2001)},
+        {"first and last words match everywhere",
+         4096,
+         false,
+         0x00,
+         TWords::ZeroButMiddle,
+         {At(2001)},
+         At(0),
+         std::nullopt,
+         At(2001)},
     };
     return cases;
 }
 
-TEST_P(RecordScanTest, HandMadeCasesAgreeWithTheReference) {
+TEST_P(RecordScanTest, HandMadeCasesAgreeWithTheReference)
+{
     for (const TScanCase& c : ScanCases()) {
         SCOPED_TRACE(c.name);
         const auto size = static_cast<std::size_t>(c.size + (c.sizeBeyondRecord ? layout().length : 0));
@@ -205,7 +346,8 @@ TEST_P(RecordScanTest, HandMadeCasesAgreeWithTheReference) {
 
 // The run searches in slices: going down slice by slice must visit the matches in the same
 // order as one pass, whatever the slice length.
-TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder) {
+TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder)
+{
     std::mt19937_64 random(20240611);
     std::vector<std::uint8_t> image(5000);
     for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
@@ -215,7 +357,8 @@ TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder) {
 
     std::vector<std::size_t> expected;
     for (std::size_t p = image.size() - length() + 1; p-- > 0;) {
-        if (Matches(layout(), image.data(), p, words)) expected.push_back(p);
+        if (Matches(layout(), image.data(), p, words))
+            expected.push_back(p);
     }
     ASSERT_FALSE(expected.empty());
 
@@ -242,7 +385,8 @@ TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder) {
 // Random images of a few distinct byte values, so that partial and whole matches are common,
 // with records planted at random places (some reaching past the end), random ranges, and every
 // result compared with the reference.
-TEST_P(RecordScanTest, RandomImagesAgreeWithTheReference) {
+TEST_P(RecordScanTest, RandomImagesAgreeWithTheReference)
+{
     const std::uint64_t seed = 0x5CA11EDULL + static_cast<std::uint64_t>(path()) * 7919 +
                                static_cast<std::uint64_t>(std::get<1>(GetParam()));
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -268,15 +412,18 @@ TEST_P(RecordScanTest, RandomImagesAgreeWithTheReference) {
         const std::size_t lo = below(size + 10);
         const std::size_t hi = below(4) == 0 ? kNoLimit : below(size + 10);
 
-        if (FindBoth(image, lo, hi, words)) ++matched;
-        if (HasFailure()) break;
+        if (FindBoth(image, lo, hi, words))
+            ++matched;
+        if (HasFailure())
+            break;
     }
     // The images are made so that the cases with a match are not rare.
     EXPECT_GT(matched, 300);
 }
 
 // Large random images with one planted record each: whole blocks dominate, as in a real scan.
-TEST_P(RecordScanTest, LargeRandomImagesFindThePlantedRecord) {
+TEST_P(RecordScanTest, LargeRandomImagesFindThePlantedRecord)
+{
     std::mt19937_64 random(77 + static_cast<std::uint64_t>(path()));
     for (int round = 0; round < 20; ++round) {
         std::vector<std::uint8_t> image(100000 + random() % 100000);
@@ -290,7 +437,8 @@ TEST_P(RecordScanTest, LargeRandomImagesFindThePlantedRecord) {
     }
 }
 
-TEST_P(RecordScanTest, WrongNumberOfWordsIsRefused) {
+TEST_P(RecordScanTest, WrongNumberOfWordsIsRefused)
+{
     const std::vector<std::uint8_t> image(64, 0);
     std::vector<std::uint16_t> words(layout().count() - 1, 0);
     EXPECT_THROW(FindLastMatch(layout(), image.data(), image.size(), 0, kNoLimit, words, path()),
@@ -300,14 +448,15 @@ TEST_P(RecordScanTest, WrongNumberOfWordsIsRefused) {
                  std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllPaths, RecordScanTest,
-    ::testing::Combine(::testing::Values(TScanPath::Scalar, TScanPath::Sse2, TScanPath::Avx2),
-                       ::testing::Values(TLayoutKind::National, TLayoutKind::Status)),
-    [](const ::testing::TestParamInfo<TScanParam>& info) {
-        return PathName(std::get<0>(info.param)) +
-               (std::get<1>(info.param) == TLayoutKind::National ? "National" : "Status");
-    });
+INSTANTIATE_TEST_SUITE_P(AllPaths, RecordScanTest,
+                         ::testing::Combine(::testing::Values(TScanPath::Scalar, TScanPath::Sse2,
+                                                              TScanPath::Avx2),
+                                            ::testing::Values(TLayoutKind::National, TLayoutKind::Status)),
+                         [](const ::testing::TestParamInfo<TScanParam>& info) {
+                             return PathName(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == TLayoutKind::National ? "National"
+                                                                                      : "Status");
+                         });
 
 }  // namespace
 }  // namespace arcsaga

@@ -22,18 +22,22 @@ inline const std::vector<int> kNationalValues = {1234, 500, 600, 700};
 inline const std::vector<int> kNewNationalValues = {9999, 0, 999, 1};
 
 // The values a test searches for and changes to, by kind.
-inline const std::vector<int>& SearchValuesOf(const TRecordKind& kind) {
+inline const std::vector<int>& SearchValuesOf(const TRecordKind& kind)
+{
     return &kind == &StatusKind() ? kStatusValues : kNationalValues;
 }
-inline const std::vector<int>& NewValuesOf(const TRecordKind& kind) {
+inline const std::vector<int>& NewValuesOf(const TRecordKind& kind)
+{
     return &kind == &StatusKind() ? kNewStatusValues : kNewNationalValues;
 }
 
-inline std::string Closing(const std::string& message) {
+inline std::string Closing(const std::string& message)
+{
     return "ShowMessage " + message + "|ファイル書き換え処理|Information";
 }
 // The closing message of a failed run: the failure text, the reason's line, the warning icon.
-inline std::string FailedClosing(TFailureKind kind) {
+inline std::string FailedClosing(TFailureKind kind)
+{
     return "ShowMessage 書き換え処理でエラーが発生しました。\n" + std::string(FailureAdvice(kind)) +
            "|ファイル書き換え処理|Warning";
 }
@@ -51,12 +55,14 @@ protected:
 
     // Writes the save file and runs on it, with a plain run or the one given.
     std::optional<TSearchOutcome> RunOn(const TRecordKind& kind, const Bytes& bytes,
-                                        const std::vector<int>& values, TSearchRun* run = nullptr) {
+                                        const std::vector<int>& values, TSearchRun* run = nullptr)
+    {
         WriteBytes(save, bytes);
         return RunAgain(kind, values, run);
     }
     std::optional<TSearchOutcome> RunAgain(const TRecordKind& kind, const std::vector<int>& values,
-                                           TSearchRun* run = nullptr) {
+                                           TSearchRun* run = nullptr)
+    {
         TSearchRun plain(ui);
         TSearchRun& used = run ? *run : plain;
         const std::optional<TSearchOutcome> outcome = used.Run(kind, save, values);
@@ -67,9 +73,7 @@ protected:
     bool BackupExists() const { return IsRegularFile(backup); }
 
     // The closing message of a change: the changed text, then where the backup is.
-    std::string ChangedClosing() const {
-        return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup));
-    }
+    std::string ChangedClosing() const { return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup)); }
 
     // The last run's failure; its reason is printed beside a failed check.
     TRunFailure failure;

@@ -20,12 +20,15 @@ using Bytes = std::vector<std::uint8_t>;
 // A folder of its own for one test (mkdtemp), removed with everything in it at the end.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& parent = std::filesystem::temp_directory_path().string()) {
+    explicit TempFolder(const std::string& parent = std::filesystem::temp_directory_path().string())
+    {
         std::string pattern = parent + "/arcsaga-patch-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed in " + parent);
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed in " + parent);
         path_ = pattern;
     }
-    ~TempFolder() {
+    ~TempFolder()
+    {
         std::error_code ignored;  // a failed clean-up must not hide the test's own result
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -38,7 +41,8 @@ public:
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
     // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const
+    {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {
             names.push_back(entry.path().filename().string());
@@ -51,21 +55,26 @@ private:
     std::string path_;
 };
 
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+inline void WriteBytes(const std::string& path, const Bytes& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
 }
 
-inline Bytes ReadBytes(const std::string& path) {
+inline Bytes ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A file image of size bytes, each byte a repeating pattern that holds no small words
 // (0xE1, 0xE2, ... 0xEF), so that no record is found there by chance.
-inline Bytes Filler(std::size_t size) {
+inline Bytes Filler(std::size_t size)
+{
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(0xE1 + i % 15);
     return bytes;
@@ -73,7 +82,8 @@ inline Bytes Filler(std::size_t size) {
 
 // Puts the values as little-endian words into the layout's fields of the record at pos.
 inline void PutRecord(Bytes& bytes, std::size_t pos, const TRecordLayout& layout,
-                      const std::vector<int>& values) {
+                      const std::vector<int>& values)
+{
     for (std::size_t i = 0; i < layout.count(); ++i) {
         const std::size_t at = pos + static_cast<std::size_t>(layout.fields[i].offset);
         bytes.at(at) = static_cast<std::uint8_t>(values[i] & 0xFF);

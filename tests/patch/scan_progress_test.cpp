@@ -14,11 +14,15 @@ struct PercentCase {
     std::int64_t p;
     int percent;
 };
-void PrintTo(const PercentCase& c, std::ostream* os) { *os << "size " << c.size << " p " << c.p; }
+void PrintTo(const PercentCase& c, std::ostream* os)
+{
+    *os << "size " << c.size << " p " << c.p;
+}
 
 class PercentAtTest : public ::testing::TestWithParam<PercentCase> {};
 
-TEST_P(PercentAtTest, IsOneHundredLessTheTruncatedShare) {
+TEST_P(PercentAtTest, IsOneHundredLessTheTruncatedShare)
+{
     const TScanProgress progress(GetParam().size);
     ASSERT_TRUE(progress.HasPercent());
     EXPECT_EQ(progress.PercentAt(GetParam().p), GetParam().percent);
@@ -33,15 +37,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{30'000'004, 29'999'999, 1},
                       PercentCase{(std::int64_t{1} << 40) + 4, std::int64_t{1} << 39, 50}));
 
-TEST(ScanProgressTest, FilesOfFourBytesOrFewerHaveNoPercentage) {
+TEST(ScanProgressTest, FilesOfFourBytesOrFewerHaveNoPercentage)
+{
     for (std::int64_t size = 0; size <= 4; ++size) EXPECT_FALSE(TScanProgress(size).HasPercent()) << size;
     EXPECT_TRUE(TScanProgress(5).HasPercent());
 }
 
 // floor(p * 100 / (size - 4)), the share whose change moves the percentage.
-std::int64_t Share(std::int64_t size, std::int64_t p) { return (p * 100) / (size - 4); }
+std::int64_t Share(std::int64_t size, std::int64_t p)
+{
+    return (p * 100) / (size - 4);
+}
 
-void ExpectSliceIsMaximalRun(std::int64_t size, std::int64_t p) {
+void ExpectSliceIsMaximalRun(std::int64_t size, std::int64_t p)
+{
     const TScanProgress progress(size);
     const std::int64_t low = progress.SliceLow(p);
     ASSERT_LE(low, p);
@@ -58,17 +67,20 @@ void ExpectSliceIsMaximalRun(std::int64_t size, std::int64_t p) {
     }
 }
 
-TEST(ScanProgressTest, SlicesOfSmallFilesAreTheRunsOfEqualPercentage) {
+TEST(ScanProgressTest, SlicesOfSmallFilesAreTheRunsOfEqualPercentage)
+{
     for (std::int64_t size = 3; size <= 420; ++size) {
         for (std::int64_t p = size - 3; p >= 0; --p) ExpectSliceIsMaximalRun(size, p);
     }
 }
 
-TEST(ScanProgressTest, SlicesOfLargeFilesAreCappedAndStayExact) {
+TEST(ScanProgressTest, SlicesOfLargeFilesAreCappedAndStayExact)
+{
     const std::int64_t size = std::int64_t{10} << 30;  // 10 GiB: a share is about 107 MB
     const std::int64_t d = size - 4;
-    for (std::int64_t p : {size - 3, d, d - 1, d / 2, d / 2 - 12345, std::int64_t{5} << 20,
-                           TScanProgress::kMaxSlice, TScanProgress::kMaxSlice - 1, std::int64_t{1}, std::int64_t{0}}) {
+    for (std::int64_t p :
+         {size - 3, d, d - 1, d / 2, d / 2 - 12345, std::int64_t{5} << 20, TScanProgress::kMaxSlice,
+          TScanProgress::kMaxSlice - 1, std::int64_t{1}, std::int64_t{0}}) {
         ExpectSliceIsMaximalRun(size, p);
     }
     // Walking down a large file slice by slice meets every percentage once, in order.
@@ -79,10 +91,12 @@ TEST(ScanProgressTest, SlicesOfLargeFilesAreCappedAndStayExact) {
     for (std::int64_t p = big - 3; p >= 0;) {
         const std::int64_t low = progress.SliceLow(p);
         p = low - 1;
-        if (p < 0) break;
+        if (p < 0)
+            break;
         const int percent = progress.PercentAt(p);
         ASSERT_GE(percent, last);
-        if (percent != last) ++seen;
+        if (percent != last)
+            ++seen;
         last = percent;
     }
     EXPECT_EQ(last, 100);

@@ -16,7 +16,8 @@ struct OutcomeCase {
     TSearchOutcome outcome;
     const char* message;
 };
-void PrintTo(const OutcomeCase& c, std::ostream* os) {
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
     *os << "failed " << c.flags.failed << " aborted " << c.flags.aborted << " changed " << c.flags.changed
         << " unchanged " << c.flags.unchanged;
 }
@@ -29,7 +30,8 @@ class OutcomeOfTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 // A wrong order would, e.g., report a cancelled change as written, or a change that needed no
 // write as written.
-TEST_P(OutcomeOfTest, TheFirstRowThatAppliesWins) {
+TEST_P(OutcomeOfTest, TheFirstRowThatAppliesWins)
+{
     const OutcomeCase& c = GetParam();
     const TSearchOutcome outcome = OutcomeOf(c.flags);
     EXPECT_EQ(outcome, c.outcome);
@@ -47,18 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{{false, true, true, true}, TSearchOutcome::soAborted, kAborted},
                       OutcomeCase{{false, true, false, false}, TSearchOutcome::soAborted, kAborted},
                       OutcomeCase{{false, false, true, true}, TSearchOutcome::soUnchanged, kUnchanged},
-                      OutcomeCase{{false, false, true, false}, TSearchOutcome::soChanged,
+                      OutcomeCase{{false, false, true, false},
+                                  TSearchOutcome::soChanged,
                                   "書き換え処理は正常に終了しました。"},
-                      OutcomeCase{{false, false, false, false}, TSearchOutcome::soNotFound,
+                      OutcomeCase{{false, false, false, false},
+                                  TSearchOutcome::soNotFound,
                                   "書き換え箇所が見つかりませんでした。"}));
 
 // Every failure kind explains itself with a line of its own: a kind left without one, or two
 // kinds sharing a line by a slip, would tell the user a wrong reason or none.
-TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine) {
+TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine)
+{
     const TFailureKind kinds[] = {
-        TFailureKind::Locked,        TFailureKind::NoPermission,   TFailureKind::OpenFailed,
-        TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,    TFailureKind::BadValue,
-        TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk, TFailureKind::BackupFailed,
+        TFailureKind::Locked,        TFailureKind::NoPermission,     TFailureKind::OpenFailed,
+        TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,      TFailureKind::BadValue,
+        TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk,   TFailureKind::BackupFailed,
         TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
     };
     std::set<std::string> lines;

@@ -22,32 +22,42 @@ using TLog = std::vector<std::string>;
 class RecordingStream : public TFileStream {
 public:
     RecordingStream(const std::string& path, Mode mode, mode_t permissions, std::string role, TLog& log)
-        : TFileStream(path, mode, permissions), role_(std::move(role)), log_(log) {}
-    std::size_t Read(void* buffer, std::size_t count) override {
+        : TFileStream(path, mode, permissions), role_(std::move(role)), log_(log)
+    {
+    }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
         Note("read");
         return TFileStream::Read(buffer, count);
     }
-    std::size_t Write(const void* buffer, std::size_t count) override {
+    std::size_t Write(const void* buffer, std::size_t count) override
+    {
         Note("write");
         return TFileStream::Write(buffer, count);
     }
-    void Flush() override {
+    void Flush() override
+    {
         Note("flush");
         TFileStream::Flush();
     }
-    void Close() override {
-        if (IsOpen()) Note("close");
+    void Close() override
+    {
+        if (IsOpen())
+            Note("close");
         TFileStream::Close();
     }
-    void SetPermissions(mode_t permissions) override {
+    void SetPermissions(mode_t permissions) override
+    {
         Note("permissions");
         TFileStream::SetPermissions(permissions);
     }
-    void SetOwner(uid_t owner, gid_t group) override {
+    void SetOwner(uid_t owner, gid_t group) override
+    {
         Note("owner");
         TFileStream::SetOwner(owner, group);
     }
-    void CopyFrom(const TFileStream& source, std::int64_t size) override {
+    void CopyFrom(const TFileStream& source, std::int64_t size) override
+    {
         Note("copy");
         TFileStream::CopyFrom(source, size);
     }
@@ -62,21 +72,26 @@ private:
 class RecordingRun : public TSearchRun {
 public:
     RecordingRun(TSearchUi& ui, TChangeLog* changeLog, std::string save, TLog& log)
-        : TSearchRun(ui, changeLog), save_(std::move(save)), log_(log) {}
+        : TSearchRun(ui, changeLog), save_(std::move(save)), log_(log)
+    {
+    }
 
 protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override {
+                                            mode_t permissions) override
+    {
         const std::string role = path == save_ ? "save" : "temp";
         log_.push_back("open " + role);
         return std::make_unique<RecordingStream>(path, mode, permissions, role, log_);
     }
-    void Rename(const std::string& from, const std::string& to) override {
+    void Rename(const std::string& from, const std::string& to) override
+    {
         const bool temp = IsBackupTempName(NameOf(save_), NameOf(from));
         log_.push_back("rename " + (temp ? std::string("temp") : NameOf(from)) + " to " + NameOf(to));
         TSearchRun::Rename(from, to);
     }
-    void SyncFolder(const std::string& path) override {
+    void SyncFolder(const std::string& path) override
+    {
         log_.push_back("sync folder of " + NameOf(path));
         TSearchRun::SyncFolder(path);
     }
@@ -90,10 +105,12 @@ private:
 class RecordingChangeLog : public TChangeLog {
 public:
     explicit RecordingChangeLog(TLog& log) : log_(log) {}
-    bool Record(const TWrittenRecord& entry) override {
+    bool Record(const TWrittenRecord& entry) override
+    {
         log_.push_back("history");
         entries.push_back(entry);
-        if (throws) throw std::runtime_error("the history is gone");
+        if (throws)
+            throw std::runtime_error("the history is gone");
         return durable;
     }
     std::vector<TWrittenRecord> entries;
@@ -108,7 +125,8 @@ private:
 class RecordingUi : public ScriptedSearchUi {
 public:
     explicit RecordingUi(TLog& log) : log_(log) {}
-    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override {
+    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
+    {
         log_.push_back("closing message");
         ScriptedSearchUi::ShowMessage(text, caption, icon);
     }
@@ -119,13 +137,15 @@ private:
 
 class WriteOrderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         original = Filler(4096);
         PutRecord(original, 1000, StatusLayout(), kStatusValues);
         WriteBytes(save, original);
         ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     }
-    std::optional<TSearchOutcome> Run() {
+    std::optional<TSearchOutcome> Run()
+    {
         RecordingRun run(ui, &history, RealPathOf(save), log);
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), save, kStatusValues);
         failure = run.LastFailure();
@@ -150,24 +170,23 @@ protected:
 // write; the save's last operation is a flush; the history holds the change before the closing
 // message. A fault in any of these loses the user's save or its backup to a crash at the wrong
 // moment.
-TEST_F(WriteOrderTest, BackupFlushedAndSyncedBeforeTheWriteWhichEndsFlushedAndRecorded) {
+TEST_F(WriteOrderTest, BackupFlushedAndSyncedBeforeTheWriteWhichEndsFlushedAndRecorded)
+{
     ASSERT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
-    EXPECT_EQ(log, (TLog{"open save",
-                         "open temp", "temp permissions", "temp copy", "temp flush", "temp close",
-                         "save read",  // the check before the rename
-                         "rename temp to save.dat.bak", "sync folder of save.dat.bak",
-                         "save read",  // the check right before the write
-                         "save write", "save flush",
-                         "history",
-                         "save close",
-                         "closing message"}));
+    EXPECT_EQ(log,
+              (TLog{"open save", "open temp", "temp permissions", "temp copy", "temp flush", "temp close",
+                    "save read",  // the check before the rename
+                    "rename temp to save.dat.bak", "sync folder of save.dat.bak",
+                    "save read",  // the check right before the write
+                    "save write", "save flush", "history", "save close", "closing message"}));
 }
 
 // What the history is told: the real path, the file's identity, the record's kind, place and
 // bytes before and after, the same as the run's LastChange (a fault would make undo write the
 // wrong bytes, or in the wrong file).
-TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes) {
+TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes)
+{
     ASSERT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
     ASSERT_EQ(history.entries.size(), 1u);
@@ -190,7 +209,8 @@ TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes) {
 
 // A history that cannot keep the entry, by saying so or by throwing, never fails or undoes the
 // change: the closing message is the usual one and LastChangeRecorded tells the screens.
-TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange) {
+TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
+{
     for (const bool throws : {false, true}) {
         SCOPED_TRACE(throws ? "throws" : "returns false");
         WriteBytes(save, original);
@@ -200,7 +220,8 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange) {
 
         EXPECT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
-        EXPECT_EQ(ui.calls.back(), Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak")));
+        EXPECT_EQ(ui.calls.back(),
+                  Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak")));
         EXPECT_FALSE(recorded);
         EXPECT_TRUE(lastChange.has_value());
         Bytes expected = original;
@@ -211,7 +232,8 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange) {
 
 // Only a change that was written is recorded: none after a cancel, after values equal to the
 // record's, or after a change seen on disk.
-TEST_F(WriteOrderTest, NothingIsRecordedWhenNothingWasWritten) {
+TEST_F(WriteOrderTest, NothingIsRecordedWhenNothingWasWritten)
+{
     struct {
         const char* name;
         TPromptResult answer;
@@ -228,7 +250,8 @@ TEST_F(WriteOrderTest, NothingIsRecordedWhenNothingWasWritten) {
         log.clear();
         ui.answers = {c.answer};
         ui.onPrompt = [&](const std::vector<std::uint16_t>&) {
-            if (c.rewriteOnDisk) WriteBytes(save, Filler(4097));
+            if (c.rewriteOnDisk)
+                WriteBytes(save, Filler(4097));
         };
 
         EXPECT_EQ(Run(), c.outcome) << failure.reason;

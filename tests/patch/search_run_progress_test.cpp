@@ -21,8 +21,8 @@ struct SeenProgress {
     std::vector<int> atPrompt;           // bar position at each edit dialog
 };
 
-SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image,
-                              const std::vector<int>& values) {
+SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, const std::vector<int>& values)
+{
     std::vector<std::uint16_t> words;
     for (int v : values) words.push_back(static_cast<std::uint16_t>(v));
     SeenProgress seen;
@@ -36,7 +36,8 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image,
         if (p >= 0 && size - 4 > 0) {
             const int old = bar;
             bar = static_cast<int>(100 - (p * 100) / (size - 4));
-            if (bar != old) seen.repainted.push_back(std::to_string(bar) + " %");
+            if (bar != old)
+                seen.repainted.push_back(std::to_string(bar) + " %");
         }
     }
     return seen;
@@ -44,7 +45,8 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image,
 
 class ProgressTest : public RunFixture {};
 
-TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
+TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
+{
     std::mt19937 random(20240601);
     for (int round = 0; round < 150; ++round) {
         const TRecordKind& kind = RecordKinds()[static_cast<std::size_t>(round) % RecordKinds().size()];
@@ -71,7 +73,8 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows) {
     }
 }
 
-TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange) {
+TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange)
+{
     Bytes bytes = Filler(3000);
     PutRecord(bytes, 1000, NationalPowerLayout(), kNationalValues);
     RunOn(NationalPowerKind(), bytes, kNationalValues);
@@ -98,7 +101,8 @@ TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange) {
     EXPECT_EQ(repaints, 100);
 }
 
-TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits) {
+TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits)
+{
     // A sparse file of zeros: cheap on disk, and p * 100 overflows 32 bits for most positions.
     const std::int64_t size = 22'000'007;
     const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -115,24 +119,28 @@ TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits) {
     EXPECT_EQ(ui.CallsStartingWith("SetProgress").back(), "SetProgress 100");
 }
 
-TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition) {
+TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition)
+{
     const std::size_t size = 5'000'004;  // 50,000 positions per percent
     Bytes bytes(size, 0);
     const std::size_t at = 3'210'000;  // 100 - 64 = 36 %
     PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
 
-    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged) << failure.reason;
+    EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged)
+        << failure.reason;
 
     EXPECT_EQ(ui.progressAtPrompt, std::vector<int>{36});
     EXPECT_EQ(ui.repainted.back(), "100 %") << "a change jumps to 100";
     EXPECT_EQ(ui.repainted.at(ui.repainted.size() - 2), "36 %");
 }
 
-TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered) {
+TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered)
+{
     const std::size_t size = 1'000'004;  // 10,000 positions per percent
     Bytes bytes = Filler(size);
-    for (std::size_t at : {500'000, 500'040, 500'062, 509'000}) PutRecord(bytes, at, StatusLayout(), kStatusValues);
+    for (std::size_t at : {500'000, 500'040, 500'062, 509'000})
+        PutRecord(bytes, at, StatusLayout(), kStatusValues);
 
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
 

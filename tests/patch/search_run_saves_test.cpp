@@ -23,12 +23,16 @@ protected:
     void SetUp() override { ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)}; }
 };
 
-std::int64_t AllocatedBytes(const std::string& path) { return static_cast<std::int64_t>(StatPath(path).st_blocks) * 512; }
+std::int64_t AllocatedBytes(const std::string& path)
+{
+    return static_cast<std::int64_t>(StatPath(path).st_blocks) * 512;
+}
 
 // A sparse save: 16 MiB long, with data only in three 4 KiB blocks, the record in the middle one.
 // After a change the save and its backup still take about as little disk as before (a fault,
 // the whole file written or copied, filled a 3 GiB save with 6 GiB of zeros).
-TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse) {
+TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse)
+{
     const std::int64_t size = 16 << 20;
     const std::int64_t recordAt = (8 << 20) + 1000;
     const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -44,7 +48,8 @@ TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse) {
     ASSERT_EQ(::fsync(fd), 0);
     ASSERT_EQ(::close(fd), 0);
     const std::int64_t before = AllocatedBytes(save);
-    if (before > (1 << 20)) GTEST_SKIP() << "this file system keeps no holes";
+    if (before > (1 << 20))
+        GTEST_SKIP() << "this file system keeps no holes";
 
     ASSERT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
@@ -60,7 +65,8 @@ TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse) {
 // A save reached through a symbolic link: the real file is changed and backed up beside itself,
 // the link stays a link (a fault put the backup beside the link, where renaming it back would
 // replace the link with a plain file).
-TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile) {
+TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile)
+{
     ASSERT_EQ(::mkdir(folder.File("game").c_str(), 0700), 0);
     const std::string real = folder.File("game/save.dat");
     Bytes original = Filler(300);
@@ -85,8 +91,10 @@ TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile) {
 
 // Run as root on a user's save (mode 0600): the backup is the user's, with the save's mode, and
 // the user can read it (a fault left a root-owned backup its user could not open).
-TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
     TempFolder shared("/tmp");  // a folder the unprivileged user can reach
     ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
     const std::string path = shared.File("save.dat");
@@ -97,7 +105,8 @@ TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers) {
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     TSearchRun run(ui);
 
-    ASSERT_EQ(run.Run(StatusKind(), path, kStatusValues), TSearchOutcome::soChanged) << run.LastFailure().reason;
+    ASSERT_EQ(run.Run(StatusKind(), path, kStatusValues), TSearchOutcome::soChanged)
+        << run.LastFailure().reason;
 
     const struct stat st = StatPath(path + ".bak");
     EXPECT_EQ(st.st_uid, 65534u);
@@ -107,7 +116,8 @@ TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
         const int fd = ::open((path + ".bak").c_str(), O_RDONLY | O_CLOEXEC);
         ::_exit(fd >= 0 ? 0 : 1);
     }
@@ -120,22 +130,25 @@ TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers) {
 // A killed run's temporary backup copies are removed by the next run on that save, whatever it
 // ends with; a copy a run still going holds locked, other saves' copies and names that only look
 // alike stay (a fault left 184 MB behind at every kill, or removed a live run's copy).
-TEST_F(SavesTest, AKilledRunsLeftoverCopiesAreRemovedByTheNextRun) {
+TEST_F(SavesTest, AKilledRunsLeftoverCopiesAreRemovedByTheNextRun)
+{
     WriteBytes(save, Filler(200));
-    for (const char* name : {"save.dat.bak.tmp123", "save.dat.bak.tmp0", "save.dat.bak.tmp456", "save.dat.bak.tmp",
-                             "save.dat.bak.tmp12x", "other.dat.bak.tmp7", "save.dat.bak"}) {
+    for (const char* name :
+         {"save.dat.bak.tmp123", "save.dat.bak.tmp0", "save.dat.bak.tmp456", "save.dat.bak.tmp",
+          "save.dat.bak.tmp12x", "other.dat.bak.tmp7", "save.dat.bak"}) {
         WriteBytes(folder.File(name), Bytes(10, 1));
     }
     TFileStream live(folder.File("save.dat.bak.tmp456"), TFileStream::Mode::OpenReadWrite);
 
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
 
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"other.dat.bak.tmp7", "save.dat", "save.dat.bak",
-                                                        "save.dat.bak.tmp", "save.dat.bak.tmp12x",
-                                                        "save.dat.bak.tmp456"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"other.dat.bak.tmp7", "save.dat", "save.dat.bak", "save.dat.bak.tmp",
+                                        "save.dat.bak.tmp12x", "save.dat.bak.tmp456"}));
 }
 
-TEST(BackupTempNameTest, IsTheBackupsNameThenTmpThenDigitsOnly) {
+TEST(BackupTempNameTest, IsTheBackupsNameThenTmpThenDigitsOnly)
+{
     EXPECT_TRUE(IsBackupTempName("save.dat", "save.dat.bak.tmp1"));
     EXPECT_TRUE(IsBackupTempName("save.dat", "save.dat.bak.tmp9876543210"));
     EXPECT_FALSE(IsBackupTempName("save.dat", "save.dat.bak.tmp"));
@@ -152,9 +165,13 @@ TEST(BackupTempNameTest, IsTheBackupsNameThenTmpThenDigitsOnly) {
 class NoPermissionBitsStream : public TFileStream {
 public:
     NoPermissionBitsStream(const std::string& path, Mode mode, mode_t permissions, int code)
-        : TFileStream(path, mode, permissions), code_(code) {}
-    void SetPermissions(mode_t) override {
-        throw EFileStreamError("cannot set the permissions of \"" + path() + "\": " + std::strerror(code_), code_);
+        : TFileStream(path, mode, permissions), code_(code)
+    {
+    }
+    void SetPermissions(mode_t) override
+    {
+        throw EFileStreamError("cannot set the permissions of \"" + path() + "\": " + std::strerror(code_),
+                               code_);
     }
 
 private:
@@ -167,8 +184,10 @@ public:
 
 protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override {
-        if (mode != TFileStream::Mode::CreateNew) return TSearchRun::OpenStream(path, mode, permissions);
+                                            mode_t permissions) override
+    {
+        if (mode != TFileStream::Mode::CreateNew)
+            return TSearchRun::OpenStream(path, mode, permissions);
         return std::make_unique<NoPermissionBitsStream>(path, mode, permissions, code_);
     }
 
@@ -181,7 +200,10 @@ struct PermissionCase {
     int code;
     bool changes;
 };
-void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PermissionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoPermissionBitsTest : public SavesTest, public ::testing::WithParamInterface<PermissionCase> {};
 
@@ -189,7 +211,8 @@ class NoPermissionBitsTest : public SavesTest, public ::testing::WithParamInterf
 // permitted") gets the backup with its own bits and the change is made (a fault refused every
 // change on such a file system); any other failure of fchmod is a failed backup, with nothing
 // written and no copy left.
-TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup) {
+TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
+{
     Bytes original = Filler(300);
     PutRecord(original, 100, StatusLayout(), kStatusValues);
     NoPermissionBitsRun run(ui, GetParam().code);
@@ -210,11 +233,14 @@ TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, NoPermissionBitsTest,
-    ::testing::Values(PermissionCase{"NotImplemented", ENOSYS, true}, PermissionCase{"NotSupported", EOPNOTSUPP, true},
-                      PermissionCase{"NotPermitted", EPERM, true}, PermissionCase{"InputOutputError", EIO, false}),
-    [](const ::testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, NoPermissionBitsTest,
+                         ::testing::Values(PermissionCase{"NotImplemented", ENOSYS, true},
+                                           PermissionCase{"NotSupported", EOPNOTSUPP, true},
+                                           PermissionCase{"NotPermitted", EPERM, true},
+                                           PermissionCase{"InputOutputError", EIO, false}),
+                         [](const ::testing::TestParamInfo<PermissionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace arcsaga

@@ -22,7 +22,8 @@ class SearchRunTest : public RunFixture {};
 // Each reason a run does not start reads differently, and none opens the progress dialog or
 // ends with a closing message (a fault here would tell the user the file is gone when it is a
 // folder, or that a chosen file is missing when none was chosen).
-TEST_F(SearchRunTest, ARunThatCannotStartSaysWhyAndShowsNothingElse) {
+TEST_F(SearchRunTest, ARunThatCannotStartSaysWhyAndShowsNothingElse)
+{
     const std::string fifo = folder.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string missing = "ShowMessage 指定されたファイルが存在しません。\n";
@@ -52,11 +53,15 @@ struct ShortFileCase {
     const TRecordKind* kind;
     std::size_t size;
 };
-void PrintTo(const ShortFileCase& c, std::ostream* os) { *os << c.kind->key << " " << c.size << " bytes"; }
+void PrintTo(const ShortFileCase& c, std::ostream* os)
+{
+    *os << c.kind->key << " " << c.size << " bytes";
+}
 
 class ShortFileTest : public RunFixture, public ::testing::WithParamInterface<ShortFileCase> {};
 
-TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd) {
+TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd)
+{
     const TRecordKind& kind = *GetParam().kind;
     // All zeros with all-zero search values: a record reaching past the end would "match".
     const Bytes zeros(GetParam().size, 0);
@@ -72,17 +77,18 @@ TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd) {
     EXPECT_EQ(failure.kind, TFailureKind::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ShortFileTest,
-    ::testing::Values(ShortFileCase{&StatusKind(), 0}, ShortFileCase{&StatusKind(), 1},
-                      ShortFileCase{&StatusKind(), 2}, ShortFileCase{&StatusKind(), 3},
-                      ShortFileCase{&StatusKind(), 4}, ShortFileCase{&StatusKind(), 5},
-                      ShortFileCase{&StatusKind(), 21}, ShortFileCase{&NationalPowerKind(), 0},
-                      ShortFileCase{&NationalPowerKind(), 3}, ShortFileCase{&NationalPowerKind(), 4},
-                      ShortFileCase{&NationalPowerKind(), 7}),
-    [](const ::testing::TestParamInfo<ShortFileCase>& info) {
-        return std::string(info.param.kind->key) + std::to_string(info.param.size);
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest,
+                         ::testing::Values(ShortFileCase{&StatusKind(), 0}, ShortFileCase{&StatusKind(), 1},
+                                           ShortFileCase{&StatusKind(), 2}, ShortFileCase{&StatusKind(), 3},
+                                           ShortFileCase{&StatusKind(), 4}, ShortFileCase{&StatusKind(), 5},
+                                           ShortFileCase{&StatusKind(), 21},
+                                           ShortFileCase{&NationalPowerKind(), 0},
+                                           ShortFileCase{&NationalPowerKind(), 3},
+                                           ShortFileCase{&NationalPowerKind(), 4},
+                                           ShortFileCase{&NationalPowerKind(), 7}),
+                         [](const ::testing::TestParamInfo<ShortFileCase>& info) {
+                             return std::string(info.param.kind->key) + std::to_string(info.param.size);
+                         });
 
 // ---- Where records are found.
 
@@ -91,13 +97,15 @@ struct EdgeCase {
     std::size_t size;
     std::size_t pos;
 };
-void PrintTo(const EdgeCase& c, std::ostream* os) {
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
     *os << c.kind->key << " record at " << c.pos << " of " << c.size;
 }
 
 class RecordPlaceTest : public RunFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace) {
+TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace)
+{
     const TRecordKind& kind = *GetParam().kind;
     const TRecordLayout& layout = kind.layout;
     const std::vector<int>& values = SearchValuesOf(kind);
@@ -127,17 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.param.pos);
     });
 
-TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder) {
+TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder)
+{
     Bytes bytes = Filler(100);
     PutRecord(bytes, 30, StatusLayout(), {7, 8, 9, 10, 11, 1000, 12});
     RunOn(StatusKind(), bytes, {7, 8, 9, 10, 11, 1000, 12});
-    EXPECT_EQ(ui.CallsStartingWith("PromptMatch"), std::vector<std::string>{"PromptMatch 7,8,9,10,11,1000,12"});
+    EXPECT_EQ(ui.CallsStartingWith("PromptMatch"),
+              std::vector<std::string>{"PromptMatch 7,8,9,10,11,1000,12"});
 }
 
 // The edit dialog is told which match of how many it shows and where the record lies; the
 // count covers matches the walk has not reached yet (a fault would show "1 / 1" for each of
 // three identical dialogs).
-TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition) {
+TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition)
+{
     Bytes bytes = Filler(300);
     for (std::size_t at : {17, 120, 250}) PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
 
@@ -156,7 +167,8 @@ TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition) {
 
 // A file holding a match at every position (zeros searched for zeros) is counted quickly and in
 // slices: the cancel polls run between the slices of the count, before the first dialog.
-TEST_F(SearchRunTest, ACancelDuringTheCountOfAFileOfMatchesEndsTheRunBeforeAnyDialog) {
+TEST_F(SearchRunTest, ACancelDuringTheCountOfAFileOfMatchesEndsTheRunBeforeAnyDialog)
+{
     const std::size_t size = 3 * static_cast<std::size_t>(TScanProgress::kMaxSlice);
     WriteBytes(save, Bytes(size, 0));
     ui.waitingMouse = {false, true};  // the second poll cancels: it comes while counting
@@ -167,14 +179,16 @@ TEST_F(SearchRunTest, ACancelDuringTheCountOfAFileOfMatchesEndsTheRunBeforeAnyDi
     EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
 }
 
-TEST_F(SearchRunTest, SearchValuesAreComparedAsTheirLow16Bits) {
+TEST_F(SearchRunTest, SearchValuesAreComparedAsTheirLow16Bits)
+{
     Bytes bytes = Filler(64);
     PutRecord(bytes, 10, NationalPowerLayout(), {1, 2, 3, 4});
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, {65537, 2, 3, 4}), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 1u);
 }
 
-TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt) {
+TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt)
+{
     Bytes bytes = Filler(300);
     PutRecord(bytes, 40, StatusLayout(), kStatusValues);
     PutRecord(bytes, 200, StatusLayout(), kStatusValues);
@@ -194,7 +208,8 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt) {
 // "変更" with the values the record holds (spaces and leading zeros aside) writes nothing and
 // keeps the older backup: a rewrite here would replace the only backup of the state before an
 // earlier change with the already changed data.
-TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup) {
+TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup)
+{
     Bytes bytes = Filler(120);
     PutRecord(bytes, 60, NationalPowerLayout(), kNationalValues);
     WriteBytes(save, bytes);
@@ -204,7 +219,8 @@ TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup
     ui.answers = {ScriptedSearchUi::Answer(mdChange, {"1234", " 500", "600 ", "0700"})};
     TSearchRun run(ui);
 
-    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soUnchanged) << failure.reason;
+    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soUnchanged)
+        << failure.reason;
 
     EXPECT_EQ(ui.calls.back(), Closing("値に変更がないため、ファイルは書き換えていません。"));
     EXPECT_EQ(ReadBytes(save), bytes);
@@ -212,14 +228,16 @@ TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup
     EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3})) << "the older backup stays";
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
     EXPECT_FALSE(run.LastChange().has_value());
-    EXPECT_EQ(ui.CallsStartingWith("SetProgress 100").size(), 1u) << "the bar still jumps to 100 at the answer";
+    EXPECT_EQ(ui.CallsStartingWith("SetProgress 100").size(), 1u)
+        << "the bar still jumps to 100 at the answer";
 }
 
 // ---- Decisions other than a change.
 
 class DecisionTest : public RunFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         bytes = Filler(200);
         PutRecord(bytes, 20, NationalPowerLayout(), kNationalValues);
         PutRecord(bytes, 150, NationalPowerLayout(), kNationalValues);
@@ -227,7 +245,8 @@ protected:
     Bytes bytes;
 };
 
-TEST_F(DecisionTest, AbortWhichIsAlsoTheTitleBarCloseEndsTheRunAtOnce) {
+TEST_F(DecisionTest, AbortWhichIsAlsoTheTitleBarCloseEndsTheRunAtOnce)
+{
     ui.answers = {ScriptedSearchUi::Answer(2)};
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soAborted);
     EXPECT_EQ(ui.promptedWords.size(), 1u) << "the second match is not offered";
@@ -236,7 +255,8 @@ TEST_F(DecisionTest, AbortWhichIsAlsoTheTitleBarCloseEndsTheRunAtOnce) {
     EXPECT_FALSE(BackupExists());
 }
 
-TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint) {
+TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint)
+{
     for (int result : {0, 3, 4, 6, 7, -1}) {
         SCOPED_TRACE("modal result " + std::to_string(result));
         ui = ScriptedSearchUi();
@@ -250,7 +270,8 @@ TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint) {
     }
 }
 
-TEST_F(DecisionTest, SkippingEveryMatchEndsNotFound) {
+TEST_F(DecisionTest, SkippingEveryMatchEndsNotFound)
+{
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 2u);
     EXPECT_EQ(ui.repaintProgressCount, 2);
@@ -264,11 +285,15 @@ struct BadEditCase {
     std::size_t field;
     const char* text;
 };
-void PrintTo(const BadEditCase& c, std::ostream* os) { *os << "field " << c.field << " \"" << c.text << '"'; }
+void PrintTo(const BadEditCase& c, std::ostream* os)
+{
+    *os << "field " << c.field << " \"" << c.text << '"';
+}
 
 class BadEditTest : public RunFixture, public ::testing::WithParamInterface<BadEditCase> {};
 
-TEST_P(BadEditTest, FailsAndWritesNothing) {
+TEST_P(BadEditTest, FailsAndWritesNothing)
+{
     Bytes bytes = Filler(200);
     PutRecord(bytes, 20, StatusLayout(), kStatusValues);
     PutRecord(bytes, 150, StatusLayout(), kStatusValues);
@@ -285,12 +310,12 @@ TEST_P(BadEditTest, FailsAndWritesNothing) {
     EXPECT_EQ(failure.kind, TFailureKind::BadValue) << failure.reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BadEditTest,
-    ::testing::Values(BadEditCase{0, "abc"}, BadEditCase{3, "   "}, BadEditCase{6, "9 9"},
-                      BadEditCase{0, "101"}, BadEditCase{5, "1001"}, BadEditCase{6, "-1"},
-                      // 65536 would store as the word 0, which is in range.
-                      BadEditCase{4, "65536"}));
+INSTANTIATE_TEST_SUITE_P(Texts, BadEditTest,
+                         ::testing::Values(BadEditCase{0, "abc"}, BadEditCase{3, "   "},
+                                           BadEditCase{6, "9 9"}, BadEditCase{0, "101"},
+                                           BadEditCase{5, "1001"}, BadEditCase{6, "-1"},
+                                           // 65536 would store as the word 0, which is in range.
+                                           BadEditCase{4, "65536"}));
 
 // ---- Cancel presses.
 
@@ -301,13 +326,18 @@ struct CancelCase {
     TSearchOutcome outcome;
     bool fourByteFile = false;  // no candidate, no percentage: the first poll still counts
 };
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CancelTest : public RunFixture, public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll) {
+TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll)
+{
     Bytes bytes = GetParam().fourByteFile ? Bytes(4, 0) : Filler(100);
-    if (!GetParam().fourByteFile) PutRecord(bytes, 10, NationalPowerLayout(), kNationalValues);  // far from the end
+    if (!GetParam().fourByteFile)
+        PutRecord(bytes, 10, NationalPowerLayout(), kNationalValues);  // far from the end
     const std::vector<int> values = GetParam().fourByteFile ? std::vector<int>{0, 0, 0, 0} : kNationalValues;
     ui.waitingMouse = GetParam().mouse;
     ui.waitingKeys = GetParam().keys;
@@ -322,7 +352,8 @@ TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll) {
     const bool aborted = GetParam().outcome == TSearchOutcome::soAborted;
     EXPECT_EQ(ui.promptedWords.size(), aborted || GetParam().fourByteFile ? 0u : 1u);
     EXPECT_EQ(ReadBytes(save), bytes);
-    EXPECT_EQ(ui.calls.back(), Closing(aborted ? kAbortedMessage : kNotFoundMessage + "\n" + SkippedMatchesLine(1)));
+    EXPECT_EQ(ui.calls.back(),
+              Closing(aborted ? kAbortedMessage : kNotFoundMessage + "\n" + SkippedMatchesLine(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"MouseOnAFourByteFile", {true}, {}, TSearchOutcome::soAborted, true}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten) {
+TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
+{
     Bytes bytes = Filler(100);
     PutRecord(bytes, 50, StatusLayout(), kStatusValues);
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
@@ -350,7 +382,8 @@ TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
 
 // ---- The status words of the game and the bytes around a record.
 
-TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecord) {
+TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecord)
+{
     Bytes bytes = Filler(97);
     const std::size_t at = 41;  // odd: words need not be aligned
     PutRecord(bytes, at, StatusLayout(), kStatusValues);
@@ -380,7 +413,8 @@ TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecor
 
 // ---- The order of the closing steps.
 
-TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports) {
+TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports)
+{
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
     Bytes expected = bytes;
@@ -404,7 +438,8 @@ TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports) {
                                               "DestroyProgress", ChangedClosing()}));
 }
 
-TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosingMessage) {
+TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosingMessage)
+{
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
     ui.failCreateProgress = true;
@@ -413,7 +448,8 @@ TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosing
     EXPECT_EQ(ReadBytes(save), bytes);
 }
 
-TEST_F(SearchRunTest, AFailureToHideTheDialogAfterAGoodWriteIsStillAFailure) {
+TEST_F(SearchRunTest, AFailureToHideTheDialogAfterAGoodWriteIsStillAFailure)
+{
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
@@ -430,7 +466,8 @@ TEST_F(SearchRunTest, AFailureToHideTheDialogAfterAGoodWriteIsStillAFailure) {
     EXPECT_EQ(failure.kind, TFailureKind::CloseFailed);
 }
 
-TEST_F(SearchRunTest, ARunNeedsOneSearchValuePerField) {
+TEST_F(SearchRunTest, ARunNeedsOneSearchValuePerField)
+{
     WriteBytes(save, Filler(64));
     TSearchRun run(ui);
     EXPECT_THROW(run.Run(StatusKind(), save, kNationalValues), std::invalid_argument);

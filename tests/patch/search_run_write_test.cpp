@@ -21,7 +21,8 @@ using namespace testing;
 
 class SafeWriteTest : public RunFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         original = Filler(500);
         PutRecord(original, 123, StatusLayout(), kStatusValues);
         patched = original;
@@ -32,7 +33,8 @@ protected:
     Bytes patched;
 };
 
-TEST_F(SafeWriteTest, TheBackupHoldsTheOriginalBytesWithTheOriginalPermissions) {
+TEST_F(SafeWriteTest, TheBackupHoldsTheOriginalBytesWithTheOriginalPermissions)
+{
     WriteBytes(save, original);
     ASSERT_EQ(::chmod(save.c_str(), 0640), 0);
     WriteBytes(backup, Bytes{1, 2, 3});  // an older backup, to be replaced
@@ -53,7 +55,8 @@ TEST_F(SafeWriteTest, TheBackupHoldsTheOriginalBytesWithTheOriginalPermissions) 
         << "no temporary file is left behind";
 }
 
-TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead) {
+TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead)
+{
     WriteBytes(save, original);
     TFileStream holder(save, TFileStream::Mode::OpenReadWrite);
 
@@ -69,7 +72,8 @@ TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead) {
 
 // A save another program holds through fcntl or lockf (as many games do) fails as locked, with
 // nothing read or written (a fault would change a file the game is writing).
-TEST_F(SafeWriteTest, AFileLockedThroughLockfByAnotherProgramFailsAsLocked) {
+TEST_F(SafeWriteTest, AFileLockedThroughLockfByAnotherProgramFailsAsLocked)
+{
     WriteBytes(save, original);
     THeldLock lock(save, TLockWay::Lockf);
 
@@ -83,7 +87,8 @@ TEST_F(SafeWriteTest, AFileLockedThroughLockfByAnotherProgramFailsAsLocked) {
 
 // Runs on a file its user may not write. Root may write any file, so as root the run goes to a
 // child process that takes an unprivileged user's identity first.
-TEST_F(SafeWriteTest, AReadOnlyFileFails) {
+TEST_F(SafeWriteTest, AReadOnlyFileFails)
+{
     TempFolder shared("/tmp");  // a folder the unprivileged user can reach
     ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
     const std::string path = shared.File("save.dat");
@@ -95,8 +100,10 @@ TEST_F(SafeWriteTest, AReadOnlyFileFails) {
         childUi.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
         TSearchRun run(childUi);
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), path, kStatusValues);
-        if (!outcome) return 90;
-        if (run.LastFailure().kind != TFailureKind::NoPermission) return 91;
+        if (!outcome)
+            return 90;
+        if (run.LastFailure().kind != TFailureKind::NoPermission)
+            return 91;
         return 10 + static_cast<int>(*outcome);
     };
     int code;
@@ -104,7 +111,8 @@ TEST_F(SafeWriteTest, AReadOnlyFileFails) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(92);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(92);
             ::_exit(runOnce());
         }
         int status = 0;
@@ -120,26 +128,32 @@ TEST_F(SafeWriteTest, AReadOnlyFileFails) {
     EXPECT_FALSE(IsRegularFile(path + ".bak"));
 }
 
-void SetModified(const std::string& path, const timespec& when) {
+void SetModified(const std::string& path, const timespec& when)
+{
     const timespec times[2] = {when, when};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat");
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("utimensat");
 }
 
 // Writes bytes at pos in place, as a game saving part of its file would.
-void WriteInPlace(const std::string& path, std::size_t pos, const Bytes& bytes) {
+void WriteInPlace(const std::string& path, std::size_t pos, const Bytes& bytes)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("open " + path);
+    if (fd < 0)
+        throw std::runtime_error("open " + path);
     const bool written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(pos)) ==
                          static_cast<ssize_t>(bytes.size());
     ::close(fd);
-    if (!written) throw std::runtime_error("pwrite " + path);
+    if (!written)
+        throw std::runtime_error("pwrite " + path);
 }
 
 // The game rewrites bytes outside the record while the edit dialog is up, in a way no check can
 // see (same size, the time stamp put back): only the record is written, so every byte the game
 // wrote survives, and the backup holds the file as it was when the change was made (a fault, the
 // whole image written back, would undo the game's save).
-TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive) {
+TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive)
+{
     Bytes game = Filler(1 << 20);
     const std::size_t at = 700'001;
     PutRecord(game, at, StatusLayout(), kStatusValues);
@@ -164,7 +178,8 @@ TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive) {
 
 // The game shortens the save while the scan reads it: the pages no longer in the file end the
 // run as a failed read, with nothing written (a fault would kill the program with a bus error).
-TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingTheProgram) {
+TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingTheProgram)
+{
     Bytes bytes = Filler(8 << 20);
     PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
     ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
@@ -183,9 +198,13 @@ TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingThe
 class FailingWriteStream : public TFileStream {
 public:
     FailingWriteStream(const std::string& path, Mode mode, mode_t permissions, int failures)
-        : TFileStream(path, mode, permissions), failures_(failures) {}
-    std::size_t Write(const void* buffer, std::size_t count) override {
-        if (failures_ == 0) return TFileStream::Write(buffer, count);
+        : TFileStream(path, mode, permissions), failures_(failures)
+    {
+    }
+    std::size_t Write(const void* buffer, std::size_t count) override
+    {
+        if (failures_ == 0)
+            return TFileStream::Write(buffer, count);
         --failures_;
         TFileStream::Write(buffer, count / 2);
         throw EFileStreamError("cannot write \"" + path() + "\": " + std::strerror(ENOSPC), ENOSPC);
@@ -201,8 +220,10 @@ public:
 
 protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override {
-        if (mode != TFileStream::Mode::OpenReadWrite) return TSearchRun::OpenStream(path, mode, permissions);
+                                            mode_t permissions) override
+    {
+        if (mode != TFileStream::Mode::OpenReadWrite)
+            return TSearchRun::OpenStream(path, mode, permissions);
         return std::make_unique<FailingWriteStream>(path, mode, permissions, failures_);
     }
 
@@ -218,11 +239,15 @@ struct FailingWriteCase {
     TFailureKind kind;
     bool originalInPlace;
 };
-void PrintTo(const FailingWriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailingWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FailingWriteTest : public SafeWriteTest, public ::testing::WithParamInterface<FailingWriteCase> {};
 
-TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack) {
+TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
+{
     FailingWriteRun run(ui, GetParam().failures);
     EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues, &run), TSearchOutcome::soFailed);
 
@@ -241,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingWriteCase{"UndoFailsToo", 2, TFailureKind::WriteNotRestored, false}),
     [](const ::testing::TestParamInfo<FailingWriteCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SafeWriteTest, NoBackupMeansNoWrite) {
+TEST_F(SafeWriteTest, NoBackupMeansNoWrite)
+{
     // A folder in the backup's place, with something in it: the backup cannot be renamed there.
     ASSERT_EQ(::mkdir(backup.c_str(), 0755), 0);
     WriteBytes(backup + "/keep", Bytes{5});
@@ -263,16 +289,21 @@ struct ChangeOnDiskCase {
     Bytes (*rewrite)(const std::string& path, const Bytes& original);
     TFailureKind kind;
 };
-void PrintTo(const ChangeOnDiskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeOnDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-Bytes AppendAByte(const std::string& path, const Bytes& original) {
+Bytes AppendAByte(const std::string& path, const Bytes& original)
+{
     Bytes newer = original;
     newer.push_back(0x42);
     WriteBytes(path, newer);
     return newer;
 }
 
-Bytes ChangeTheRecordKeepingTheTime(const std::string& path, const Bytes& original) {
+Bytes ChangeTheRecordKeepingTheTime(const std::string& path, const Bytes& original)
+{
     const timespec when = StatPath(path).st_mtim;
     Bytes newer = original;
     newer[123 + 16] = 0x01;  // the troop word
@@ -281,7 +312,8 @@ Bytes ChangeTheRecordKeepingTheTime(const std::string& path, const Bytes& origin
     return newer;
 }
 
-Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original) {
+Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original)
+{
     timespec when = StatPath(path).st_mtim;
     when.tv_sec += 1;
     Bytes newer = original;
@@ -293,7 +325,8 @@ Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original) {
 
 // The check a file system of fine time stamps allows: the second is the same, the nanoseconds
 // are not.
-Bytes ChangeAnotherByteInTheSameSecond(const std::string& path, const Bytes& original) {
+Bytes ChangeAnotherByteInTheSameSecond(const std::string& path, const Bytes& original)
+{
     timespec when = StatPath(path).st_mtim;
     when.tv_nsec = when.tv_nsec == 999'999'999 ? when.tv_nsec - 1 : when.tv_nsec + 1;
     Bytes newer = original;
@@ -303,7 +336,8 @@ Bytes ChangeAnotherByteInTheSameSecond(const std::string& path, const Bytes& ori
     return newer;
 }
 
-Bytes ReplaceWithACopy(const std::string& path, const Bytes& original) {
+Bytes ReplaceWithACopy(const std::string& path, const Bytes& original)
+{
     const timespec when = StatPath(path).st_mtim;
     const std::string temp = path + ".new";
     WriteBytes(temp, original);
@@ -316,7 +350,8 @@ class ChangeOnDiskTest : public SafeWriteTest, public ::testing::WithParamInterf
 
 // The change is seen after the new backup is made and before it replaces the older one: the
 // newer file and the older backup both stay, and no temporary copy is left.
-TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAndTheOlderBackupAlone) {
+TEST_P(ChangeOnDiskTest, FailsAndLeavesTheNewerFileAndTheOlderBackupAlone)
+{
     Bytes newer;
     ui.onPrompt = [&](const std::vector<std::uint16_t>&) { newer = GetParam().rewrite(save, original); };
     WriteBytes(backup, Bytes{1, 2, 3});
@@ -335,9 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangeOnDiskCase{"Grown", &AppendAByte, TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"RecordChangedSameTime", &ChangeTheRecordKeepingTheTime,
                                        TFailureKind::ChangedOnDisk},
-                      ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater, TFailureKind::ChangedOnDisk},
-                      ChangeOnDiskCase{"OtherByteSameSecondOtherNanoseconds", &ChangeAnotherByteInTheSameSecond,
+                      ChangeOnDiskCase{"OtherByteLater", &ChangeAnotherByteLater,
                                        TFailureKind::ChangedOnDisk},
+                      ChangeOnDiskCase{"OtherByteSameSecondOtherNanoseconds",
+                                       &ChangeAnotherByteInTheSameSecond, TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, TFailureKind::ReplacedOnDisk}),
     [](const ::testing::TestParamInfo<ChangeOnDiskCase>& info) { return std::string(info.param.name); });
 

@@ -18,7 +18,8 @@ struct ValidateCase {
     bool ok;
     const char* message;  // shown when not ok
 };
-void PrintTo(const ValidateCase& c, std::ostream* os) {
+void PrintTo(const ValidateCase& c, std::ostream* os)
+{
     *os << c.layout << " field " << c.field << " \"" << c.entry << '"';
 }
 
@@ -27,13 +28,15 @@ const char* const k999 = "値が無効です。有効値は（0～999）です�
 const char* const k1000 = "値が無効です。有効値は（0～1000）です。";
 const char* const k9999 = "値が無効です。有効値は（0～9999）です。";
 
-const TRecordLayout& LayoutNamed(const std::string& name) {
+const TRecordLayout& LayoutNamed(const std::string& name)
+{
     return name == "national" ? NationalPowerLayout() : StatusLayout();
 }
 
 class ValidateTest : public ::testing::TestWithParam<ValidateCase> {};
 
-TEST_P(ValidateTest, AcceptsZeroToMaximumOnly) {
+TEST_P(ValidateTest, AcceptsZeroToMaximumOnly)
+{
     const ValidateCase& c = GetParam();
     const TFieldRule& rule = LayoutNamed(c.layout).fields.at(c.field);
     const TValidation result = Validate(rule, c.entry);
@@ -56,24 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValidateCase{"national", 0, "0  ", true, ""}, ValidateCase{"national", 0, "999", true, ""},
         ValidateCase{"national", 0, "1000", true, ""}, ValidateCase{"national", 0, "9999", true, ""},
-        ValidateCase{"national", 0, "10000", false, k9999},
-        ValidateCase{"national", 0, "-1", false, k9999},
+        ValidateCase{"national", 0, "10000", false, k9999}, ValidateCase{"national", 0, "-1", false, k9999},
         ValidateCase{"national", 1, "999", true, ""}, ValidateCase{"national", 1, "1000", false, k999},
         ValidateCase{"national", 2, "999", true, ""}, ValidateCase{"national", 2, "1000", false, k999},
         ValidateCase{"national", 3, "999", true, ""}, ValidateCase{"national", 3, "1000", false, k999},
-        ValidateCase{"national", 3, "-1", false, k999},
-        ValidateCase{"status", 0, "100", true, ""}, ValidateCase{"status", 0, "101", false, k100},
-        ValidateCase{"status", 1, "101", false, k100}, ValidateCase{"status", 2, "101", false, k100},
-        ValidateCase{"status", 3, "101", false, k100}, ValidateCase{"status", 4, "100", true, ""},
-        ValidateCase{"status", 4, "101", false, k100}, ValidateCase{"status", 5, "100", true, ""},
-        ValidateCase{"status", 5, "1000", true, ""}, ValidateCase{"status", 5, "1001", false, k1000},
-        ValidateCase{"status", 5, "-1", false, k1000}, ValidateCase{"status", 6, "0", true, ""},
-        ValidateCase{"status", 6, "101", false, k100},
+        ValidateCase{"national", 3, "-1", false, k999}, ValidateCase{"status", 0, "100", true, ""},
+        ValidateCase{"status", 0, "101", false, k100}, ValidateCase{"status", 1, "101", false, k100},
+        ValidateCase{"status", 2, "101", false, k100}, ValidateCase{"status", 3, "101", false, k100},
+        ValidateCase{"status", 4, "100", true, ""}, ValidateCase{"status", 4, "101", false, k100},
+        ValidateCase{"status", 5, "100", true, ""}, ValidateCase{"status", 5, "1000", true, ""},
+        ValidateCase{"status", 5, "1001", false, k1000}, ValidateCase{"status", 5, "-1", false, k1000},
+        ValidateCase{"status", 6, "0", true, ""}, ValidateCase{"status", 6, "101", false, k100},
         // A value whose low 16 bits would be in range is still refused.
-        ValidateCase{"status", 0, "65536", false, k100},
-        ValidateCase{"status", 0, "-65536", false, k100}));
+        ValidateCase{"status", 0, "65536", false, k100}, ValidateCase{"status", 0, "-65536", false, k100}));
 
-TEST(ValidateConversionTest, AnEntryThatIsNoIntegerRaisesTheConversionError) {
+TEST(ValidateConversionTest, AnEntryThatIsNoIntegerRaisesTheConversionError)
+{
     const TFieldRule& rule = StatusLayout().fields[0];
     EXPECT_THROW(Validate(rule, "   "), EConvertError);
     EXPECT_THROW(CheckedValue(rule, "1a"), EConvertError);

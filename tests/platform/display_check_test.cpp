@@ -48,19 +48,19 @@ struct DisplayCase {
 // refuses to start where Qt would have shown the windows.
 const DisplayCase kCases[] = {
     {nullptr, nullptr, nullptr, false},
-    {nullptr, "", "", false},                 // set but empty is not set
+    {nullptr, "", "", false},  // set but empty is not set
     {nullptr, ":0", nullptr, true},
     {nullptr, nullptr, "wayland-0", true},
     {"", nullptr, nullptr, false},
-    {"offscreen", nullptr, nullptr, true},    // needs no display server
+    {"offscreen", nullptr, nullptr, true},  // needs no display server
     {"minimal", nullptr, nullptr, true},
     {"xcb", nullptr, nullptr, false},
-    {"xcb", nullptr, "wayland-0", false},     // X11 asked for, only Wayland there
+    {"xcb", nullptr, "wayland-0", false},  // X11 asked for, only Wayland there
     {"xcb", ":1", nullptr, true},
-    {"xcb:nomitshm", ":1", nullptr, true},    // the plug-in's own options after a colon
+    {"xcb:nomitshm", ":1", nullptr, true},  // the plug-in's own options after a colon
     {"wayland", ":0", nullptr, false},
     {"wayland-egl", nullptr, "wayland-0", true},
-    {"wayland;xcb", ":0", nullptr, true},     // Qt tries the list in order
+    {"wayland;xcb", ":0", nullptr, true},  // Qt tries the list in order
     {"wayland;xcb", nullptr, nullptr, false},
 };
 
@@ -68,8 +68,8 @@ TEST(DisplayCheck, TellsWhetherThePlatformHasADisplay)
 {
     for (const DisplayCase& c : kCases) {
         SCOPED_TRACE(::testing::Message() << "QT_QPA_PLATFORM=" << (c.platform ? c.platform : "(unset)")
-                                        << " DISPLAY=" << (c.display ? c.display : "(unset)")
-                                        << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)"));
+                                          << " DISPLAY=" << (c.display ? c.display : "(unset)")
+                                          << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)"));
         const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
         const ScopedVariable display("DISPLAY", c.display);
         const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);

@@ -44,7 +44,12 @@ TEST(FormClosing, EachWayGivesItsResultAndRunsFormCloseOnce)
         {"title bar", [](TestForm& f) { f.windowHandle()->close(); }, mrCancel},
         {"close()", [](TestForm& f) { f.close(); }, mrCancel},
         {"reject()", [](TestForm& f) { f.reject(); }, mrCancel},
-        {"result set twice", [](TestForm& f) { f.SetModalResult(mrYes); f.SetModalResult(mrNo); }, mrYes},
+        {"result set twice",
+         [](TestForm& f) {
+             f.SetModalResult(mrYes);
+             f.SetModalResult(mrNo);
+         },
+         mrYes},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,11 +63,11 @@ TEST(FormClosing, EachWayGivesItsResultAndRunsFormCloseOnce)
 
 struct KeyCase {
     const char* name;
-    const char* focus;        // objectName of the widget given the focus
+    const char* focus;  // objectName of the widget given the focus
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     std::function<void(TestForm&)> prepare;
-    int result;               // kStayedOpen: the key closed nothing
+    int result;  // kStayedOpen: the key closed nothing
 };
 
 TEST(FormKeys, EnterAndEscapeAsTheFormHandlesThem)
@@ -75,7 +80,8 @@ TEST(FormKeys, EnterAndEscapeAsTheFormHandlesThem)
         {"Enter on the cancel button presses it", "cancel", Qt::Key_Return, Qt::NoModifier, none, mrCancel},
         {"Escape presses the cancel button", "line", Qt::Key_Escape, Qt::NoModifier, none, mrCancel},
         {"Escape on a button presses cancel", "ignore", Qt::Key_Escape, Qt::NoModifier, none, mrCancel},
-        {"an unchanged escape taker lets Escape through", "taker", Qt::Key_Escape, Qt::NoModifier, none, mrCancel},
+        {"an unchanged escape taker lets Escape through", "taker", Qt::Key_Escape, Qt::NoModifier, none,
+         mrCancel},
         {"a changed escape taker uses Escape", "taker", Qt::Key_Escape, Qt::NoModifier,
          [](TestForm& f) { f.taker->changed = true; }, kStayedOpen},
         {"Enter does nothing in the notes text", "memo", Qt::Key_Return, Qt::NoModifier, none, kStayedOpen},
@@ -129,7 +135,10 @@ TEST(FormShowEvent, RunsAtEveryShowAndTheCloseEventAtEveryClose)
     }
 }
 
-QRect PrimaryScreen() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect PrimaryScreen()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
 
 TEST(FormPlacement, FirstShowCentresOnTheScreenThenKeepsItsPlace)
 {

@@ -80,7 +80,8 @@ TEST_F(LastSaveStore, AnUnwritableStoreDoesNotThrowAndTheChoiceHoldsForTheRun)
     EXPECT_EQ(LastSave(), save);
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); })) << "the notice came";
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text.split(QLatin1Char('\n')).value(1), QDir::toNativeSeparators(TRegistry::StoreFile()));
+    EXPECT_EQ(script.Boxes()[0].text.split(QLatin1Char('\n')).value(1),
+              QDir::toNativeSeparators(TRegistry::StoreFile()));
 }
 
 // This run's choice belongs to its store: another store (another user's settings, the next

@@ -64,7 +64,8 @@ TEST(MessageBox, ButtonsReadAsThePlatformsAndAnswerAsPressed)
             EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
             c.answer(box);
         });
-        const int result = ShowMessageBox(QStringLiteral("本文"), QStringLiteral("見出し"), c.icon, c.buttons);
+        const int result =
+            ShowMessageBox(QStringLiteral("本文"), QStringLiteral("見出し"), c.icon, c.buttons);
         ASSERT_TRUE(script.Done());
         ASSERT_EQ(script.Boxes().size(), 1u);
         const TSeenBox& seen = script.Boxes()[0];
@@ -82,7 +83,8 @@ public:
     FailingForm() : failing(new QPushButton(QStringLiteral("failing"), this))
     {
         failing->move(10, 120);
-        connect(failing, &QPushButton::clicked, this, [] { throw std::runtime_error("ディスクがいっぱいです"); });
+        connect(failing, &QPushButton::clicked, this,
+                [] { throw std::runtime_error("ディスクがいっぱいです"); });
     }
     QPushButton* failing;
 };

@@ -41,14 +41,23 @@ protected:
 
 using Values = std::map<QString, QString>;
 
-QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
-QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect Outer(const TForm& form)
+{
+    return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
+QRect Screen()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 QPoint CentreFor(const QSize& outer)
 {
     return {std::max(0, (Screen().width() - outer.width()) / 2),
             std::max(0, (Screen().height() - outer.height()) / 2)};
 }
-QString Num(qint64 n) { return QString::number(n); }
+QString Num(qint64 n)
+{
+    return QString::number(n);
+}
 
 class PlacementStore : public FreshStore {
 protected:
@@ -82,7 +91,10 @@ struct BadPlacement {
     const char* name;
     std::function<Values()> values;
 };
-void PrintTo(const BadPlacement& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadPlacement& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Values Placement(qint64 top, qint64 left, qint64 width, qint64 height)
 {
@@ -91,8 +103,14 @@ Values Placement(qint64 top, qint64 left, qint64 width, qint64 height)
 
 const BadPlacement kBadPlacements[] = {
     {"NoKey", [] { return Values{}; }},
-    {"TopAndLeftOnly", [] { return Values{{"Top", "10"}, {"Left", "20"}}; }},
-    {"WidthIsText", [] { return Values{{"Top", "30"}, {"Left", "40"}, {"Width", "wide"}, {"Height", "260"}}; }},
+    {"TopAndLeftOnly",
+     [] {
+         return Values{{"Top", "10"}, {"Left", "20"}};
+     }},
+    {"WidthIsText",
+     [] {
+         return Values{{"Top", "30"}, {"Left", "40"}, {"Width", "wide"}, {"Height", "260"}};
+     }},
     {"WidthZero", [] { return Placement(30, 40, 0, 260); }},
     {"HeightZero", [] { return Placement(30, 40, 350, 0); }},
     {"WidthOne", [] { return Placement(30, 40, 1, 260); }},
@@ -137,7 +155,10 @@ struct GoodPlacement {
     std::function<QRect()> placement;
     bool shownAsStored = true;  // Qt's offscreen screen keeps a window's frame from beyond its left edge
 };
-void PrintTo(const GoodPlacement& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoodPlacement& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const GoodPlacement kGoodPlacements[] = {
     {"Inside", [] { return QRect(40, 30, 350, 260); }},
@@ -147,7 +168,8 @@ const GoodPlacement kGoodPlacements[] = {
     {"PartlyOffTheRight", [] { return QRect(Screen().right() - 50, 30, 350, 260); }},
     {"AGripOnTheRight", [] { return QRect(Screen().right() - kTitleGrip + 1, 30, 350, 260); }},
     {"AGripOnTheLeft", [] { return QRect(Screen().left() - 350 + kTitleGrip, 30, 350, 260); }, false},
-    {"TitleBarAtTheBottom", [] { return QRect(40, Screen().bottom() - TForm::kAssumedFrame.top() + 1, 350, 260); }},
+    {"TitleBarAtTheBottom",
+     [] { return QRect(40, Screen().bottom() - TForm::kAssumedFrame.top() + 1, 350, 260); }},
 };
 
 class GoodPlacementTest : public PlacementStore, public ::testing::WithParamInterface<GoodPlacement> {};
@@ -161,8 +183,9 @@ TEST_P(GoodPlacementTest, AllFourValuesAreAppliedAndTheFormIsNotMoved)
     EXPECT_EQ(form.Position(), TPosition::poDesigned);
     EXPECT_EQ(Outer(form), stored);
     const QRect shown = ShowAndClose(form);
-    if (GetParam().shownAsStored)
+    if (GetParam().shownAsStored) {
         EXPECT_EQ(shown, stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GoodPlacementTest, ::testing::ValuesIn(kGoodPlacements),
@@ -179,7 +202,6 @@ TEST_F(PlacementStore, StoreAndRestoreDoNotGrowTheFormByAFrameEachStart)
         EXPECT_EQ(Stored(), QRect(40, 30, 350, 260));
     }
 }
-
 
 // A settings file that cannot be written once showed an error box at every close, even between
 // a change and its closing message. Now the user is told once per run, in Japanese, where and
@@ -201,8 +223,9 @@ TEST_F(PlacementStore, AStoreThatCannotBeWrittenIsToldOnceAfterTheCloseSayingWhe
         EXPECT_FALSE(boxInsideTheClose) << "the close went on without a box";
         EXPECT_EQ(form.closes, 1);
         EXPECT_FALSE(form.isVisible()) << "the form closes all the same";
-        if (close == 1)
+        if (close == 1) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Boxes().size() == 1; })) << "the notice came";
+        }
         QTest::qWait(20);  // a second notice would come now
     }
     ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message per run";

@@ -59,13 +59,14 @@ TEST_F(RegistryStore, OpeningWithoutCreatingFailsForAnAbsentKey)
 
 TEST_F(RegistryStore, ReadsThrowForAbsentAndNonIntegerValues)
 {
-    WriteStoreText("[SOFTWARE]\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Top=12\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Word=abc\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Tail=12x\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Fraction=1.5\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Huge=99999999999\n"
-                   "KVT\\ARCSAGA_E\\UNIT1\\Empty=\n");
+    WriteStoreText(
+        "[SOFTWARE]\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Top=12\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Word=abc\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Tail=12x\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Fraction=1.5\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Huge=99999999999\n"
+        "KVT\\ARCSAGA_E\\UNIT1\\Empty=\n");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(kKey, false));
     EXPECT_EQ(registry.ReadInteger(QStringLiteral("Top")), 12) << "the file layout the store writes";
@@ -128,7 +129,10 @@ struct WriteFault {
     std::function<QString(const QString& folder)> storeIn;  // makes the fault, gives the store path
     const char* reason;
 };
-void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const WriteFault kWriteFaults[] = {
     {"FolderIsAFile",

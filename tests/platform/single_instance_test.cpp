@@ -84,7 +84,10 @@ struct LeftLock {
     const char* name;
     std::function<QByteArray()> text;
 };
-void PrintTo(const LeftLock& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeftLock& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const LeftLock kLeftLocks[] = {
     {"Empty", [] { return QByteArray(); }},
@@ -154,8 +157,7 @@ TEST_F(Guard, ALiveCopyInAnotherProcessRefusesTheNextUntilItEnds)
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     TSingleInstance after(kName, Folder());
     EXPECT_TRUE(after.Acquired());
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 // A lock file of another user (a copy started as root with this user's runtime folder) holds no

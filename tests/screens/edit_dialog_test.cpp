@@ -19,7 +19,10 @@ struct AnswerCase {
     std::function<void(QWidget*)> keys;  // what the user does in the open dialog
     int result;                          // a TMatchDecision
 };
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void Keys(QWidget* dialog, std::initializer_list<Qt::Key> keys)
 {
@@ -30,8 +33,16 @@ void Keys(QWidget* dialog, std::initializer_list<Qt::Key> keys)
 const AnswerCase kAnswers[] = {
     {"EnterAtOnceChanges", [](QWidget* d) { Keys(d, {Qt::Key_Return}); }, mdChange},
     {"EscapeSkips", [](QWidget* d) { Keys(d, {Qt::Key_Escape}); }, mdSkip},
-    {"TabToSkipThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Return}); }, mdSkip},
-    {"TabTabToAbortThenEnter", [](QWidget* d) { Keys(d, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}); }, mdAbort},
+    {"TabToSkipThenEnter",
+     [](QWidget* d) {
+         Keys(d, {Qt::Key_Tab, Qt::Key_Return});
+     },
+     mdSkip},
+    {"TabTabToAbortThenEnter",
+     [](QWidget* d) {
+         Keys(d, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return});
+     },
+     mdAbort},
     {"EnterInAFieldChanges",
      [](QWidget* d) {
          Field(d, 3)->setFocus();
@@ -80,11 +91,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest, ::testing::ValuesIn(kAnswers),
 struct CheckCase {
     const char* name;
     int field;
-    QString typed;     // typed and confirmed with Enter at once, the focus still in the field
+    QString typed;  // typed and confirmed with Enter at once, the focus still in the field
     QString message;
-    QString after;     // the field's text while the dialog stays open
+    QString after;  // the field's text while the dialog stays open
 };
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // A refused value gives the field back the record's value it showed, never a 0 that one more
 // Enter would write over the record.

@@ -81,7 +81,10 @@ struct FallbackCase {
     bool editDialog;
     bool leaveByClick;  // on the screen's first button: it must not fire
 };
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FallbackCase kFallbacks[] = {
     {"SearchScreenByTab", false, false},
@@ -165,9 +168,10 @@ TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
     TForm4 powerEdit(nullptr);
     TForm8 statusSearch(nullptr);
     TForm9 statusEdit(nullptr);
-    const std::pair<QWidget*, const TRecordLayout*> screens[] = {
-        {&powerSearch, &NationalPowerLayout()}, {&powerEdit, &NationalPowerLayout()},
-        {&statusSearch, &StatusLayout()}, {&statusEdit, &StatusLayout()}};
+    const std::pair<QWidget*, const TRecordLayout*> screens[] = {{&powerSearch, &NationalPowerLayout()},
+                                                                 {&powerEdit, &NationalPowerLayout()},
+                                                                 {&statusSearch, &StatusLayout()},
+                                                                 {&statusEdit, &StatusLayout()}};
     for (const auto& [screen, layout] : screens) {
         for (std::size_t i = 0; i < layout->count(); ++i) {
             SCOPED_TRACE(layout->fields[i].label);

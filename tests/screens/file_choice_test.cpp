@@ -149,7 +149,10 @@ struct StartCase {
     const char* selected;  // the name the dialog opens with in its name field
     bool allFiles;         // a name the save filter would hide: all files are listed
 };
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const StartCase kStarts[] = {
     {"Save", "saves/avsave04.dat", true, "avsave04.dat", false},
@@ -243,8 +246,9 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsToldOnceAndTheChoiceHolds)
 // shows more of it; a short path is shown whole.
 TEST_F(FileChoiceTest, TheStatusPanelElidesTheMiddleOfTheVisiblePath)
 {
-    const QString longPath = QStringLiteral("/home/player/ゲーム/ARCVALE SAGA/セーブデータのフォルダー/"
-                                            "もうひとつ深いフォルダー/avsave01.dat");
+    const QString longPath = QStringLiteral(
+        "/home/player/ゲーム/ARCVALE SAGA/セーブデータのフォルダー/"
+        "もうひとつ深いフォルダー/avsave01.dat");
     const QString shortPath = QStringLiteral("/s/avsave02.dat");
     for (Kind kind : {Kind::NationalPower, Kind::Status}) {
         auto screen = MakeScreen(kind);

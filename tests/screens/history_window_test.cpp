@@ -70,7 +70,8 @@ TEST_F(HistoryWindowTest, UndoesTheSelectedChangeByKeysAfterAskingAndRecordsTheU
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("国力"));
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("0x00000040"));
-    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("金 1234→9999、宝玉 500→0、家畜 600→999、劣鬼 700→1"));
+    EXPECT_EQ(list->topLevelItem(0)->text(3),
+              QStringLiteral("金 1234→9999、宝玉 500→0、家畜 600→999、劣鬼 700→1"));
     EXPECT_EQ(list->topLevelItem(0)->text(4), THistoryWindow::StateText(TEntryState::CanUndo));
 
     TDialogScript script;

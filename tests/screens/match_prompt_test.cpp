@@ -53,8 +53,7 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TForm3 screen(nullptr);
     ShowActive(screen);
-    for (int i = 0; i < 4; ++i)
-        TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
+    for (int i = 0; i < 4; ++i) TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
     screen.SetFileName(save);
 
     std::vector<QString> lines;
@@ -80,8 +79,10 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
                       .arg(pos));
     }
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              kNotFound + QStringLiteral("\n見つかった %1 箇所は、すべてスキップしたため変更していません。").arg(count));
+    EXPECT_EQ(
+        script.Boxes()[0].text,
+        kNotFound +
+            QStringLiteral("\n見つかった %1 箇所は、すべてスキップしたため変更していません。").arg(count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MatchLineTest, ::testing::Values(1, 2, 5));
@@ -93,7 +94,8 @@ TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
     QByteArray image = Filler(512);
     PutNationalRecord(image, 200);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TFileStream game(QFile::encodeName(save).toStdString(), TFileStream::Mode::OpenReadWrite);  // holds the lock
+    TFileStream game(QFile::encodeName(save).toStdString(),
+                     TFileStream::Mode::OpenReadWrite);  // holds the lock
     TForm3 screen(nullptr);
     ShowActive(screen);
     screen.SetFileName(save);
@@ -106,13 +108,14 @@ TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
 
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, kFailed + QStringLiteral("\n") +
-                                          QString::fromUtf8(FailureAdvice(TFailureKind::Locked)));
+    EXPECT_EQ(script.Boxes()[0].text,
+              kFailed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(TFailureKind::Locked)));
     EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(screen.LastOutcome(), TSearchOutcome::soFailed);
     EXPECT_EQ(screen.LastFailure().kind, TFailureKind::Locked);
     // Qt's offscreen platform writes notes of its own there; the line is among them.
-    EXPECT_NE(logged.find("arcsaga-patch: " + screen.LastFailure().reason + "\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("arcsaga-patch: " + screen.LastFailure().reason + "\n"), std::string::npos)
+        << logged;
 }
 
 // An Enter meant for "中止" that is still waiting when a match is found must not answer the edit
@@ -131,7 +134,8 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
     auto* progress = owner.findChild<TfrmProgress1*>();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(Activate(progress));
-    QCoreApplication::postEvent(progress->btnCancel1(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(progress->btnCancel1(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 
     const TPromptResult result = ui.PromptMatch(TMatchPrompt{{10, 20, 30, 40}, 200, 1, 1});
 

@@ -19,7 +19,10 @@ struct RestoreCase {
     const char* key;  // the key name the screen's placement is kept under
     std::function<std::unique_ptr<TForm>()> make;
 };
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.key; }
+void PrintTo(const RestoreCase& c, std::ostream* os)
+{
+    *os << c.key;
+}
 
 const RestoreCase kScreens[] = {
     {"UNIT3", [] { return std::make_unique<TForm3>(nullptr); }},
@@ -28,7 +31,10 @@ const RestoreCase kScreens[] = {
     {"UNIT9", [] { return std::make_unique<TForm9>(nullptr); }},
 };
 
-QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
+QRect Outer(const TForm& form)
+{
+    return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
 
 class PlacementRestoreTest : public ScreenTest, public ::testing::WithParamInterface<RestoreCase> {};
 

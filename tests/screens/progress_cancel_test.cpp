@@ -23,25 +23,30 @@ struct PressCase {
     std::function<void(TfrmProgress1*, TForm3*)> press;
     bool cancels;
 };
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const PressCase kPresses[] = {
-    {"LeftClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); }, true},
+    {"LeftClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); },
+     true},
     {"Return", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); }, true},
     {"KeypadEnter",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier); }, true},
+     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier); },
+     true},
     {"ShiftReturn",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier); }, true},
+     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier); },
+     true},
     {"Escape", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); }, false},
     {"Space", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); }, false},
-    {"RightClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); }, false},
-    {"ClickOnPanel", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); }, false},
+    {"RightClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); },
+     false},
+    {"ClickOnPanel", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); },
+     false},
     // A second press of "検索開始" while the run lasts must not start a second run.
     {"SearchAgain",
-     [](TfrmProgress1*, TForm3* s) {
-         QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton);
-     },
-     false},
+     [](TfrmProgress1*, TForm3* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); }, false},
 };
 
 class CancelTest : public ScreenTest, public ::testing::WithParamInterface<PressCase> {};
@@ -56,16 +61,15 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
 
     bool sent = false;
     TDialogScript script;
-    script.Then(
-        [](QWidget* w) { return qobject_cast<TfrmProgress1*>(w) && w->isVisible(); },
-        [&](QWidget* w) {
-            auto* progress = static_cast<TfrmProgress1*>(w);
-            EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass while the scan runs";
-            EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
-            EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus";
-            GetParam().press(progress, &screen);
-            sent = true;
-        });
+    script.Then([](QWidget* w) { return qobject_cast<TfrmProgress1*>(w) && w->isVisible(); },
+                [&](QWidget* w) {
+                    auto* progress = static_cast<TfrmProgress1*>(w);
+                    EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass while the scan runs";
+                    EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
+                    EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus";
+                    GetParam().press(progress, &screen);
+                    sent = true;
+                });
     script.Box();
     QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
 

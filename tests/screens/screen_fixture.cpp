@@ -19,8 +19,7 @@ void ScreenTest::TearDown()
             w->close();
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor was left changed";
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     FreshStore::TearDown();
 }
 
@@ -50,8 +49,7 @@ QByteArray ScreenTest::Filler(int size)
 {
     // Odd high bytes: no word of it is a value the fields can hold (all are below 0x8000).
     QByteArray image(size, '\0');
-    for (int i = 0; i < size; ++i)
-        image[i] = static_cast<char>(i % 2 == 0 ? 0x5A ^ (i & 0x0F) : 0xC3);
+    for (int i = 0; i < size; ++i) image[i] = static_cast<char>(i % 2 == 0 ? 0x5A ^ (i & 0x0F) : 0xC3);
     return image;
 }
 

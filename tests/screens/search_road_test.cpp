@@ -29,13 +29,16 @@ namespace {
 // take the change back.
 QString ChangedMessage(const QString& save)
 {
-    return QStringLiteral("書き換え処理は正常に終了しました。\n変更前のデータは %1.bak にあります。"
-                          "「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。")
+    return QStringLiteral(
+               "書き換え処理は正常に終了しました。\n変更前のデータは %1.bak にあります。"
+               "「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。")
         .arg(QFileInfo(save).canonicalFilePath());
 }
 const QString kAborted = QStringLiteral("書き換え処理は中止されました。");
 // What a search with no file chosen says: the missing-file text, then why.
-const QString kMissing = QStringLiteral("指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。");
+const QString kMissing = QStringLiteral(
+    "指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)"
+    "」で選んでください。");
 const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理");
 
 class SearchRoadTest : public ScreenTest {
@@ -71,13 +74,24 @@ struct RoadCase {
     std::vector<QString> change;  // what the user types in the edit dialog
     std::vector<int> written;     // the values the record must hold afterwards
 };
-void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RoadCase kRoads[] = {
-    {"NationalPower", &NationalPowerKind(), {"9999", "007", "0", "256"}, {9999, 7, 0, 256},
-     {"123", "999", "5", "0"}, {123, 999, 5, 0}},
-    {"Status", &StatusKind(), {"100", "0", "55", "1", "99", "1000", "7"},
-     {100, 0, 55, 1, 99, 1000, 7}, {"1", "2", "3", "4", "100", "255", "0"}, {1, 2, 3, 4, 100, 255, 0}},
+    {"NationalPower",
+     &NationalPowerKind(),
+     {"9999", "007", "0", "256"},
+     {9999, 7, 0, 256},
+     {"123", "999", "5", "0"},
+     {123, 999, 5, 0}},
+    {"Status",
+     &StatusKind(),
+     {"100", "0", "55", "1", "99", "1000", "7"},
+     {100, 0, 55, 1, 99, 1000, 7},
+     {"1", "2", "3", "4", "100", "255", "0"},
+     {1, 2, 3, 4, 100, 255, 0}},
 };
 
 class RoadTest : public SearchRoadTest, public ::testing::WithParamInterface<RoadCase> {};
@@ -187,7 +201,10 @@ struct AbortCase {
     const char* name;
     std::function<void(QWidget*)> answer;
 };
-void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AbortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AbortTest : public SearchRoadTest, public ::testing::WithParamInterface<AbortCase> {};
 

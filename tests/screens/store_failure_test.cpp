@@ -26,8 +26,7 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
 
     QByteArray image = Filler(2048);
     const int values[] = {10, 20, 30, 40};
-    for (int i = 0; i < 4; ++i)
-        PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
+    for (int i = 0; i < 4; ++i) PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
     TForm3 screen(nullptr);
@@ -51,7 +50,8 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
 
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_TRUE(script.Boxes()[0].text.startsWith(QStringLiteral("書き換え処理は正常に終了しました。\n")));
-    EXPECT_TRUE(script.Boxes()[1].text.startsWith(QStringLiteral("ウィンドウの位置を保存できませんでした。\n")))
+    EXPECT_TRUE(
+        script.Boxes()[1].text.startsWith(QStringLiteral("ウィンドウの位置を保存できませんでした。\n")))
         << script.Boxes()[1].text.toStdString();
     EXPECT_EQ(script.Boxes()[1].icon, QMessageBox::Warning);
 

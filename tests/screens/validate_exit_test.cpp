@@ -19,9 +19,12 @@ struct LimitCase {
     int field;
     QString typed;
     QString message;  // empty: accepted silently
-    QString after;  // the field's text afterwards: a refused value gives back the text it had
+    QString after;    // the field's text afterwards: a refused value gives back the text it had
 };
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const LimitCase kLimits[] = {
     {"GoldMaximum", &NationalPowerKind(), 0, "9999", "", "9999"},

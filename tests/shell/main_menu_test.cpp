@@ -77,7 +77,8 @@ TEST_F(MainMenu, TheProgramEndsUnlessTheUsageNotesAreAnsweredYes)
     const NotesCase cases[] = {
         {"Yes clicked", ClickYes, false},
         {"No clicked",
-         [](TForm2& n) { QTest::mouseClick(FindChild<QPushButton>(&n, kNotesNoButton), Qt::LeftButton); }, true},
+         [](TForm2& n) { QTest::mouseClick(FindChild<QPushButton>(&n, kNotesNoButton), Qt::LeftButton); },
+         true},
         {"Tab, then Escape answers No", keys({Qt::Key_Tab, Qt::Key_Escape}), true},
         {"Tab, then Enter presses Yes", keys({Qt::Key_Tab, Qt::Key_Return}), false},
         {"Tab twice, then Enter presses No", keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), true},
@@ -226,9 +227,15 @@ TEST_F(MainMenu, TheCloseBoxEndsAtOnceWithoutAsking)
     EXPECT_TRUE(none.Boxes().empty()) << "no confirmation was asked";
 }
 
-QRect Outer(const TForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
+QRect Outer(const TForm& form)
+{
+    return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
 
-std::optional<QRect> StoredMenu() { return StoredPlacement(QStringLiteral("UNIT1")); }
+std::optional<QRect> StoredMenu()
+{
+    return StoredPlacement(QStringLiteral("UNIT1"));
+}
 
 TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShows)
 {

@@ -10,7 +10,6 @@
 
 #include "support/find_child.h"
 
-
 namespace arcsaga::testing {
 
 namespace {
@@ -55,7 +54,8 @@ TDialogScript& TDialogScript::Then(Match match, Act act)
 
 TDialogScript& TDialogScript::Box()
 {
-    return Then(Is<QMessageBox>(), [](QWidget* w) { static_cast<QMessageBox*>(w)->buttons().first()->click(); });
+    return Then(Is<QMessageBox>(),
+                [](QWidget* w) { static_cast<QMessageBox*>(w)->buttons().first()->click(); });
 }
 
 TDialogScript& TDialogScript::Box(const QString& button)

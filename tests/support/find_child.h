@@ -25,9 +25,9 @@ T* FindChild(const QObject* parent, const QString& name)
 {
     T* child = parent != nullptr ? parent->findChild<T*>(name) : nullptr;
     if (child == nullptr) {
-        const std::string what = "no " + std::string(T::staticMetaObject.className()) + " named \"" +
-                                 name.toStdString() + "\" in \"" +
-                                 (parent != nullptr ? parent->objectName().toStdString() : "(no parent)") + "\"";
+        const std::string what =
+            "no " + std::string(T::staticMetaObject.className()) + " named \"" + name.toStdString() +
+            "\" in \"" + (parent != nullptr ? parent->objectName().toStdString() : "(no parent)") + "\"";
         ADD_FAILURE() << what;
         throw EMissingChild(what);
     }

@@ -24,7 +24,10 @@ private:
     TDialogScript script_;
 };
 
-inline TDialogScript::Match IsMessageBox() { return Is<QMessageBox>(); }
+inline TDialogScript::Match IsMessageBox()
+{
+    return Is<QMessageBox>();
+}
 
 // Records what the box showed into seen, then clicks the button with that caption.
 inline TDialogScript::Act ClickBoxButton(const QString& button, TSeenBox* seen = nullptr)

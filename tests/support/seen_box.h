@@ -19,8 +19,7 @@ struct TSeenBox {
 inline TSeenBox SeenBoxOf(const QMessageBox& box)
 {
     TSeenBox seen{box.windowTitle(), box.text(), box.icon(), {}};
-    for (const QAbstractButton* button : box.buttons())
-        seen.buttons << button->text();
+    for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
     return seen;
 }
 

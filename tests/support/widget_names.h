@@ -15,7 +15,10 @@ inline constexpr const char* kNotesNoButton = "BitBtn2";   // "いいえ(&N)"
 inline constexpr const char* kNextButton = "Button1";  // "次へ"
 inline constexpr const char* kQuitButton = "Button2";  // "終了"
 // The menu's item of the record kind at index i of RecordKinds().
-inline QString MenuItemName(int i) { return QStringLiteral("RadioGroup1Item%1").arg(i); }
+inline QString MenuItemName(int i)
+{
+    return QStringLiteral("RadioGroup1Item%1").arg(i);
+}
 
 // The search screens (TForm3, TForm8).
 inline constexpr const char* kSearchButton = "Button1";  // "検索開始"
@@ -31,6 +34,9 @@ inline constexpr const char* kSkipButton = "Button3";    // "スキップ": mdSk
 inline constexpr const char* kAboutOkButton = "Button1";  // "OK"
 
 // The masked field of a search screen or edit dialog for the layout's field i (from 0).
-inline QString FieldName(int i) { return QStringLiteral("MaskEdit%1").arg(i + 1); }
+inline QString FieldName(int i)
+{
+    return QStringLiteral("MaskEdit%1").arg(i + 1);
+}
 
 }  // namespace arcsaga::testing
