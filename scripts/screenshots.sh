@@ -32,11 +32,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/saga.XXXXXX")
 trap 'road_cleanup; rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/runtime" "$work/saves"
 chmod 700 "$work/runtime"
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 
 # A save file with one national-power record and one status record in made-up bytes.
 national=(720 340 75 12)   # 金 宝玉 家畜 劣鬼
 status=(87 64 92 45 78 850 66)  # 武力 知力 魅力 外交 忠誠 兵数 士気
+new_national=(999 340 99 12)
+new_status=(100 64 92 45 100 999 66)
 save=$work/saves/avsave01.dat
 python3 - "$save" "${national[@]}" "${status[@]}" <<'EOF'
 import struct, sys
@@ -86,7 +88,9 @@ progress=$(x_wait_window "$ROAD_PROGRESS_TITLE" 5)
 xdotool windowmove "$ROAD_EDIT" 40 40
 shot "$progress" progress_dialog
 shot "$ROAD_EDIT" national_power_edit
-x_keys "$ROAD_EDIT" Return   # "変更" with the values as found
+x_keys "$ROAD_EDIT" Tab Tab Tab   # past "スキップ" and "書き換え中止" to the first field
+road_fill "$ROAD_EDIT" "${new_national[@]}"
+x_keys "$ROAD_EDIT" Return   # "変更"
 road_wait_result
 shot "$ROAD_RESULT" closing_message
 x_keys "$ROAD_RESULT" Return
@@ -119,10 +123,19 @@ shot "$search" status_search
 x_keys "$search" Return
 road_wait_edit
 shot "$ROAD_EDIT" status_edit
+x_keys "$ROAD_EDIT" Tab Tab Tab
+road_fill "$ROAD_EDIT" "${new_status[@]}"
 x_keys "$ROAD_EDIT" Return
 road_wait_result
 x_keys "$ROAD_RESULT" Return
 x_wait_closed "$ROAD_RESULT"
+
+# The change history of the save: both changes, newest first.
+x_keys "$search" alt+f r
+history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10)
+shot "$history" history_window
+x_keys "$history" Escape
+x_wait_closed "$history"
 x_keys "$search" Tab Return
 x_wait_closed "$search"
 
