@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "history/change_history.h"
@@ -98,6 +99,9 @@ void THistoryWindow::Reload()
     const auto listed = savePath_.isEmpty() ? history_.ListAll() : history_.List(PathOf(savePath_));
     entries_ = listed ? listed.value() : std::vector<TChangeEntry>{};
     states_.clear();
+    // Rebuilt without the selection's signals: a button that holds the focus is not disabled
+    // on the way, which would move the focus on (after an undo, to the next button).
+    const QSignalBlocker quiet(ui->ChangeList);
     ui->ChangeList->clear();
     for (const TChangeEntry& entry : entries_) {
         const TEntryState state = StateOf(entry, entries_);

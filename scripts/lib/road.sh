@@ -86,16 +86,39 @@ road_wait_result() {
 # is selected) Tab to "元に戻す", Enter, Yes in its question, Enter on its message, and Escape
 # closes the window.
 road_undo_newest() {
-    local search=$1 history question told
+    local search=$1 history
     x_keys "$search" alt+f r || return 1
     history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10) || return 1
     x_keys "$history" Tab Return || return 1
+    road_history_yes "$history" || return 1
+    x_keys "$history" Escape || return 1
+    x_wait_closed "$history" || return 1
+}
+
+# Answers the question of the history window that is not window $1 with Yes, then its message
+# with Enter.
+road_history_yes() {
+    local history=$1 question told
     question=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
     x_keys "$question" Return || return 1
     x_wait_closed "$question" || return 1
     told=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
     x_keys "$told" Return || return 1
     x_wait_closed "$told" || return 1
+}
+
+# From search screen $1: 変更履歴, Down to the second row, Tab to "元に戻す", Enter, Yes; then
+# Tab to "バックアップから復元", Enter, Yes; Escape closes the window.
+road_undo_older_and_restore() {
+    local search=$1 history
+    x_keys "$search" alt+f r || return 1
+    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10) || return 1
+    road_step "the older row, 元に戻す, Yes"
+    x_keys "$history" Down Tab Return || return 1
+    road_history_yes "$history" || return 1
+    road_step "バックアップから復元, Yes"
+    x_keys "$history" Tab Return || return 1
+    road_history_yes "$history" || return 1
     x_keys "$history" Escape || return 1
     x_wait_closed "$history" || return 1
 }

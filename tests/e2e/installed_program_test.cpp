@@ -350,6 +350,46 @@ TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
         << "the history lives in the user's data folder";
 }
 
+// A realm's national power (gold, gems, livestock, lesser demons) put into an image at kRealmAt.
+constexpr int kRealmAt = 1001;
+using TRealm = std::array<std::uint16_t, 4>;
+constexpr TRealm kRealmBefore{720, 340, 75, 12};
+constexpr TRealm kRealmAfter{999, 340, 99, 12};
+
+QByteArray WithRealm(QByteArray image, const TRealm& realm)
+{
+    for (int i = 0; i < 4; ++i) {
+        image[kRealmAt + 2 * i] = static_cast<char>(realm[static_cast<std::size_t>(i)] & 0xff);
+        image[kRealmAt + 2 * i + 1] = static_cast<char>(realm[static_cast<std::size_t>(i)] >> 8);
+    }
+    return image;
+}
+
+QString Typed(const TRealm& realm)
+{
+    QStringList values;
+    for (std::uint16_t value : realm) values << QString::number(value);
+    return values.join(QLatin1Char(','));
+}
+
+// A general changed, then a realm of the same save; in 変更履歴 the general's change alone is
+// undone (the realm's stays), then the whole file is restored from the backup the undo made.
+// The restore swaps the two files, so the save holds both changes again and the backup holds
+// what the undo left: the general as found, the realm changed.
+TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBackup)
+{
+    const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
+    WriteSave(save, WithRealm(SaveImage(false), kRealmBefore));
+
+    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false), TypedValues(true),
+                               Typed(kRealmBefore), Typed(kRealmAfter)});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+
+    EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmAfter)) << "restored: both changes";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), WithRealm(SaveImage(false), kRealmAfter))
+        << "the undo took back the general only";
+}
+
 // F1 on the search screen shows the help page, installed under share/ or beside the program in
 // the build folder.
 TEST_F(InstalledOnX, FindsItsHelpPageInstalledAndInTheBuildFolder)

@@ -6,6 +6,10 @@
 #       the closing message, "戻る", "終了" and Yes.
 #   installed_road.sh change-undo EXE SAVE OLD NEW   the same change, then File(&F) →
 #       変更履歴(&R)..., 元に戻す on the newest row, Yes, the message, Escape; then as above.
+#   installed_road.sh two-changes EXE SAVE OLD NEW NOLD NNEW   the status change, then "戻る"
+#       and a national-power change of the realm NOLD to NNEW in the same save (chosen already);
+#       then in 変更履歴 元に戻す on the older row (the status change) only, and
+#       バックアップから復元; then as above.
 #   installed_road.sh help EXE                  F1 on the status search screen shows the help
 #       window; then "戻る", "終了" and Yes.
 #   installed_road.sh help-close EXE            the same, and Escape closes the help window while
@@ -46,8 +50,27 @@ road_step "main menu: ステータス変更, 次へ"
 road_open_search 1 || fail "opening the status search screen"
 search=$ROAD_SEARCH
 
+# From the search screen $1 with the focus on "検索開始": the search, the edit dialog with the
+# values that follow, "変更", and the closing message answered.
+change_found_record() {
+    local screen=$1
+    shift
+    road_step "検索開始"
+    x_keys "$screen" Return || fail "pressing 検索開始"
+    road_wait_edit || fail "waiting for the edit dialog"
+    road_step "edit dialog: the values $*, 変更"
+    # "変更" holds the focus; "スキップ" and "書き換え中止" come before the first field.
+    x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
+    road_fill "$ROAD_EDIT" "$@" || fail "typing the new values"
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
+    road_wait_result || fail "waiting for the closing message"
+    road_step "closing message, Enter"
+    x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
+    x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
+}
+
 case "$mode" in
-change | change-undo)
+change | change-undo | two-changes)
     save=$3
     IFS=, read -r -a old <<<"$4"
     IFS=, read -r -a new <<<"$5"
@@ -58,21 +81,25 @@ change | change-undo)
     road_step "Ctrl+O, $save, Enter"
     road_choose_file "$search" "$save" || fail "choosing the save file"
     # After the last field Tab came round to "検索開始" again.
-    road_step "検索開始"
-    x_keys "$search" Return || fail "pressing 検索開始"
-    road_wait_edit || fail "waiting for the edit dialog"
-    road_step "edit dialog: the values ${new[*]}, 変更"
-    # "変更" holds the focus; "スキップ" and "書き換え中止" come before the first field.
-    x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
-    road_fill "$ROAD_EDIT" "${new[@]}" || fail "typing the new values"
-    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
-    road_wait_result || fail "waiting for the closing message"
-    road_step "closing message, Enter"
-    x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
-    x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
+    change_found_record "$search" "${new[@]}"
     if [ "$mode" = change-undo ]; then
         road_step "File(&F), 変更履歴(&R)..."
         road_undo_newest "$search" || fail "undoing the change through 変更履歴"
+    fi
+    if [ "$mode" = two-changes ]; then
+        IFS=, read -r -a nold <<<"$6"
+        IFS=, read -r -a nnew <<<"$7"
+        road_step "戻る; main menu: 国力変更, 次へ"
+        x_keys "$search" Tab Return || fail "pressing 戻る"
+        x_wait_closed "$search" || fail "closing the status search screen"
+        # The focus is on "次へ"; the radio group holds ステータス変更 before it.
+        x_keys "$ROAD_MAIN" shift+Tab Up Tab Return || fail "choosing 国力変更"
+        search=$(x_wait_window "$ROAD_SEARCH_TITLE" 10 "$search") || fail "opening the national-power screen"
+        road_step "national-power search screen (the save is chosen already): the values ${nold[*]}"
+        road_fill "$search" "${nold[@]}" || fail "typing the realm's values"
+        change_found_record "$search" "${nnew[@]}"
+        road_step "変更履歴: the older row, 元に戻す; then バックアップから復元"
+        road_undo_older_and_restore "$search" || fail "undoing the first change and restoring the backup"
     fi
     ;;
 help | help-close)
