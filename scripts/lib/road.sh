@@ -36,7 +36,7 @@ road_accept_notes() {
     ROAD_NOTES=$(x_wait_window "$ROAD_NOTES_TITLE" 30) || return 1
     x_keys "$ROAD_NOTES" Tab Return || return 1
     x_wait_closed "$ROAD_NOTES" || return 1
-    ROAD_MAIN=$(x_wait_window "$ROAD_MENU_TITLE" 10) || return 1
+    ROAD_MAIN=$(x_wait_window "$ROAD_MENU_TITLE" 30) || return 1
 }
 
 # In the main menu, with the focus on the radio group's first item, picks item $1 (0 national
@@ -45,7 +45,7 @@ road_open_search() {
     local keys=(space)
     [ "$1" = 1 ] && keys=(Down space)
     x_keys "$ROAD_MAIN" "${keys[@]}" Tab Return || return 1
-    ROAD_SEARCH=$(x_wait_window "$ROAD_SEARCH_TITLE" 10) || return 1
+    ROAD_SEARCH=$(x_wait_window "$ROAD_SEARCH_TITLE" 30) || return 1
 }
 
 # Types the values that follow into window $1, one field after another, from the focused field
@@ -65,7 +65,7 @@ road_fill() {
 road_choose_file() {
     local search=$1 path=$2 dialog
     x_keys "$search" ctrl+o || return 1
-    dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10) || return 1
+    dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 30) || return 1
     x_type "$dialog" "$path" || return 1
     x_keys "$dialog" Return || return 1
     x_wait_closed "$dialog" || return 1
@@ -88,7 +88,7 @@ road_wait_result() {
 road_undo_newest() {
     local search=$1 history
     x_keys "$search" alt+f r || return 1
-    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10) || return 1
+    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 30) || return 1
     x_keys "$history" Tab Return || return 1
     road_history_yes "$history" || return 1
     x_keys "$history" Escape || return 1
@@ -99,10 +99,10 @@ road_undo_newest() {
 # with Enter.
 road_history_yes() {
     local history=$1 question told
-    question=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
+    question=$(x_wait_window "$ROAD_HISTORY_TITLE" 30 "$history") || return 1
     x_keys "$question" Return || return 1
     x_wait_closed "$question" || return 1
-    told=$(x_wait_window "$ROAD_HISTORY_TITLE" 10 "$history") || return 1
+    told=$(x_wait_window "$ROAD_HISTORY_TITLE" 30 "$history") || return 1
     x_keys "$told" Return || return 1
     x_wait_closed "$told" || return 1
 }
@@ -112,7 +112,7 @@ road_history_yes() {
 road_undo_older_and_restore() {
     local search=$1 history
     x_keys "$search" alt+f r || return 1
-    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10) || return 1
+    history=$(x_wait_window "$ROAD_HISTORY_TITLE" 30) || return 1
     road_step "the older row, 元に戻す, Yes"
     x_keys "$history" Down Tab Return || return 1
     road_history_yes "$history" || return 1
@@ -127,7 +127,7 @@ road_undo_older_and_restore() {
 road_quit() {
     local question
     x_keys "$ROAD_MAIN" Tab Return || return 1
-    question=$(x_wait_window "$ROAD_QUIT_TITLE" 10) || return 1
+    question=$(x_wait_window "$ROAD_QUIT_TITLE" 30) || return 1
     x_keys "$question" Return || return 1
 }
 

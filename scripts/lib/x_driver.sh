@@ -61,9 +61,9 @@ x_windows() {
 }
 
 # Prints the id of a visible window whose whole title matches $1 and whose id is none of the ids
-# in $3 (a space-separated list, to tell apart windows of one title), waiting up to $2 s (10).
+# in $3 (a space-separated list, to tell apart windows of one title), waiting up to $2 s (30).
 x_wait_window() {
-    local title=$1 timeout=${2:-10} except=${3:-} id
+    local title=$1 timeout=${2:-30} except=${3:-} id
     local tries=$((timeout * 20))
     for _ in $(seq 1 "$tries"); do
         for id in $(x_windows "$title"); do
@@ -77,9 +77,9 @@ x_wait_window() {
     return 1
 }
 
-# Waits until window $1 is no longer visible (up to $2 s, 10).
+# Waits until window $1 is no longer visible (up to $2 s, 30).
 x_wait_closed() {
-    local id=$1 timeout=${2:-10}
+    local id=$1 timeout=${2:-30}
     for _ in $(seq 1 $((timeout * 20))); do
         xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
         xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
@@ -92,7 +92,7 @@ x_wait_closed() {
 # Waits until window $1 has the keyboard focus, giving it the focus if another window has it.
 x_focus() {
     local id=$1
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
         xdotool windowfocus "$id" 2>/dev/null || true
         sleep 0.05

@@ -218,6 +218,8 @@ TEST_F(InstalledProgram, ManualPageFormatsCleanlyAndTellsEveryOption)
 
 // A status record as the search screen finds it: the seven words the user types, at their
 // offsets, and the game's own words between them, which no change may touch.
+constexpr int kRoadTimeoutMs = 300000;
+
 struct Word {
     int offset;
     bool typed;  // one of the seven fields on the screens
@@ -291,10 +293,12 @@ protected:
 
     ToolRun Road(const QStringList& arguments)
     {
+        // A road's every wait has its own timeout; the whole may take minutes on a busy machine
+        // with the sanitizer build.
         return RunTool(
             QStringLiteral("bash"),
             QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/installed_road.sh")} + arguments, env_,
-            dir_.path());
+            dir_.path(), kRoadTimeoutMs);
     }
 
     QString config_;

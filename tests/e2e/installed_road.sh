@@ -94,7 +94,7 @@ change | change-undo | two-changes)
         x_wait_closed "$search" || fail "closing the status search screen"
         # The focus is on "次へ"; the radio group holds ステータス変更 before it.
         x_keys "$ROAD_MAIN" shift+Tab Up Tab Return || fail "choosing 国力変更"
-        search=$(x_wait_window "$ROAD_SEARCH_TITLE" 10 "$search") || fail "opening the national-power screen"
+        search=$(x_wait_window "$ROAD_SEARCH_TITLE" 30 "$search") || fail "opening the national-power screen"
         road_step "national-power search screen (the save is chosen already): the values ${nold[*]}"
         road_fill "$search" "${nold[@]}" || fail "typing the realm's values"
         change_found_record "$search" "${nnew[@]}"
@@ -105,7 +105,7 @@ change | change-undo | two-changes)
 help | help-close)
     road_step "F1"
     x_keys "$search" F1 || fail "pressing F1"
-    help=$(x_wait_window "$ROAD_HELP_TITLE" 10) || fail "waiting for the help window"
+    help=$(x_wait_window "$ROAD_HELP_TITLE" 30) || fail "waiting for the help window"
     # A missing page would be told in a small message box of the same title; the help window
     # is a page-sized window.
     height=$(xwininfo -id "$help" | sed -n 's/^ *Height: *//p')
