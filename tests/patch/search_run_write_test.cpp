@@ -312,10 +312,12 @@ Bytes ChangeTheRecordKeepingTheTime(const std::string& path, const Bytes& origin
     return newer;
 }
 
-Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original)
+// Changes a byte outside the record and gives the file the modification time `later` makes of
+// the one it had.
+Bytes ChangeAnotherByte(const std::string& path, const Bytes& original, void (*later)(timespec&))
 {
     timespec when = StatPath(path).st_mtim;
-    when.tv_sec += 1;
+    later(when);
     Bytes newer = original;
     newer[3] ^= 0xFF;
     WriteBytes(path, newer);
@@ -323,17 +325,18 @@ Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original)
     return newer;
 }
 
+Bytes ChangeAnotherByteLater(const std::string& path, const Bytes& original)
+{
+    return ChangeAnotherByte(path, original, [](timespec& when) { when.tv_sec += 1; });
+}
+
 // The check a file system of fine time stamps allows: the second is the same, the nanoseconds
 // are not.
 Bytes ChangeAnotherByteInTheSameSecond(const std::string& path, const Bytes& original)
 {
-    timespec when = StatPath(path).st_mtim;
-    when.tv_nsec = when.tv_nsec == 999'999'999 ? when.tv_nsec - 1 : when.tv_nsec + 1;
-    Bytes newer = original;
-    newer[3] ^= 0xFF;
-    WriteBytes(path, newer);
-    SetModified(path, when);
-    return newer;
+    return ChangeAnotherByte(path, original, [](timespec& when) {
+        when.tv_nsec = when.tv_nsec == 999'999'999 ? when.tv_nsec - 1 : when.tv_nsec + 1;
+    });
 }
 
 Bytes ReplaceWithACopy(const std::string& path, const Bytes& original)
