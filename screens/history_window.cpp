@@ -58,7 +58,6 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     ui->FileLabel->setToolTip(savePath_);
     ui->RestoreButton->setEnabled(!savePath_.isEmpty());
     Reload();
-    ShowBackup();
     ui->ChangeList->setFocus();
     FormCreate();
 }
@@ -118,6 +117,8 @@ void THistoryWindow::Reload()
         row->setText(4, StateText(state));
         row->setToolTip(0, Text(entry.path));
     }
+    ShowBackup();
+    // A history that cannot be read says so in the same line, over the backup's.
     if (!listed)
         ui->BackupLabel->setText(QStringLiteral("変更履歴を読めませんでした: ") + Text(listed.error()));
     for (int column = 0; column < ui->ChangeList->columnCount(); ++column)
@@ -196,7 +197,6 @@ void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& 
     else
         ShowMessageBox(done, kCaption, TMsgIcon::Information);
     Reload();
-    ShowBackup();
 }
 
 }  // namespace arcsaga

@@ -41,6 +41,7 @@ protected:
 private:
     // Tells how an undo or a restore ended, then shows the history and the backup anew.
     void ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed);
+    // The list of changes and the backup's line, read anew.
     void Reload();
     void ShowBackup();
     void SelectionChanged();
