@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "patch/candidate_list.h"
+
 namespace arcsaga {
 
 // The user's answer at one match, carried as the edit dialog's modal result.
@@ -20,11 +22,18 @@ struct TMatchPrompt {
     std::int64_t position = 0;         // byte offset of the record in the save file
     std::size_t number = 1;            // 1 for the match offered first (the one nearest the end)
     std::size_t count = 1;             // how many matches the file holds
+    // Every match of the run, for the edit dialog's candidate list; null when there is none to
+    // show. number - 1 is the index of this match in it.
+    const TCandidateList* candidates = nullptr;
 };
 
 struct TPromptResult {
     int modalResult = mdSkip;        // a TMatchDecision, or any other modal result
     std::vector<std::string> texts;  // after mdChange: each field's text, in layout order
+    // The 1-based number of the candidate the dialog showed when it was answered: the prompt's
+    // own, or another one chosen in the candidate list. The run changes that one, or after a
+    // skip goes on below it, as if the ones between had been skipped.
+    std::size_t number = 0;  // 0: the prompt's own
 };
 
 class TSearchUi {
