@@ -7,18 +7,23 @@ set(CPACK_PACKAGE_CONTACT "arcsaga-patch maintainers <arcsaga-patch@users.norepl
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "change a realm's national power or a general's status in ARCVALE SAGA save files")
+# Lines of at most 79 characters: dpkg shows them indented by one space on 80 columns.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Desktop program (Qt 6) that changes values in the save files (avsave*.dat) of the\n\
-strategy game ARCVALE SAGA: a realm's national power or a general's status. It finds\n\
-the record by the values the game shows, offers each place found in an edit dialog\n\
-and writes the accepted change back in place, keeping a backup. Japanese interface.")
+    "Desktop program (Qt 6) that changes values in the save files (avsave*.dat)\n\
+of the strategy game ARCVALE SAGA: a realm's national power or a general's\n\
+status. It finds the record by the values the game shows, offers each place\n\
+found in an edit dialog and writes the accepted change back in place, keeping\n\
+a backup and a change history that can undo it. Japanese interface.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/arcsaga-patch/arcsaga-patch)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A tool for a game's files, not a game: Debian's games section is for programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# Qt's own dialogs in Japanese, and the faces with the metrics of the screens' designed fonts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
+# Qt's own dialogs in Japanese, the faces with the metrics of the screens' designed fonts, and
+# Qt's Wayland plug-in for a Wayland session without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic, qt6-wayland")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils
-  # the desktop's own checks of the installed files, and the Debian package (cpack -G DEB)
-  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file
+  # the desktop's own checks of the installed files, and the Debian package (cpack -G DEB) and
+  # its check
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file lintian
 )
 if [ "${1:-}" = "--core-only" ]; then
   packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)

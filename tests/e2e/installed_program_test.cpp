@@ -168,15 +168,18 @@ TEST_F(InstalledProgram, SaveFilesHaveTheMimeTypeTheEntryOffers)
         << globs.join(QLatin1Char('\n')).toStdString();
 }
 
-// The metainfo file passes appstreamcli's own check (without the network) and describes this
-// program: its desktop entry, its executable, its save files and its version.
+// The metainfo file passes appstreamcli's own check (without the network, pedantic) and
+// describes this program: its desktop entry, its executable, its save files and its version.
 TEST_F(InstalledProgram, MetainfoValidatesAndNamesThisProgram)
 {
     const QString metainfo = Installed(QStringLiteral("share/metainfo/io.github.arcsaga_patch.metainfo.xml"));
-    const ToolRun check =
-        RunTool(Tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
-                QProcessEnvironment::systemEnvironment());
+    const ToolRun check = RunTool(
+        Tool("appstreamcli"),
+        {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo},
+        QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    static const QRegularExpression remark(QStringLiteral("^[EWIP]: "), QRegularExpression::MultilineOption);
+    EXPECT_FALSE(check.out.contains(remark)) << "not even a pedantic remark: " << Describe(check);
 
     const QString text = QString::fromUtf8(ReadAll(metainfo));
     EXPECT_TRUE(text.contains(QStringLiteral("<id>io.github.arcsaga_patch</id>"))) << "named after its id";
@@ -186,23 +189,58 @@ TEST_F(InstalledProgram, MetainfoValidatesAndNamesThisProgram)
     EXPECT_TRUE(text.contains(QStringLiteral("<mediatype>") + kSaveType + QStringLiteral("</mediatype>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<release version=\"%1\"").arg(Version())))
         << "the newest release is the program's version " << Version().toStdString();
+
+    // What a software centre shows beside the description: the project's page, its developer
+    // and licence, and screenshots, each one of the pictures in docs/screenshots.
+    EXPECT_TRUE(text.contains(QStringLiteral("<url type=\"homepage\">https://")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<developer_name>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<project_license>MIT</project_license>"))) << "as LICENSE says";
+    static const QRegularExpression image(
+        QStringLiteral("<image>https://[^<]*/docs/screenshots/([^</]+)</image>"));
+    int screenshots = 0;
+    for (auto match = image.globalMatch(text); match.hasNext(); ++screenshots) {
+        const QString name = match.next().captured(1);
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(ARCSAGA_SOURCE_DIR "/docs/screenshots/") + name))
+            << name.toStdString();
+    }
+    EXPECT_GE(screenshots, 1);
 }
 
-// The manual page formats without a warning, is of this version, and tells every option the
-// program's --help lists.
+// The manual page is installed compressed (as Debian's policy asks), formats without a warning
+// as man formats it (the input's coding from its first line), is of this version, tells every
+// option the program's --help lists, and has the sections a user looks for: where the saves
+// are and the change history.
 TEST_F(InstalledProgram, ManualPageFormatsCleanlyAndTellsEveryOption)
 {
-    const QString page = Installed(QStringLiteral("share/man/man1/arcsaga-patch.1"));
+    const QString compressed = Installed(QStringLiteral("share/man/man1/arcsaga-patch.1.gz"));
+    const ToolRun unpack =
+        RunTool(Tool("gzip"), {QStringLiteral("-dc"), compressed}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(unpack.exitCode, 0) << Describe(unpack);
+    EXPECT_EQ(unpack.out.toUtf8(), ReadAll(QStringLiteral(ARCSAGA_SOURCE_DIR "/resources/arcsaga-patch.1")));
+    const QString page = dir_.filePath(QStringLiteral("arcsaga-patch.1"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(unpack.out.toUtf8());
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    const ToolRun format = RunTool(
-        Tool("groff"),
-        {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), page},
-        env);
-    EXPECT_EQ(format.exitCode, 0) << Describe(format);
-    EXPECT_EQ(format.err, QString()) << Describe(format);
+    const QStringList groff{QStringLiteral("-k"), QStringLiteral("-man"), QStringLiteral("-Tutf8")};
+    const ToolRun check =
+        RunTool(Tool("groff"), groff + QStringList{QStringLiteral("-ww"), QStringLiteral("-z"), page}, env);
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    EXPECT_EQ(check.err, QString()) << Describe(check);
+    const ToolRun shown = RunTool(Tool("groff"), groff + QStringList{QStringLiteral("-P-cbou"), page}, env);
+    ASSERT_EQ(shown.exitCode, 0) << Describe(shown);
+    for (const char* section : {"SAVE FILES", "CHANGE HISTORY", "ENVIRONMENT", "FILES"}) {
+        EXPECT_TRUE(shown.out.contains(QStringLiteral("\n%1\n").arg(QString::fromLatin1(section))))
+            << "section " << section;
+    }
+    for (const char* topic :
+         {"XDG_DATA_HOME", "history.sqlite3", "compatdata", "元に戻す", "バックアップから復元"})
+        EXPECT_TRUE(shown.out.contains(QString::fromUtf8(topic))) << topic;
 
-    QString text = QString::fromUtf8(ReadAll(page));
+    QString text = unpack.out;
     text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
     EXPECT_TRUE(text.contains(QStringLiteral("\"arcsaga-patch %1\"").arg(Version()))) << "the page's version";
     const ToolRun help = RunTool(Exe(), {QStringLiteral("--help")}, arcsaga::test::WithoutDisplay());
@@ -385,8 +423,8 @@ TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBac
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
     WriteSave(save, WithRealm(SaveImage(false), kRealmBefore));
 
-    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false), TypedValues(true),
-                               Typed(kRealmBefore), Typed(kRealmAfter)});
+    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false),
+                               TypedValues(true), Typed(kRealmBefore), Typed(kRealmAfter)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmAfter)) << "restored: both changes";

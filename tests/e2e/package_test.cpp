@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "tool_run.h"
 
@@ -110,28 +113,180 @@ TEST_F(DebianPackage, DependsOnThePackagesOfTheLibrariesTheProgramLinks)
         << depends.toStdString();
 }
 
-// A machine with only the program's own build dependencies: without GoogleTest and Google
-// Benchmark the project configures, with the tests and benchmarks left out.
-TEST(ProgramAlone, ConfiguresWithoutGoogleTestAndGoogleBenchmark)
+// The other control fields: a section that fits a program in /usr/bin (games is for /usr/games),
+// and the packages that make it better: Qt's translations, the designed faces, and Qt's
+// Wayland plug-in for a Wayland session without XWayland.
+TEST_F(DebianPackage, RecommendsTranslationsFontsAndTheWaylandPlugin)
 {
-    QTemporaryDir build;
-    ASSERT_TRUE(build.isValid());
-    const ToolRun configure =
-        RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
-                {QStringLiteral("-S"), QStringLiteral(ARCSAGA_SOURCE_DIR), QStringLiteral("-B"), build.path(),
-                 QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"),
-                 QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON")},
+    EXPECT_EQ(Field("Section"), QStringLiteral("utils"));
+    EXPECT_TRUE(Field("Homepage").startsWith(QStringLiteral("https://"))) << Field("Homepage").toStdString();
+    const QStringList recommends = Field("Recommends").split(QStringLiteral(", "));
+    for (const char* package : {"qt6-translations-l10n", "fonts-ipafont-gothic", "qt6-wayland"})
+        EXPECT_TRUE(recommends.contains(QString::fromLatin1(package))) << package;
+}
+
+// Debian's own check of the package says nothing at all, neither error nor warning: a copyright
+// file, a change log, a compressed manual page, a fitting section, description lines that fit.
+TEST_F(DebianPackage, LintianFindsNothingToSay)
+{
+    const ToolRun check =
+        RunTool(Tool("lintian"), {deb_}, QProcessEnvironment::systemEnvironment(), {}, 5 * kToolTimeoutMs);
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    EXPECT_EQ(check.out, QString()) << Describe(check);
+    // Run as root (a container), lintian says that it is; that is about the machine, not the package.
+    QStringList complaints = check.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    complaints.removeAll(QStringLiteral("running with root privileges is not recommended!"));
+    EXPECT_EQ(complaints, QStringList()) << Describe(check);
+}
+
+// The packages the README's Debian route installs, from its apt line.
+QStringList ReadmeAptPackages()
+{
+    QFile readme(QStringLiteral(ARCSAGA_SOURCE_DIR "/README.md"));
+    EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
+    static const QRegularExpression line(QStringLiteral("^ +sudo apt install (build-essential .*)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(readme.readAll()));
+    EXPECT_TRUE(match.hasMatch()) << "the README's apt line";
+    return match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// A dependency field ("a (>= 1), b | c:any") as package names.
+QStringList PackagesOf(const QString& field)
+{
+    QStringList names;
+    for (const QString& alternative : field.split(QRegularExpression(QStringLiteral("[,|]")))) {
+        const QString name =
+            alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+// The installed packages that the given ones bring in, Essential ones included: what a fresh
+// Debian has after `apt install` of them.
+QSet<QString> WhatTheyBringIn(const QStringList& packages)
+{
+    const ToolRun query =
+        RunTool(QStringLiteral("dpkg-query"),
+                {QStringLiteral("-W"),
+                 QStringLiteral("-f=${Package}\t${Essential}\t${Provides}\t${Pre-Depends}, ${Depends}\n")},
                 QProcessEnvironment::systemEnvironment());
-    ASSERT_EQ(configure.exitCode, 0) << Describe(configure);
-    QFile cache(build.filePath(QStringLiteral("CMakeCache.txt")));
-    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
-    const QString settings = QString::fromUtf8(cache.readAll());
+    EXPECT_EQ(query.exitCode, 0) << Describe(query);
+    QMap<QString, QStringList> depends;
+    QMap<QString, QStringList> providers;
+    QStringList wanted = packages;
+    for (const QString& line : query.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 4)
+            continue;
+        depends[fields[0]] += PackagesOf(fields[3]);
+        for (const QString& virtualName : PackagesOf(fields[2])) providers[virtualName] << fields[0];
+        if (fields[1] == QLatin1String("yes"))
+            wanted << fields[0];
+    }
+    QSet<QString> brought;
+    while (!wanted.isEmpty()) {
+        const QString package = wanted.takeLast();
+        if (brought.contains(package))
+            continue;
+        brought.insert(package);
+        wanted += depends.value(package) + providers.value(package);
+    }
+    return brought;
+}
+
+// A machine with only the program's own build dependencies: the project configured without
+// GoogleTest and Google Benchmark, once for the tests below.
+class ProgramAlone : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        build_ = new QTemporaryDir;
+        configure_ = new ToolRun(
+            RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
+                    {QStringLiteral("-S"), QStringLiteral(ARCSAGA_SOURCE_DIR), QStringLiteral("-B"),
+                     build_->path(), QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"),
+                     QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON")},
+                    QProcessEnvironment::systemEnvironment()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete configure_;
+        delete build_;
+    }
+    void SetUp() override { ASSERT_EQ(configure_->exitCode, 0) << Describe(*configure_); }
+
+    static QString Cache()
+    {
+        QFile cache(build_->filePath(QStringLiteral("CMakeCache.txt")));
+        return cache.open(QIODevice::ReadOnly) ? QString::fromUtf8(cache.readAll()) : QString();
+    }
+
+    static QTemporaryDir* build_;
+    static ToolRun* configure_;
+};
+QTemporaryDir* ProgramAlone::build_ = nullptr;
+ToolRun* ProgramAlone::configure_ = nullptr;
+
+// The README's apt line once lacked libsqlite3-dev, and its route stopped at the history's
+// CMakeLists.txt on a fresh Debian. Every file the configuration found on this machine and
+// uses (each package's CMake configuration, each library the program's link line names)
+// belongs to a package that the line installs or that comes with one of them.
+TEST_F(ProgramAlone, TheReadmesAptLineInstallsEveryPackageItUses)
+{
+    const QStringList line = ReadmeAptPackages();
+    ASSERT_FALSE(line.isEmpty());
+    QStringList files;
+    static const QRegularExpression configFolder(QStringLiteral("^\\w+_DIR:PATH=(/usr/.+)$"),
+                                                 QRegularExpression::MultilineOption);
+    for (auto match = configFolder.globalMatch(Cache()); match.hasNext();) {
+        const QDir folder(match.next().captured(1));
+        const QStringList configs = folder.entryList(
+            {QStringLiteral("*Config.cmake"), QStringLiteral("*-config.cmake")}, QDir::Files);
+        if (!configs.isEmpty())
+            files << folder.filePath(configs.first());
+    }
+    QFile link(build_->filePath(QStringLiteral("shell/CMakeFiles/arcsaga-patch.dir/link.txt")));
+    ASSERT_TRUE(link.open(QIODevice::ReadOnly)) << link.fileName().toStdString();
+    for (const QString& word :
+         QString::fromUtf8(link.readAll()).split(QRegularExpression(QStringLiteral("\\s+")))) {
+        // The compiler (the first word) is an alternatives link that no package owns.
+        if (word.startsWith(QLatin1String("/usr/lib/")))
+            files << word;
+    }
+    ASSERT_GE(files.size(), 3) << Cache().toStdString();
+    const ToolRun owners = RunTool(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + files,
+                                   QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(owners.exitCode, 0) << Describe(owners);
+    const QSet<QString> brought = WhatTheyBringIn(line);
+    QStringList owning;
+    for (const QString& ownerLine : owners.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (ownerLine.startsWith(QLatin1String("diversion ")))
+            continue;
+        const QStringList packages = PackagesOf(ownerLine.section(QStringLiteral(": "), 0, 0));
+        owning += packages;
+        EXPECT_TRUE(std::any_of(packages.begin(), packages.end(),
+                                [&](const QString& p) { return brought.contains(p); }))
+            << ownerLine.toStdString()
+            << " comes with none of: " << line.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(owning.contains(QStringLiteral("libsqlite3-dev"))) << "the history's SQLite was found";
+    EXPECT_TRUE(owning.contains(QStringLiteral("qt6-base-dev"))) << "and Qt";
+}
+
+// Without GoogleTest and Google Benchmark the project configures, with the tests and
+// benchmarks left out.
+TEST_F(ProgramAlone, ConfiguresWithoutGoogleTestAndGoogleBenchmark)
+{
+    const QString settings = Cache();
     EXPECT_TRUE(settings.contains(QStringLiteral("ARCSAGA_BUILD_TESTS:BOOL=FALSE")) ||
                 settings.contains(QStringLiteral("ARCSAGA_BUILD_TESTS:BOOL=OFF")));
-    EXPECT_FALSE(QFileInfo::exists(build.filePath(QStringLiteral("tests")))) << "no tests to build";
-    EXPECT_FALSE(QFileInfo::exists(build.filePath(QStringLiteral("bench")))) << "no benchmarks to build";
-    EXPECT_TRUE(QFileInfo::exists(build.filePath(QStringLiteral("shell")))) << "the program is";
-    EXPECT_TRUE(QFileInfo::exists(build.filePath(QStringLiteral("CPackConfig.cmake"))))
+    EXPECT_FALSE(QFileInfo::exists(build_->filePath(QStringLiteral("tests")))) << "no tests to build";
+    EXPECT_FALSE(QFileInfo::exists(build_->filePath(QStringLiteral("bench")))) << "no benchmarks to build";
+    EXPECT_TRUE(QFileInfo::exists(build_->filePath(QStringLiteral("shell")))) << "the program is";
+    EXPECT_TRUE(QFileInfo::exists(build_->filePath(QStringLiteral("CPackConfig.cmake"))))
         << "and can be packaged";
 }
 

@@ -50,7 +50,9 @@ QStringList InstalledFiles()
         QStringLiteral("share/applications/arcsaga-patch.desktop"),
         QStringLiteral("share/mime/packages/arcsaga-patch.xml"),
         QStringLiteral("share/metainfo/io.github.arcsaga_patch.metainfo.xml"),
-        QStringLiteral("share/man/man1/arcsaga-patch.1"),
+        QStringLiteral("share/man/man1/arcsaga-patch.1.gz"),
+        QStringLiteral("share/doc/arcsaga-patch/changelog.gz"),
+        QStringLiteral("share/doc/arcsaga-patch/copyright"),
     };
     for (const QString& size : QStringLiteral(ARCSAGA_ICON_SIZES).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/arcsaga-patch.png").arg(size);

@@ -91,7 +91,9 @@ TEST_P(RecordLayoutTest, EveryValidValueCanBeTypedThroughTheMask)
         // The mask is one required digit '0' then optional digits '9', then ";1; ".
         const std::string digits = field.mask.substr(0, field.mask.find(';'));
         EXPECT_EQ(static_cast<int>(digits.size()), field.width);
-        EXPECT_EQ(digits, "0" + std::string(static_cast<std::size_t>(field.width - 1), '9'));
+        std::string expected = "0";  // appended, not "0" + string: GCC 12 warns falsely (-Wrestrict) at -O3
+        expected.append(static_cast<std::size_t>(field.width - 1), '9');
+        EXPECT_EQ(digits, expected);
         EXPECT_EQ(field.mask.substr(digits.size()), ";1; ");
         int largestTypable = 1;
         for (int i = 0; i < field.width; ++i) largestTypable *= 10;

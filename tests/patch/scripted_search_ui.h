@@ -81,7 +81,8 @@ public:
         const std::vector<std::uint16_t>& words = match.words;
         std::string call = "PromptMatch";
         for (std::size_t i = 0; i < words.size(); ++i) {
-            call += (i == 0 ? " " : ",") + TextOfWord(words[i]);
+            call += i == 0 ? ' ' : ',';
+            call += TextOfWord(words[i]);
         }
         calls.push_back(call);
         promptedWords.push_back(words);
