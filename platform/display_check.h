@@ -1,11 +1,52 @@
-// Whether the windowing platform the program would start on has a display to show windows on.
+// Whether the windowing platform the program would start on can show its windows, asked before
+// the application object exists (Qt itself aborts when it cannot start its platform).
 #pragma once
+
+#include <QString>
+#include <QStringList>
 
 namespace arcsaga {
 
-// Looks only at the environment, so it can be asked before the application object exists (Qt
-// itself aborts when the display is missing): QT_QPA_PLATFORM, else X11 or Wayland. X11 needs
-// DISPLAY, Wayland WAYLAND_DISPLAY; platforms such as offscreen need neither.
-bool HasDisplay();
+// The platform Qt is to start on: platformOption (-platform), else QT_QPA_PLATFORM, else X11
+// ("xcb") when there is an X display (displayOption, -display, or DISPLAY: under Wayland that is
+// XWayland, where the program can place its windows), else "wayland" when WAYLAND_DISPLAY is
+// set; empty when there is none of them.
+QString StartPlatform(const QString& platformOption = {}, const QString& displayOption = {});
+
+// Looks only at the environment: whether the platform (a list such as "wayland;xcb" is tried in
+// order, options after a colon are the plug-in's own) names a display server it needs. X11
+// needs an X display, Wayland WAYLAND_DISPLAY; platforms such as offscreen need neither.
+bool HasDisplay(const QString& platform, const QString& displayOption = {});
+
+// The folders Qt looks for platform plug-ins in: -platformpluginpath, QT_QPA_PLATFORM_PLUGIN_PATH,
+// the platforms folder of each QT_PLUGIN_PATH entry, of Qt's own plug-in folder and of the
+// program's folder.
+QStringList PlatformPluginFolders(const QString& pluginPathOption = {});
+
+// Whether one of the folders holds Qt's plug-in for the X11 ("xcb") or a Wayland platform
+// ("wayland", "wayland-egl" ...). True for any other platform, whose file names are the
+// plug-in's own business (Qt's own message tells when it is missing).
+bool HasPlatformPlugin(const QString& platform, const QStringList& folders);
+
+// Whether the X server of the display answers a connection (through libxcb, as Qt's X11
+// plug-in connects); false also when libxcb cannot be loaded.
+bool XDisplayAnswers(const QString& display);
+
+enum class TDisplayProblem {
+    None,
+    NoDisplay,      // no display server named for the platform
+    NoAnswer,       // the X display named does not answer
+    PluginMissing,  // Qt's plug-in for the platform is not installed
+};
+
+struct TDisplayCheck {
+    TDisplayProblem problem = TDisplayProblem::None;
+    QString platform;  // the platform the problem concerns, without its options
+    QString display;   // NoAnswer: the X display
+};
+
+// The first platform of the list that can start, or the problem of the first one that cannot.
+TDisplayCheck CheckDisplay(const QString& platform, const QString& displayOption,
+                           const QStringList& pluginFolders);
 
 }  // namespace arcsaga

@@ -1,5 +1,6 @@
 // The program's entry: the command line, one copy per user, the main menu, the message loop.
-// Exit code 0, except for a wrong argument (2) or no display (1), told on the terminal.
+// Exit code 0, except for a wrong argument (2) or a display it cannot start on (1), told on the
+// terminal.
 #include <QString>
 
 #include <exception>
@@ -7,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/deferred_notice.h"
+#include "platform/platform_start_guard.h"
 #include "platform/single_instance.h"
 #include "shell/Unit1.h"
 #include "shell/command_line.h"
@@ -19,10 +21,12 @@ int main(int argc, char** argv)
         return *code;
 
     // Placements need a platform that lets a program place its windows: X11, also under Wayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
-    arcsaga::TApplication app(argc, argv);
+    arcsaga::ChooseWindowPlatform(line);
+    arcsaga::TQtArguments qtArguments(line);
+    std::optional<arcsaga::TPlatformStartGuard> startGuard(
+        std::in_place, [&line](const QString& reason) { return arcsaga::PlatformFailureLine(line, reason); });
+    arcsaga::TApplication app(qtArguments.Count(), qtArguments.Values());
+    startGuard.reset();
     arcsaga::SetUpPlatform(app);
     // The program ends when the main menu closes, and only then.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -24,10 +24,67 @@ const char* const kHelp =
     "  FILE           a save file; the search screens open with it chosen\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
+    "Qt's standard options, such as -style NAME, -platform NAME or -display DISPLAY,\n"
+    "are passed to Qt.\n"
     "\n"
-    "It needs a display (X11 or Wayland). Without one, start it on a virtual X server:\n"
+    "It needs a display (X11, or Wayland with the package qt6-wayland). Without one,\n"
+    "start it on a virtual X server:\n"
     "  xvfb-run -a arcsaga-patch [FILE]\n"
     "The manual page arcsaga-patch(1) tells more.\n";
+
+// Qt's standard options as QGuiApplication, QApplication and the X11 plug-in read them, and how
+// each takes its value: the next argument ("-style fusion"), also joined ("-style=fusion"), or
+// joined only ("-qmljsdebugger=port:1234").
+enum class TQtValue { None, Next, NextOrJoined, Joined };
+struct TQtOption {
+    const char* name;
+    TQtValue value;
+    QString TCommandLine::*kept;  // where the program keeps the value it needs itself
+};
+const TQtOption kQtOptions[] = {
+    {"platform", TQtValue::Next, &TCommandLine::platformOption},
+    {"platformpluginpath", TQtValue::Next, &TCommandLine::pluginPathOption},
+    {"display", TQtValue::Next, &TCommandLine::displayOption},
+    {"platformtheme", TQtValue::Next, nullptr},
+    {"plugin", TQtValue::Next, nullptr},
+    {"qwindowgeometry", TQtValue::Next, nullptr},
+    {"geometry", TQtValue::Next, nullptr},
+    {"qwindowtitle", TQtValue::Next, nullptr},
+    {"title", TQtValue::Next, nullptr},
+    {"qwindowicon", TQtValue::Next, nullptr},
+    {"icon", TQtValue::Next, nullptr},
+    {"session", TQtValue::Next, nullptr},
+    {"name", TQtValue::Next, nullptr},
+    {"visual", TQtValue::Next, nullptr},
+    {"style", TQtValue::NextOrJoined, nullptr},
+    {"stylesheet", TQtValue::NextOrJoined, nullptr},
+    {"qmljsdebugger", TQtValue::Joined, nullptr},
+    {"reverse", TQtValue::None, nullptr},
+    {"testability", TQtValue::None, nullptr},
+    {"widgetcount", TQtValue::None, nullptr},
+    {"nograb", TQtValue::None, nullptr},
+    {"dograb", TQtValue::None, nullptr},
+    {"sync", TQtValue::None, nullptr},
+};
+
+// The Qt option an argument names ("-style", "--style", "-style=fusion"), or null; a joined
+// value goes to joinedValue.
+const TQtOption* QtOptionOf(const QString& argument, std::optional<QString>* joinedValue)
+{
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    for (const TQtOption& option : kQtOptions) {
+        const QLatin1String optionName(option.name);
+        const bool joins = option.value == TQtValue::NextOrJoined || option.value == TQtValue::Joined;
+        if (name == optionName && option.value != TQtValue::Joined)
+            return &option;
+        if (joins && equals > 0 && name.left(equals) == optionName) {
+            *joinedValue = name.mid(equals + 1);
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 TCommandLine Wrong(TCommandLine line, const QString& problem)
 {
@@ -52,6 +109,23 @@ void Print(std::ostream& out, const QString& text)
     out << text.toStdString() << std::flush;
 }
 
+// The same command on a virtual X server, quoted for a shell; without -display, as xvfb-run
+// gives the display.
+QString XvfbRunHint(const TCommandLine& line)
+{
+    QStringList command{QStringLiteral("xvfb-run"), QStringLiteral("-a"), ShellWord(line.program)};
+    for (qsizetype i = 0; i < line.arguments.size(); ++i) {
+        const QString& argument = line.arguments[i];
+        if (!line.displayOption.isEmpty() &&
+            (argument == QLatin1String("-display") || argument == QLatin1String("--display"))) {
+            ++i;
+            continue;
+        }
+        command << ShellWord(argument);
+    }
+    return QStringLiteral("to start it on a virtual X server: ") + command.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 TCommandLine ReadCommandLine(int argc, char** argv)
@@ -62,8 +136,23 @@ TCommandLine ReadCommandLine(int argc, char** argv)
 
     QStringList files;
     bool options = true;
-    for (const QString& argument : std::as_const(line.arguments)) {
-        if (options && argument == QLatin1String("--")) {
+    for (qsizetype i = 0; i < line.arguments.size(); ++i) {
+        const QString& argument = line.arguments[i];
+        std::optional<QString> value;
+        const TQtOption* qtOption = options && argument.size() > 1 && argument.startsWith(QLatin1Char('-'))
+                                        ? QtOptionOf(argument, &value)
+                                        : nullptr;
+        if (qtOption != nullptr) {
+            line.qtOptions << argument;
+            if (!value && qtOption->value != TQtValue::None) {
+                if (i + 1 >= line.arguments.size())
+                    return Wrong(line, QStringLiteral("option '%1' needs a value").arg(argument));
+                value = line.arguments[++i];
+                line.qtOptions << *value;
+            }
+            if (qtOption->kept != nullptr)
+                line.*(qtOption->kept) = value.value_or(QString());
+        } else if (options && argument == QLatin1String("--")) {
             options = false;
         } else if (options && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
             line.action = TCommandLine::TAction::Help;
@@ -106,15 +195,59 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
         return 2;
     case TCommandLine::TAction::Run: break;
     }
-    if (!HasDisplay()) {
-        QStringList command{QStringLiteral("xvfb-run"), QStringLiteral("-a"), ShellWord(line.program)};
-        for (const QString& argument : line.arguments) command << ShellWord(argument);
-        Print(std::cerr,
-              QStringLiteral("%1: no display to show its windows on; to start it on a virtual X server: %2\n")
-                  .arg(name, command.join(QLatin1Char(' '))));
-        return 1;
+    const TDisplayCheck check =
+        CheckDisplay(StartPlatform(line.platformOption, line.displayOption), line.displayOption,
+                     PlatformPluginFolders(line.pluginPathOption));
+    QString told;
+    switch (check.problem) {
+    case TDisplayProblem::None: return std::nullopt;
+    case TDisplayProblem::NoDisplay:
+        told = QStringLiteral("no display to show its windows on; %1").arg(XvfbRunHint(line));
+        break;
+    case TDisplayProblem::NoAnswer:
+        told = QStringLiteral(
+                   "the X display '%1' does not answer (no X server runs there, or it does not let this "
+                   "user in); %2")
+                   .arg(check.display, XvfbRunHint(line));
+        break;
+    case TDisplayProblem::PluginMissing:
+        if (check.platform == QLatin1String("xcb")) {
+            told = QStringLiteral(
+                "Qt's X11 plug-in is not installed; install it: sudo apt install qt6-qpa-plugins");
+        } else {
+            told = QStringLiteral(
+                "Qt's Wayland plug-in is not installed; install it (sudo apt install qt6-wayland), "
+                "or start the program on X11 with DISPLAY set (XWayland)");
+        }
+        break;
     }
-    return std::nullopt;
+    Print(std::cerr, QStringLiteral("%1: %2\n").arg(name, told));
+    return 1;
+}
+
+void ChooseWindowPlatform(const TCommandLine& line)
+{
+    if (!line.platformOption.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;  // chosen by the user, for Qt to read
+    const QString platform = StartPlatform(line.platformOption, line.displayOption);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+}
+
+QString PlatformFailureLine(const TCommandLine& line, const QString& qtReason)
+{
+    return QStringLiteral("%1: Qt could not start its windowing platform '%2' (%3); %4")
+        .arg(QString::fromUtf8(kName), StartPlatform(line.platformOption, line.displayOption), qtReason,
+             XvfbRunHint(line));
+}
+
+TQtArguments::TQtArguments(const TCommandLine& line)
+{
+    words_.push_back(line.program.toLocal8Bit());
+    for (const QString& option : line.qtOptions) words_.push_back(option.toLocal8Bit());
+    for (QByteArray& word : words_) pointers_.push_back(word.data());
+    count_ = static_cast<int>(words_.size());
+    pointers_.push_back(nullptr);  // argv[argc] is null, as the system gives it
 }
 
 void ChooseStartFile(const TCommandLine& line)

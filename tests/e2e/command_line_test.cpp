@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -79,7 +82,7 @@ void PrintTo(const WrongCase& c, std::ostream* os)
 const WrongCase kWrong[] = {
     {"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
-    {"QtsOwnOption", {"-platform", "offscreen"}, "unknown option '-platform'"},
+    {"QtOptionWithoutItsValue", {"@", "-style"}, "option '-style' needs a value"},
     {"OptionAfterAFile", {"@", "--bogus"}, "unknown option '--bogus'"},
     {"TwoFiles", {"@", "@"}, "one save file at most"},
     {"MissingFile", {"nosuch.dat"}, "'nosuch.dat': no such file"},
@@ -133,6 +136,86 @@ TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
         EXPECT_EQ(words.out, (QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments).join(QLatin1Char('\n')) +
                                  QLatin1Char('\n'));
     }
+}
+
+// The X display number of no running X server.
+QString DeadXDisplay()
+{
+    for (int number = 90; number < 400; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+    return {};
+}
+
+// A display the program cannot start on used to end in Qt's abort (exit 134) with Qt's own
+// lines: a DISPLAY naming a dead X server (also given by -display), and a Wayland session whose
+// compositor or Qt plug-in is missing. Each is now one line of the program's and exit 1.
+TEST_F(CommandLine, ADisplayItCannotStartOnIsToldInOneLine)
+{
+    const QString dead = DeadXDisplay();
+    ASSERT_FALSE(dead.isEmpty());
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QMap<QString, QString> variables;
+        QStringList told;  // the line holds each
+    };
+    const Case cases[] = {
+        {"dead DISPLAY",
+         {},
+         {{QStringLiteral("DISPLAY"), dead}},
+         {dead, QStringLiteral("does not answer"), QStringLiteral("xvfb-run -a")}},
+        {"dead -display",
+         {QStringLiteral("-display"), dead},
+         {{QStringLiteral("DISPLAY"), QStringLiteral(":0")}},
+         {dead, QStringLiteral("does not answer")}},
+        {"Wayland without its compositor or plug-in",
+         {},
+         {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("arcsaga-no-such-compositor")},
+          {QStringLiteral("XDG_RUNTIME_DIR"), dir_.path()}},
+         {QStringLiteral("Wayland")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = WithoutDisplay();
+        for (auto it = c.variables.begin(); it != c.variables.end(); ++it) env.insert(it.key(), it.value());
+        const ToolRun run = RunTool(QStringLiteral(ARCSAGA_EXE), c.arguments, env, dir_.path());
+        ASSERT_EQ(run.exitCode, 1) << Describe(run);
+        EXPECT_EQ(run.out, QString());
+        ASSERT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one line: " << Describe(run);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("arcsaga-patch: "))) << Describe(run);
+        for (const QString& part : c.told)
+            EXPECT_TRUE(run.err.contains(part)) << part.toStdString() << Describe(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("-display")))
+            << "xvfb-run gives the display: " << Describe(run);
+    }
+}
+
+// Qt's standard options are Qt's: -platform offscreen starts the program without any display
+// (refused as unknown, or not handed to Qt, it would end at once with 2 or 1), with a style and
+// a reversed layout besides, and a save named after them.
+TEST_F(CommandLine, QtsStandardOptionsAreHandedToQt)
+{
+    const QString save = MakeFile(QStringLiteral("avsave04.dat"));
+    QProcessEnvironment env = WithoutDisplay();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir_.path());
+    program.start(QStringLiteral(ARCSAGA_EXE),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style=fusion"),
+                   QStringLiteral("--reverse"), save});
+    ASSERT_TRUE(program.waitForStarted());
+    const bool ended = program.waitForFinished(3000);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    program.kill();
+    program.waitForFinished();
+    EXPECT_FALSE(ended) << "exit " << program.exitCode() << ": " << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("unknown option"))) << err.toStdString();
 }
 
 }  // namespace
