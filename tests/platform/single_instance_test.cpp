@@ -5,7 +5,9 @@
 
 #include "support/qt_printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -183,6 +185,44 @@ TEST_F(Guard, ALockFileOfAnotherUserIsReplaced)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not taken over, 2: no unprivileged identity";
+}
+
+// A link at the lock's path (left by anyone who can write the runtime folder) must neither stop
+// every start nor lead the guard elsewhere: the lock is opened without following links, so a
+// link to a file would otherwise have that file truncated and overwritten with the holder's
+// text, and a dangling link would create its target. The link is replaced by the lock file and
+// its target is left as it was.
+TEST_F(Guard, ALinkAtTheLockPathIsReplacedAndItsTargetLeftAlone)
+{
+    struct LinkCase {
+        const char* name;
+        bool targetExists;
+    };
+    for (const LinkCase c : {LinkCase{"link to a file", true}, LinkCase{"dangling link", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString target =
+            dir_.filePath(QStringLiteral("elsewhere/%1").arg(c.targetExists ? "precious" : "none"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file\n");
+        }
+        ASSERT_TRUE(QFile::link(target, Lock()));
+        {
+            TSingleInstance guard(kName, Folder());
+            EXPECT_TRUE(guard.Acquired());
+            EXPECT_FALSE(QFileInfo(Lock()).isSymLink()) << "the lock is a file of its own";
+            EXPECT_EQ(LockText(), HolderText(getpid()));
+        }
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("the user's own file\n")) << "the target is untouched";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "no target was created";
+        }
+    }
 }
 
 TEST_F(Guard, ALockThatCannotBeMadeIsAnError)
