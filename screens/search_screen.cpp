@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,12 +23,12 @@
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
 #include "platform/application.h"
-#include "platform/file_dialog_locale.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
 #include "screens/edit_dialog.h"
 #include "screens/history_window.h"
+#include "screens/open_dialog.h"
 #include "screens/program_history.h"
 #include "screens/search_ui_adapter.h"
 
@@ -37,9 +36,6 @@ namespace arcsaga {
 
 namespace {
 
-const char* const kSavePattern = "avsave*.dat";
-const char* const kSaveFilter = "セーブデータ（avsave*.dat） (avsave*.dat)";
-const char* const kAllFilesFilter = "すべてのファイル (*)";
 constexpr int kPanelWidth = 300;
 constexpr int kHelpContext = 1;
 
@@ -94,7 +90,10 @@ void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
     parts.firstFocus->setFocus();
 
     ui_ = std::make_unique<TQtSearchUi>(*this, [this] { return NewEditDialog(); });
-    caption_ = windowTitle();
+    // The title names the kind, so that a task bar tells the two screens apart.
+    caption_ = QStringLiteral("%1（%2）")
+                   .arg(windowTitle(), QString::fromUtf8(kind_.shortName.data(),
+                                                         static_cast<qsizetype>(kind_.shortName.size())));
     // The save chosen last, here or on the other screen, in this run or an earlier one.
     SetFileName(LastSave());
 }
@@ -134,28 +133,10 @@ QString TSearchScreen::StatusText() const
 
 void TSearchScreen::OpenFile()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialog, so that it speaks the program's language and behaves the same everywhere.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    UseProgramLocale(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name is taken whether or not the file exists; the search reports a missing one.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QString::fromUtf8(kSaveFilter), QString::fromUtf8(kAllFilesFilter)});
-    // It opens in the folder of the last save chosen, with that save selected.
-    const QFileInfo last(fileName_.isEmpty() ? LastSaveChosen() : fileName_);
-    if (!last.filePath().isEmpty() && last.absoluteDir().exists()) {
-        dialog.setDirectory(last.absolutePath());
-        if (last.isFile()) {
-            if (!QDir::match(QString::fromUtf8(kSavePattern), last.fileName()))
-                dialog.selectNameFilter(QString::fromUtf8(kAllFilesFilter));
-            dialog.selectFile(last.fileName());
-        }
-    }
     // A cancelled dialog leaves the file chosen before.
-    if (dialog.exec() == QDialog::Accepted)
-        ChooseFile(dialog.selectedFiles().value(0));
+    const QString chosen = AskForSaveFile(this, fileName_.isEmpty() ? LastSaveChosen() : fileName_);
+    if (!chosen.isEmpty())
+        ChooseFile(chosen);
 }
 
 void TSearchScreen::ShowHistory()

@@ -36,7 +36,8 @@ public:
     ~TSearchScreen() override;
 
     // The chosen save file, as the open dialog leaves it; shown in the status bar's panel (the
-    // whole path as its tooltip) and, by its name, in the screen's title.
+    // whole path as its tooltip) and, by its name, in the screen's title after the screen's
+    // caption and kind: 「検索画面（国力） - avsave01.dat」.
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& fileName);
     // The text of the status bar's first panel: the path, elided in the middle to fit.

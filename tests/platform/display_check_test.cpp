@@ -10,36 +10,10 @@
 #include <optional>
 
 #include "platform/display_check.h"
+#include "support/scoped_variable.h"
 
 namespace arcsaga::testing {
 namespace {
-
-// Sets (or, with nothing, removes) an environment variable for the test and puts it back after.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            before_ = qgetenv(name);
-        if (value != nullptr)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (before_)
-            qputenv(name_, *before_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> before_;
-};
 
 struct DisplayCase {
     const char* platform;  // QT_QPA_PLATFORM; nullptr: not set

@@ -25,7 +25,12 @@
 namespace arcsaga::testing {
 namespace {
 
-const QString kCaption = QStringLiteral("検索画面");
+// The screen's caption names its kind, so that a task bar tells the two screens apart.
+QString Caption(const TRecordKind& kind)
+{
+    return &kind == &StatusKind() ? QStringLiteral("検索画面（ステータス）")
+                                  : QStringLiteral("検索画面（国力）");
+}
 const QString kSaveFilter = QStringLiteral("セーブデータ（avsave*.dat） (avsave*.dat)");
 const QString kAllFilter = QStringLiteral("すべてのファイル (*)");
 const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
@@ -82,8 +87,9 @@ protected:
     {
         EXPECT_EQ(screen.FileName(), path);
         EXPECT_EQ(Panel(&screen)->toolTip(), path);
+        const QString caption = Caption(screen.Kind());
         EXPECT_EQ(screen.windowTitle(),
-                  path.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+                  path.isEmpty() ? caption : caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     }
 
     static void Drop(QWidget& screen, const QString& path)
@@ -270,7 +276,7 @@ TEST_F(FileChoiceTest, TheStatusPanelElidesTheMiddleOfTheVisiblePath)
         EXPECT_TRUE(narrow.contains(QChar(0x2026))) << narrow.toStdString();
         EXPECT_LE(panel->fontMetrics().horizontalAdvance(narrow), inView()) << "all of it in view";
         EXPECT_EQ(panel->toolTip(), longPath);
-        EXPECT_EQ(screen->windowTitle(), kCaption + QStringLiteral(" - avsave01.dat"));
+        EXPECT_EQ(screen->windowTitle(), Caption(screen->Kind()) + QStringLiteral(" - avsave01.dat"));
 
         screen->resize(screen->width() + 200, screen->height());
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen->StatusText() != narrow; }));

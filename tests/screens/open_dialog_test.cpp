@@ -1,0 +1,102 @@
+// The open dialog on a fake home folder with a Wine prefix and two Steam libraries: hidden
+// folders shown, the save folders that hold saves in its side bar and nothing else, and a name
+// that names no file refused.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrl>
+
+#include "screen_fixture.h"
+#include "screens/search_screen.h"
+#include "support/scoped_variable.h"
+
+namespace arcsaga::testing {
+namespace {
+
+class OpenDialogTest : public ScreenTest {
+protected:
+    QString Home(const QString& relative = {}) const { return Path(QStringLiteral("home/") + relative); }
+
+    // A file with its folders made; its folder's path.
+    QString Save(const QString& path) const
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Filler(64));
+        return QFileInfo(path).canonicalPath();
+    }
+};
+
+TEST_F(OpenDialogTest, ShowsHiddenFoldersOffersTheSaveFoldersAndTakesOnlyExistingFiles)
+{
+    // ~/.wine with a save in its Program Files, one outside the usual places; Steam in ~/.steam
+    // with a second library elsewhere, each with a Proton prefix, one of them without a save.
+    const QString wine = Home(QStringLiteral(".wine/drive_c/"));
+    const QString installed = Save(wine + QStringLiteral("Program Files (x86)/Maker/ARCVALE/avsave01.dat"));
+    Save(wine + QStringLiteral("windows/avsave01.dat"));
+    const QString steam = Home(QStringLiteral(".steam/steam/"));
+    const QString library = Path(QStringLiteral("disk/SteamLibrary"));
+    Save(steam + QStringLiteral("steamapps/libraryfolders.vdf"));
+    {
+        QFile list(steam + QStringLiteral("steamapps/libraryfolders.vdf"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write("\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library.toUtf8() +
+                   "\"\n\t}\n}\n");
+    }
+    const QString proton =
+        Save(steam +
+             QStringLiteral(
+                 "steamapps/compatdata/1000/pfx/drive_c/users/steamuser/Saved Games/ARCVALE/avsave02.dat"));
+    const QString otherLibrary =
+        Save(library +
+             QStringLiteral(
+                 "/steamapps/compatdata/2000/pfx/drive_c/users/steamuser/Documents/ARCVALE/avsave03.dat"));
+    ASSERT_TRUE(QDir().mkpath(
+        library + QStringLiteral("/steamapps/compatdata/3000/pfx/drive_c/users/steamuser/Documents")));
+
+    const ScopedVariable home("HOME", Home().toUtf8().constData());
+    const ScopedVariable prefix("WINEPREFIX", nullptr);
+    const ScopedVariable data("XDG_DATA_HOME", nullptr);
+    const ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    const QList<QUrl> standard = plain.sidebarUrls();
+
+    const auto screen = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    ShowActive(*screen);
+    bool refused = false;
+    TDialogScript script;
+    script.Then(Is<QFileDialog>(), [&](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        EXPECT_TRUE(dialog->filter().testFlag(QDir::Hidden)) << "~/.wine and ~/.steam are listed";
+        QList<QUrl> expected = standard;
+        for (const QString& folder : {installed, proton, otherLibrary})
+            expected << QUrl::fromLocalFile(folder);
+        EXPECT_EQ(dialog->sidebarUrls(), expected) << "the folders that hold saves, and nothing else";
+
+        // A typed name of no file is not taken (the search would only say the file is gone).
+        ASSERT_TRUE(Activate(dialog));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, Path(QStringLiteral("nosuch.dat")));
+        QTest::keyClick(name, Qt::Key_Return);
+        refused = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        dialog->reject();
+    });
+    script.Box();  // the dialog's own message that the file does not exist
+    QTest::keyClick(screen.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("nosuch.dat")))
+        << script.Boxes()[0].text.toStdString();
+    EXPECT_EQ(screen->FileName(), QString()) << "nothing was chosen";
+}
+
+}  // namespace
+}  // namespace arcsaga::testing
