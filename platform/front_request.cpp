@@ -12,7 +12,9 @@ namespace arcsaga {
 
 namespace {
 
+// One line each way: "front" or "open <path, percent-encoded UTF-8>", answered by "ok".
 constexpr char kRequest[] = "front\n";
+constexpr char kOpenRequest[] = "open ";
 constexpr char kAnswer[] = "ok\n";
 
 QWidget* TopWindow()
@@ -81,22 +83,29 @@ void TFrontRequestServer::Answer(QLocalSocket* socket)
 {
     if (!socket->canReadLine())
         return;
-    if (socket->readLine() == kRequest) {
+    const QByteArray request = socket->readLine();
+    QString file;
+    if (request.startsWith(kOpenRequest) && request.endsWith('\n'))
+        file = QString::fromUtf8(QByteArray::fromPercentEncoding(request.mid(5).chopped(1)));
+    if (request == kRequest || !file.isEmpty()) {
         BringProgramToFront();
         socket->write(kAnswer);
         socket->flush();
         emit Served();
+        if (!file.isEmpty())
+            emit FileHandedOver(file);
     }
     socket->disconnectFromServer();
 }
 
-bool RequestFront(const QString& socketPath, int waitMs)
+bool RequestFront(const QString& socketPath, int waitMs, const QString& file)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(waitMs))
         return false;
-    socket.write(kRequest);
+    socket.write(file.isEmpty() ? QByteArray(kRequest)
+                                : kOpenRequest + file.toUtf8().toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(waitMs))
         return false;
     while (!socket.canReadLine()) {

@@ -11,7 +11,8 @@ namespace arcsaga {
 
 // Listens on the socket path for the life of this object. Each request brings the program's
 // top window (the active modal one, else the main menu) to the front, activates it, and is
-// answered so that the asking copy shows its own message over it.
+// answered so that the asking copy knows it was heard (and shows its own message over it, when
+// it has one). A request may hand over a file, which FileHandedOver passes on.
 class TFrontRequestServer : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
 signals:
     // A request was served.
     void Served();
+    // A later copy handed this file over ("open with" while the program runs), after the
+    // program came to the front.
+    void FileHandedOver(const QString& path);
 
 private:
     void Serve();
@@ -31,8 +35,9 @@ private:
     QLocalServer* server_;
 };
 
-// Asks the copy listening on the path; true when it answered within waitMs.
-bool RequestFront(const QString& socketPath, int waitMs);
+// Asks the copy listening on the path to come to the front and, when file is not empty, to take
+// that file; true when it answered within waitMs.
+bool RequestFront(const QString& socketPath, int waitMs, const QString& file = {});
 
 // Brings the program's top window to the front and activates it.
 void BringProgramToFront();

@@ -137,9 +137,9 @@ void TSingleInstance::ServeFrontRequests()
         server_ = std::make_unique<TFrontRequestServer>(channel_);
 }
 
-bool TSingleInstance::AskRunningCopyToFront(int waitMs) const
+bool TSingleInstance::AskRunningCopyToFront(int waitMs, const QString& file) const
 {
-    return RequestFront(channel_, waitMs);
+    return RequestFront(channel_, waitMs, file);
 }
 
 }  // namespace arcsaga

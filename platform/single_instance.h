@@ -36,9 +36,10 @@ public:
     // In the copy that holds the lock: from now on a later copy's request brings this copy's
     // window to the front.
     void ServeFrontRequests();
-    // In a copy that does not: asks the running copy to bring its window to the front, waiting
-    // at most waitMs for its answer. True when it answered.
-    bool AskRunningCopyToFront(int waitMs = 2000) const;
+    // In a copy that does not: asks the running copy to bring its window to the front, and to
+    // take the file when one is given, waiting at most waitMs for its answer. True when it
+    // answered.
+    bool AskRunningCopyToFront(int waitMs = 2000, const QString& file = {}) const;
     // The listener ServeFrontRequests started, or null.
     TFrontRequestServer* FrontServer() const { return server_.get(); }
 

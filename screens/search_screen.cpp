@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "about/about_box.h"
@@ -27,6 +28,7 @@
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
 #include "screens/edit_dialog.h"
+#include "screens/file_hand_over.h"
 #include "screens/history_window.h"
 #include "screens/open_dialog.h"
 #include "screens/program_history.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int kPanelWidth = 300;
 constexpr int kHelpContext = 1;
+constexpr int kNoteMs = 15000;  // how long a note stays in the status bar
 
 }  // namespace
 
@@ -96,6 +99,24 @@ void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
                                                          static_cast<qsizetype>(kind_.shortName.size())));
     // The save chosen last, here or on the other screen, in this run or an earlier one.
     SetFileName(LastSave());
+    if (const QString note = TakeHandOverNote(fileName_); !note.isEmpty())
+        statusBar_->showMessage(note, kNoteMs);
+}
+
+void TSearchScreen::TakeHandedFile(const QString& path)
+{
+    if (searching_) {
+        handedDuringSearch_ = path;
+        statusBar_->showMessage(HandedOverAfterSearchNote(path));
+        return;
+    }
+    ChooseFile(path);
+    statusBar_->showMessage(HandedOverNote(path), kNoteMs);
+}
+
+QString TSearchScreen::StatusNote() const
+{
+    return statusBar_->currentMessage();
 }
 
 void TSearchScreen::SetFileName(const QString& fileName)
@@ -164,6 +185,16 @@ void TSearchScreen::StartSearch()
     // keep it never stops the change, and the user hears of it once, after the message.
     THistoryChangeLog log(ProgramHistory());
     TSearchRun run(*ui_, &log);
+    searching_ = true;
+    struct TSearchEnd {
+        TSearchScreen& screen;
+        ~TSearchEnd()
+        {
+            screen.searching_ = false;
+            if (!screen.handedDuringSearch_.isEmpty())
+                screen.TakeHandedFile(std::exchange(screen.handedDuringSearch_, QString()));
+        }
+    } end{*this};
     lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())

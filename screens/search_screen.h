@@ -45,6 +45,12 @@ public:
 
     const TRecordKind& Kind() const { return kind_; }
 
+    // A file handed over by a later start of the program: chosen as from the open dialog, with
+    // a note in the status bar; while a search runs it is chosen when the search has ended.
+    void TakeHandedFile(const QString& path);
+    // The status bar's passing note, empty when none is shown.
+    QString StatusNote() const;
+
     // How the screen's last search ended and why it failed: nullopt before any search and when
     // the search did not start (no file); failure kind None unless it failed.
     std::optional<TSearchOutcome> LastOutcome() const { return lastOutcome_; }
@@ -90,6 +96,8 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QLabel* panel_ = nullptr;
     std::unique_ptr<TQtSearchUi> ui_;
+    bool searching_ = false;
+    QString handedDuringSearch_;  // a file handed over while the search ran
 };
 
 }  // namespace arcsaga

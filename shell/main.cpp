@@ -8,10 +8,19 @@
 
 #include "platform/application.h"
 #include "platform/deferred_notice.h"
+#include "platform/front_request.h"
 #include "platform/platform_start_guard.h"
 #include "platform/single_instance.h"
 #include "shell/main_menu.h"
+#include "screens/file_hand_over.h"
 #include "shell/command_line.h"
+
+namespace {
+
+// How long a later start waits for the running copy to take its file.
+constexpr int kHandOverWaitMs = 5000;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,11 +42,16 @@ int main(int argc, char** argv)
     try {
         arcsaga::TSingleInstance guard;
         if (!guard.Acquired()) {
+            // "Open with" while a copy runs: that copy comes up and takes the file.
+            if (!line.file.isEmpty() && guard.AskRunningCopyToFront(kHandOverWaitMs, line.file))
+                return 0;
             guard.AskRunningCopyToFront();  // its window comes up, then this message over it
             arcsaga::ShowPlainMessage(QStringLiteral("すでに起動しています"));
             return 0;
         }
         guard.ServeFrontRequests();
+        QObject::connect(guard.FrontServer(), &arcsaga::TFrontRequestServer::FileHandedOver, &app,
+                         &arcsaga::HandOverFile);
         arcsaga::ChooseStartFile(line);
         const arcsaga::TFormPtr<arcsaga::TMainMenu> menu = arcsaga::MakeForm<arcsaga::TMainMenu>();
         arcsaga::SetMainForm(menu.get());

@@ -466,6 +466,20 @@ TEST_F(InstalledOnX, OpensWithTheSaveNamedOnTheCommandLineAndAgainAtTheNextStart
     EXPECT_EQ(next.exitCode, 0) << Describe(next);
 }
 
+// "Open with" while the program runs, through the real program on X: a second start with another
+// save while the first runs makes the first show that save (its title names it) and ends at once
+// with exit code 0, without 「すでに起動しています」; the save becomes the last one chosen.
+TEST_F(InstalledOnX, AStartWithASaveWhileItRunsHandsTheSaveToTheRunningCopy)
+{
+    const QString save = dir_.filePath(QStringLiteral("saves/avsave05.dat"));
+    WriteSave(save, SaveImage(false));
+    const ToolRun road = Road({QStringLiteral("hand-over"), Exe(), QStringLiteral("avsave05.dat"), save});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    const QSettings settings(config_ + QStringLiteral("/arcsaga-patch/arcsaga-patch.ini"),
+                             QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("SOFTWARE/KVT/ARCSAGA_E/Files/LastSave")).toString(), save);
+}
+
 // The help window is there to be read while the search screen is open: it takes the keyboard
 // (Escape closes it) although the search screen is modal.
 TEST_F(InstalledOnX, HelpWindowTakesTheKeyboardBesideTheSearchScreen)

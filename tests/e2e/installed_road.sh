@@ -17,6 +17,10 @@
 #   installed_road.sh preselect EXE NAME [FILE]  EXE started with the arguments FILE: the status
 #       search screen opens with the save NAME chosen (its title names it); then "戻る", "終了"
 #       and Yes.
+#   installed_road.sh hand-over EXE NAME FILE  while the status search screen is open, EXE FILE
+#       started again ("open with"): that start ends at once with exit code 0 and no output or
+#       message of its own, and the running copy's search screen chooses FILE (its title names
+#       NAME); then "戻る", "終了" and Yes.
 # Prints each step; exits 0 when the road was walked to its end and the program exited 0.
 # The program's output goes to $ROAD_LOG (shown on a failure).
 set -uo pipefail
@@ -115,6 +119,18 @@ help | help-close)
         x_keys "$help" Escape || fail "focusing the help window"
         x_wait_closed "$help" 5 || fail "closing the help window with Escape"
     fi
+    ;;
+hand-over)
+    road_step "a second start with $4"
+    second_log=$(mktemp)
+    # A second start that showed 「すでに起動しています」 would wait for its OK until the timeout.
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 30 "$exe" "$4" >"$second_log" 2>&1
+    code=$?
+    cat "$second_log" >&2
+    [ "$code" -eq 0 ] || fail "the second start's exit ($code)"
+    [ -s "$second_log" ] && fail "the second start's silence"
+    road_step "the running copy's search screen names $3"
+    x_wait_window "$ROAD_SEARCH_CAPTION - $3" 10 >/dev/null || fail "finding $3 chosen"
     ;;
 preselect)
     road_step "the search screen's title names $3"

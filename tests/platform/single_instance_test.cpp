@@ -295,5 +295,31 @@ TEST_F(Guard, ARequestIsAnsweredOnlyByARunningCopy)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the running copy answered";
 }
 
+// "Open with" while the program runs: the later copy hands its file over, and the running copy
+// gets the very path (spaces, Japanese, a percent sign, a line break and all) after coming to
+// the front.
+TEST_F(Guard, AFileHandedOverArrivesWhole)
+{
+    TSingleInstance running(kName, Folder());
+    running.ServeFrontRequests();
+    TSingleInstance later(kName, Folder());
+    ASSERT_FALSE(later.Acquired());
+    QSignalSpy served(running.FrontServer(), &TFrontRequestServer::Served);
+    QSignalSpy handed(running.FrontServer(), &TFrontRequestServer::FileHandedOver);
+    const QString path = QStringLiteral("/home/プレイヤー/My Games/100%/two\nlines/avsave02.dat");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(later.AskRunningCopyToFront(10000, path) ? 0 : 1);
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000);
+    ASSERT_TRUE(ended) << "the later copy ended";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the running copy answered";
+    EXPECT_EQ(served.count(), 1) << "it came to the front";
+    ASSERT_EQ(handed.count(), 1);
+    EXPECT_EQ(handed.first().first().toString(), path);
+}
+
 }  // namespace
 }  // namespace arcsaga::test
