@@ -1,6 +1,8 @@
 // Reason and remedy of each failure kind, as the closing message shows them.
 #include "patch/failure_advice.h"
 
+#include "platform/errno_text.h"
+
 namespace arcsaga {
 
 const char* FailureAdvice(TFailureKind kind)
@@ -35,6 +37,55 @@ const char* FailureAdvice(TFailureKind kind)
         return "ファイルを閉じるときにエラーが発生しました。変更が保存されたか確認してください。";
     }
     return "";
+}
+
+namespace {
+
+// 「「path」」 after a word, or nothing when the path is not known.
+std::string Named(const std::string& path)
+{
+    return path.empty() ? std::string() : "「" + path + "」";
+}
+
+// The sentence with the system's reason, or nothing when the system gave none.
+std::string Reason(int code)
+{
+    return code == 0 ? std::string() : "理由：" + ErrnoText(code) + "。";
+}
+
+}  // namespace
+
+std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places)
+{
+    const std::string save = Named(places.save);
+    const std::string backup = Named(places.backup);
+    const std::string reason = Reason(failure.code);
+    switch (failure.kind) {
+    case TFailureKind::Locked:
+        return "ゲームなどほかのプログラムがファイル" + save +
+               "を使用中です。そのプログラムを終了してから、もう一度検索してください。";
+    case TFailureKind::NoPermission:
+        return "ファイル" + save + "に書き込む権限がありません。" + reason +
+               "ファイルの権限や読み取り専用の設定を確認してください。";
+    case TFailureKind::OpenFailed:
+        return "ファイル" + save + "を開けませんでした。" + reason + "ファイルは変更していません。";
+    case TFailureKind::ReadFailed:
+        return "ファイル" + save + "を最後まで読み込めませんでした。" + reason +
+               "ファイルは変更していません。";
+    case TFailureKind::BackupFailed:
+        if (failure.code == 0)
+            return "バックアップ" + backup +
+                   "を作成できませんでした（ディスクの空き容量などを確認してください）。ファイルは変更してい"
+                   "ません。";
+        return "バックアップ" + backup + "を作成できませんでした。" + reason + "ファイルは変更していません。";
+    case TFailureKind::WriteRestored:
+        return "書き込みに失敗したため、元のデータを書き戻しました。" + reason +
+               "ファイルは変更前のままです。";
+    case TFailureKind::WriteNotRestored:
+        return "書き込みに失敗し、元に戻すこともできませんでした。" + reason + "バックアップ" + backup +
+               "から復元してください。";
+    default: return FailureAdvice(failure.kind);
+    }
 }
 
 }  // namespace arcsaga

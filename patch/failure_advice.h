@@ -1,5 +1,8 @@
-// The line that tells the user why a run failed and what to do, one per failure kind.
+// The line that tells the user why a run failed and what to do, one per failure kind; where it
+// matters, with the file concerned and the system's reason.
 #pragma once
+
+#include <string>
 
 #include "patch/run_failure.h"
 
@@ -7,5 +10,18 @@ namespace arcsaga {
 
 // Japanese, one line; empty for TFailureKind::None.
 const char* FailureAdvice(TFailureKind kind);
+
+// The files a failure may concern: the save as chosen and its backup.
+struct TFailurePlaces {
+    std::string save;
+    std::string backup;
+};
+
+// The closing message's line of a failure: the kind's line, naming the file concerned where it
+// matters (the save that could not be opened or read, the backup that could not be made or is
+// to be restored from) and the system's reason (the failure's errno value) where there is one,
+// e.g. 「バックアップ「/s/avsave01.dat.bak」を作成できませんでした。理由：ファイルの場所にフォルダが
+// あります（EISDIR）。ファイルは変更していません。」. A place not known (empty) is left out.
+std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
 
 }  // namespace arcsaga

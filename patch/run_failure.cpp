@@ -2,8 +2,25 @@
 #include "patch/run_failure.h"
 
 #include <cerrno>
+#include <exception>
+
+#include "platform/file_stream.h"
 
 namespace arcsaga {
+
+int HandledErrorCode()
+{
+    const std::exception_ptr handled = std::current_exception();
+    if (!handled)
+        return 0;
+    try {
+        std::rethrow_exception(handled);
+    } catch (const EFileStreamError& error) {
+        return error.code();
+    } catch (...) {
+        return 0;
+    }
+}
 
 TFailureKind KindOfOpenError(int code)
 {

@@ -26,16 +26,26 @@ enum class TFailureKind {
 struct TRunFailure {
     TFailureKind kind = TFailureKind::None;
     std::string reason;
+    int code = 0;  // the errno value of the system call that failed; 0 when none did
 };
 
-// A failure of a run whose kind is known where it is thrown.
+// The errno value of the file stream error being handled, when one is; else 0.
+int HandledErrorCode();
+
+// A failure of a run whose kind is known where it is thrown. Thrown while a file stream error
+// is handled, it keeps that error's errno value unless given another.
 class ERunFailure : public std::runtime_error {
 public:
-    ERunFailure(TFailureKind kind, const std::string& reason) : std::runtime_error(reason), kind_(kind) {}
+    ERunFailure(TFailureKind kind, const std::string& reason, int code = HandledErrorCode())
+        : std::runtime_error(reason), kind_(kind), code_(code)
+    {
+    }
     TFailureKind kind() const { return kind_; }
+    int code() const { return code_; }
 
 private:
     TFailureKind kind_;
+    int code_;
 };
 
 // The kind of a failed open from its errno value.

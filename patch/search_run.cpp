@@ -50,11 +50,11 @@ TRunFailure CurrentFailure(TFailureKind otherwise)
     try {
         throw;
     } catch (const ERunFailure& error) {
-        return {error.kind(), error.what()};
+        return {error.kind(), error.what(), error.code()};
     } catch (const std::bad_alloc& error) {
         return {TFailureKind::OutOfMemory, error.what()};
     } catch (const std::exception& error) {
-        return {otherwise, error.what()};
+        return {otherwise, error.what(), HandledErrorCode()};
     } catch (...) {
         return {otherwise, "unknown error"};
     }
@@ -153,7 +153,7 @@ void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
     std::string text = OutcomeMessage(outcome);
     TMessageIcon icon = TMessageIcon::Information;
     if (outcome == TSearchOutcome::soFailed) {
-        text += std::string("\n") + FailureAdvice(lastFailure_.kind);
+        text += "\n" + FailureLine(lastFailure_, {state.fileName, BackupPathOf(state.realPath)});
         icon = TMessageIcon::Warning;
     } else if (outcome == TSearchOutcome::soChanged) {
         text += "\n" + ChangedBackupLine(BackupPathOf(state.realPath));

@@ -35,12 +35,6 @@ inline std::string Closing(const std::string& message)
 {
     return "ShowMessage " + message + "|ファイル書き換え処理|Information";
 }
-// The closing message of a failed run: the failure text, the reason's line, the warning icon.
-inline std::string FailedClosing(TFailureKind kind)
-{
-    return "ShowMessage 書き換え処理でエラーが発生しました。\n" + std::string(FailureAdvice(kind)) +
-           "|ファイル書き換え処理|Warning";
-}
 inline const std::string kChangedMessage = "書き換え処理は正常に終了しました。";
 inline const std::string kAbortedMessage = "書き換え処理は中止されました。";
 inline const std::string kFailedMessage = "書き換え処理でエラーが発生しました。";
@@ -74,6 +68,15 @@ protected:
 
     // The closing message of a change: the changed text, then where the backup is.
     std::string ChangedClosing() const { return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup)); }
+    // The closing message of a run failed for that kind of reason: the failure text, the kind's
+    // line naming this save or its backup (with the system's reason the run met), the warning icon.
+    std::string FailedClosing(TFailureKind kind) const
+    {
+        TRunFailure expected = failure;
+        expected.kind = kind;
+        return "ShowMessage 書き換え処理でエラーが発生しました。\n" + FailureLine(expected, {save, backup}) +
+               "|ファイル書き換え処理|Warning";
+    }
 
     // The last run's failure; its reason is printed beside a failed check.
     TRunFailure failure;

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include "patch/failure_advice.h"
 #include "platform/file_stream.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
@@ -110,8 +109,12 @@ TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
 
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              kFailed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(TFailureKind::Locked)));
+    EXPECT_EQ(
+        script.Boxes()[0].text,
+        kFailed + QStringLiteral(
+                      "\nゲームなどほかのプログラムがファイル「%1」を使用中です。そのプログラムを終了してか"
+                      "ら、もう一度検索してください。")
+                      .arg(save));
     EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(screen.LastOutcome(), TSearchOutcome::soFailed);
     EXPECT_EQ(screen.LastFailure().kind, TFailureKind::Locked);
