@@ -1,6 +1,7 @@
 // Reason and remedy of each failure kind, as the closing message shows them.
 #include "patch/failure_advice.h"
 
+#include "patch/search_outcome.h"
 #include "platform/errno_text.h"
 
 namespace arcsaga {
@@ -86,6 +87,13 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
                "から復元してください。";
     default: return FailureAdvice(failure.kind);
     }
+}
+
+std::string MissingFileLine(const std::string& path)
+{
+    if (path.empty())
+        return kNoFileChosenLine;
+    return "選ばれたファイル" + Named(path) + "は、もうありません。";
 }
 
 }  // namespace arcsaga

@@ -24,4 +24,8 @@ struct TFailurePlaces {
 // あります（EISDIR）。ファイルは変更していません。」. A place not known (empty) is left out.
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
 
+// The second line of the missing-file message: no save chosen (path empty), or the one chosen,
+// named, no longer there.
+std::string MissingFileLine(const std::string& path);
+
 }  // namespace arcsaga

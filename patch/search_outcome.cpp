@@ -35,7 +35,7 @@ const char* OutcomeMessage(TSearchOutcome outcome)
 std::string ChangedBackupLine(const std::string& backupPath)
 {
     return "変更前のデータは " + backupPath +
-           " にあります。「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。";
+           " にあります。「File」の「変更履歴...」でこの変更を元に戻せます。";
 }
 
 std::string SkippedMatchesLine(std::size_t count)

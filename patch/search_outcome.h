@@ -14,9 +14,9 @@ inline constexpr const char* kOutcomeCaption = "ファイル書き換え処理";
 inline constexpr const char* kMissingFileMessage = "指定されたファイルが存在しません。";
 inline constexpr const char* kMissingFileCaption = "ファイルＩ／Ｏエラー";
 // The second line of the missing-file message, for each reason the run did not start.
+// (Menu names without their accelerator markers: a message shows its text as it is.)
 inline constexpr const char* kNoFileChosenLine =
-    "セーブデータが選ばれていません。「File(&F)」の「Open(&O)」で選んでください。";
-inline constexpr const char* kFileGoneLine = "選ばれたファイルは、もうありません。";
+    "セーブデータが選ばれていません。「File」の「Open」で選んでください。";
 // A path that names a folder, a FIFO or a device: it exists, but it is no save file.
 inline constexpr const char* kNotASaveFileMessage =
     "指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";

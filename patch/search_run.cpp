@@ -90,9 +90,8 @@ bool TSearchRun::FileIsThere(const std::string& fileName)
     switch (KindOfPath(fileName)) {
     case TPathKind::Regular: return true;
     case TPathKind::Missing: {
-        const char* reason = fileName.empty() ? kNoFileChosenLine : kFileGoneLine;
-        ui_.ShowMessage(std::string(kMissingFileMessage) + "\n" + reason, kMissingFileCaption,
-                        TMessageIcon::Error);
+        ui_.ShowMessage(std::string(kMissingFileMessage) + "\n" + MissingFileLine(fileName),
+                        kMissingFileCaption, TMessageIcon::Error);
         return false;
     }
     case TPathKind::Other:

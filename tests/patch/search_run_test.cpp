@@ -34,7 +34,8 @@ TEST_F(SearchRunTest, ARunThatCannotStartSaysWhyAndShowsNothingElse)
         std::string call;
     } cases[] = {
         {"", missing + kNoFileChosenLine + "|ファイルＩ／Ｏエラー|Error"},
-        {folder.File("missing.dat"), missing + kFileGoneLine + "|ファイルＩ／Ｏエラー|Error"},
+        {folder.File("missing.dat"), missing + "選ばれたファイル「" + folder.File("missing.dat") +
+                                         "」は、もうありません。|ファイルＩ／Ｏエラー|Error"},
         {folder.path(), notASave + "|ファイルＩ／Ｏエラー|Error"},
         {fifo, notASave + "|ファイルＩ／Ｏエラー|Error"},
     };

@@ -93,7 +93,9 @@ TEST_F(OpenDialogTest, ShowsHiddenFoldersOffersTheSaveFoldersAndTakesOnlyExistin
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(refused);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("nosuch.dat")))
+    // Qt's own words, in Japanese: the name and that it is not found.
+    EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("nosuch.dat")) &&
+                script.Boxes()[0].text.contains(QStringLiteral("見つかりません")))
         << script.Boxes()[0].text.toStdString();
     EXPECT_EQ(screen->FileName(), QString()) << "nothing was chosen";
 }

@@ -28,14 +28,14 @@ QString ChangedMessage(const QString& save)
 {
     return QStringLiteral(
                "書き換え処理は正常に終了しました。\n変更前のデータは %1.bak にあります。"
-               "「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。")
+               "「File」の「変更履歴...」でこの変更を元に戻せます。")
         .arg(QFileInfo(save).canonicalFilePath());
 }
 const QString kAborted = QStringLiteral("書き換え処理は中止されました。");
 // What a search with no file chosen says: the missing-file text, then why.
 const QString kMissing = QStringLiteral(
-    "指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File(&F)」の「Open(&O)"
-    "」で選んでください。");
+    "指定されたファイルが存在しません。\nセーブデータが選ばれていません。「File」の「Open」で選んでください"
+    "。");
 const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理");
 
 class SearchRoadTest : public ScreenTest {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QList>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "support/find_child.h"
@@ -84,12 +85,20 @@ void PressBoxButton(QWidget* w, const QString& caption)
     w->close();
 }
 
+void TDialogScript::Record(const QMessageBox& box)
+{
+    // A message shows its text as it is: a menu's accelerator marker ("File(&F)") would be seen.
+    static const QRegularExpression marker(QStringLiteral("&[\\p{L}\\p{N}]"));
+    EXPECT_FALSE(box.text().contains(marker)) << "an accelerator marker in: " << box.text().toStdString();
+    boxes_.push_back(SeenBoxOf(box));
+}
+
 void TDialogScript::CloseStray(QWidget* modal, const char* why)
 {
     ADD_FAILURE() << why << ": \"" << modal->windowTitle().toStdString() << "\" ("
                   << modal->metaObject()->className() << ")";
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-        boxes_.push_back(SeenBoxOf(*box));
+        Record(*box);
     modal->close();
     waitingOn_.clear();
     idleTicks_ = 0;
@@ -119,7 +128,7 @@ void TDialogScript::Tick()
                 if (!target)
                     return;
                 if (auto* box = qobject_cast<QMessageBox*>(target.data()))
-                    boxes_.push_back(SeenBoxOf(*box));
+                    Record(*box);
                 try {
                     step.act(target);
                 } catch (const EMissingChild&) {

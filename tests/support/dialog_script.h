@@ -47,6 +47,8 @@ public:
 
 private:
     void Tick();
+    // Keeps a box in Boxes(), checking that its text shows no accelerator marker.
+    void Record(const QMessageBox& box);
     void CloseStray(QWidget* modal, const char* why);
 
     struct TStep {
