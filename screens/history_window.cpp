@@ -119,7 +119,13 @@ void THistoryWindow::Reload()
         ui->BackupLabel->setText(QStringLiteral("変更履歴を読めませんでした: ") + Text(listed.error()));
     for (int column = 0; column < ui->ChangeList->columnCount(); ++column)
         ui->ChangeList->resizeColumnToContents(column);
-    if (ui->ChangeList->topLevelItemCount() > 0)
+    if (listed && entries_.empty()) {
+        // An empty list says so, in a row that cannot be chosen.
+        auto* none = new QTreeWidgetItem(ui->ChangeList, {QStringLiteral("まだ変更はありません")});
+        none->setFlags(Qt::NoItemFlags);
+        none->setFirstColumnSpanned(true);
+    }
+    if (!entries_.empty())
         ui->ChangeList->setCurrentItem(ui->ChangeList->topLevelItem(0));
     SelectionChanged();
 }
