@@ -152,7 +152,7 @@ void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
     std::string text = OutcomeMessage(outcome);
     TMessageIcon icon = TMessageIcon::Information;
     if (outcome == TSearchOutcome::soFailed) {
-        text += "\n" + FailureLine(lastFailure_, {state.fileName, BackupPathOf(state.realPath)});
+        text.append("\n").append(FailureLine(lastFailure_, {state.fileName, BackupPathOf(state.realPath)}));
         icon = TMessageIcon::Warning;
     } else if (outcome == TSearchOutcome::soChanged) {
         text += "\n" + ChangedBackupLine(BackupPathOf(state.realPath));
