@@ -14,13 +14,6 @@
 namespace arcsaga::testing {
 namespace {
 
-// Every kind of failure (None has no line).
-const TFailureKind kKinds[] = {
-    TFailureKind::Locked,        TFailureKind::NoPermission,     TFailureKind::OpenFailed,
-    TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,      TFailureKind::BadValue,
-    TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk,   TFailureKind::BackupFailed,
-    TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
-};
 const TSearchOutcome kOutcomes[] = {TSearchOutcome::soFailed, TSearchOutcome::soAborted,
                                     TSearchOutcome::soChanged, TSearchOutcome::soUnchanged,
                                     TSearchOutcome::soNotFound};
@@ -41,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> EveryCoreText()
         {"caption of the range messages", kValidateCaption},
     };
     for (TSearchOutcome outcome : kOutcomes) texts.push_back({"outcome", OutcomeMessage(outcome)});
-    for (TFailureKind kind : kKinds) {
+    for (TFailureKind kind : kFailureKinds) {
         texts.push_back({"failure advice", FailureAdvice(kind)});
         texts.push_back({"failure line", FailureLine({kind, "log", 13}, {save, save + ".bak"})});
     }
