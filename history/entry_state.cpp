@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "history/undo_check.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {

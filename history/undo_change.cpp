@@ -5,6 +5,7 @@
 #include "history/history_operations.h"
 #include "patch/file_operations.h"
 #include "patch/safe_write.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {

@@ -11,6 +11,7 @@
 
 #include "patch/file_operations.h"
 #include "patch/run_failure.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {

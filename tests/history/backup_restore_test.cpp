@@ -7,6 +7,7 @@
 #include "history/change_history.h"
 #include "history/history_operations.h"
 #include "history_fixture.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {

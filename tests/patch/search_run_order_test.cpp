@@ -56,10 +56,10 @@ public:
         Note("owner");
         TFileStream::SetOwner(owner, group);
     }
-    void CopyFrom(const TFileStream& source, std::int64_t size) override
+    bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress) override
     {
         Note("copy");
-        TFileStream::CopyFrom(source, size);
+        return TFileStream::CopyFrom(source, size, progress);
     }
 
 private:
