@@ -1,15 +1,28 @@
 // Reads a change's record as it is on disk now and judges it with CheckUndo.
 #include "history/entry_state.h"
 
-#include <algorithm>
-
-#include "history/undo_check.h"
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
 
 namespace {
+
+// The newest later entry that put this entry's bytes before back: its undo or a restore of the
+// same save; nullptr when there is none.
+const TChangeEntry* LaterTakeBack(const TChangeEntry& entry, const std::vector<TChangeEntry>& all)
+{
+    const TChangeEntry* newest = nullptr;
+    for (const TChangeEntry& other : all) {
+        const bool takesBack = (other.action == TChangeAction::Undo && other.undoneId == entry.id) ||
+                               other.action == TChangeAction::Restore;
+        if (other.id > entry.id && takesBack && (newest == nullptr || other.id > newest->id))
+            newest = &other;
+    }
+    return newest;
+}
+
+}  // namespace
 
 TFileNow LookAt(const TChangeEntry& entry)
 {
@@ -18,33 +31,38 @@ TFileNow LookAt(const TChangeEntry& entry)
         return now;
     try {
         TFileStream file(entry.path, TFileStream::Mode::OpenReadOnly);
-        now.regularFile = true;
-        now.file = IdentityOf(file.Stat());
+        const struct stat st = file.Stat();
+        now.file = IdentityOf(st);
+        now.modifiedNs = ModifiedNsOf(st);
         now.bytes.resize(entry.after.size());
         file.Seek(entry.offset);
         now.bytes.resize(file.Read(now.bytes.data(), now.bytes.size()));
+        now.regularFile = true;
     } catch (const EFileStreamError&) {
         now.regularFile = false;  // unreadable now: as good as gone for an undo
     }
     return now;
 }
 
-}  // namespace
-
-TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all)
+TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all,
+                    std::optional<std::int64_t> backupEntryId)
 {
+    if (entry.action == TChangeAction::Restore)
+        return backupEntryId == entry.id ? TEntryState::RestoreOfBackup : TEntryState::EarlierRestore;
     const TFileNow now = LookAt(entry);
-    switch (CheckUndo(entry, now)) {
-    case TUndoEligibility::CanUndo: return TEntryState::CanUndo;
+    const TUndoCheck check = CheckUndo(entry, now);
+    switch (check.eligibility) {
+    case TUndoEligibility::CanUndo:
+        return check.savedAgain ? TEntryState::CanUndoSavedAgain : TEntryState::CanUndo;
     case TUndoEligibility::FileGone: return TEntryState::FileGone;
-    case TUndoEligibility::OtherFile: return TEntryState::OtherFile;
-    case TUndoEligibility::NotARecordChange: return TEntryState::WholeFile;
+    case TUndoEligibility::FileTooShort: return TEntryState::FileTooShort;
+    case TUndoEligibility::NotARecordChange:
     case TUndoEligibility::RecordRewritten: break;
     }
-    const bool undone = std::any_of(all.begin(), all.end(), [&](const TChangeEntry& other) {
-        return other.action == TChangeAction::Undo && other.undoneId == entry.id;
-    });
-    return undone && now.bytes == entry.before ? TEntryState::AlreadyUndone : TEntryState::RecordRewritten;
+    const TChangeEntry* takeBack = LaterTakeBack(entry, all);
+    if (takeBack == nullptr || now.bytes != entry.before)
+        return TEntryState::RecordRewritten;
+    return takeBack->action == TChangeAction::Undo ? TEntryState::AlreadyUndone : TEntryState::RestoredBefore;
 }
 
 }  // namespace arcsaga

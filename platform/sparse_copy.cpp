@@ -129,8 +129,6 @@ bool CopySparse(TCopyEnd from, TCopyEnd to, std::int64_t size, const TCopyProgre
         FailFile("examine", to.path, errno);
     if (copied.st_size != end && RetryOnInterrupt([&] { return ::ftruncate(to.fd, end); }) != 0)
         FailFile("set the length of", to.path, errno);
-    if (progress)
-        progress(size, size);  // the end, told once; nothing is left to stop
     return true;
 }
 

@@ -8,7 +8,7 @@
 namespace arcsaga {
 
 // Told between pieces of a copy how far it is (bytes of the range passed, holes included, of
-// total); its answer false stops the copy there.
+// total); its answer false stops the copy there. A copy of one piece is never told.
 using TCopyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // The largest piece a copy does between two words to its progress.

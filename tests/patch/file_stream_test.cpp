@@ -217,8 +217,8 @@ TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError)
     ExpectFailure([&] { to.CopyFrom(from, 101); }, 0, source, "ended before its size");
 }
 
-// A copy tells its progress between pieces, the data copied in between never more than a piece,
-// ending with the whole; a stop answered part way ends it there with false (a fault would copy
+// A copy tells its progress between pieces, the data copied in between never more than a piece;
+// a stop answered part way ends it there with false (a fault would copy
 // a large save in one call that the progress window cannot interrupt, or go on after 中止).
 TEST(FileCopyTest, TellsItsProgressBetweenPiecesAndStopsWhenTold)
 {
@@ -242,11 +242,11 @@ TEST(FileCopyTest, TellsItsProgressBetweenPiecesAndStopsWhenTold)
         };
         EXPECT_TRUE(CopySparse({from, source}, {whole, "whole"}, size, note, kPiece));
     }
-    EXPECT_GE(told.size(), 6u) << "five pieces of data, then the end";
+    EXPECT_GE(told.size(), 5u) << "after each of five pieces of data";
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     for (std::size_t i = 1; i < told.size() && told[i] <= 5 * kPiece; ++i)
         EXPECT_LE(told[i] - told[i - 1], kPiece);
-    EXPECT_EQ(told.back(), size);
+    EXPECT_LT(told.back(), size) << "nothing is told once nothing is left to stop";
     EXPECT_EQ(ReadBytes(folder.File("whole")), ReadBytes(source));
 
     int pieces = 0;
