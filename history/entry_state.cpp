@@ -1,6 +1,8 @@
 // Reads a change's record as it is on disk now and judges it with CheckUndo.
 #include "history/entry_state.h"
 
+#include <algorithm>
+
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
@@ -20,6 +22,17 @@ const TChangeEntry* LaterTakeBack(const TChangeEntry& entry, const std::vector<T
             newest = &other;
     }
     return newest;
+}
+
+// Whether the file is now exactly as one of the save's entries from this one on left it (its
+// device, inode and, where recorded, modification time): then only the program wrote it since.
+bool AsOurWriteLeftIt(const TChangeEntry& entry, const std::vector<TChangeEntry>& all, const TFileNow& now)
+{
+    return std::any_of(all.begin(), all.end(), [&](const TChangeEntry& other) {
+        return other.id >= entry.id && other.file.device == now.file.device &&
+               other.file.inode == now.file.inode &&
+               (!other.modifiedNs || *other.modifiedNs == now.modifiedNs);
+    });
 }
 
 }  // namespace
@@ -53,7 +66,8 @@ TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& 
     const TUndoCheck check = CheckUndo(entry, now);
     switch (check.eligibility) {
     case TUndoEligibility::CanUndo:
-        return check.savedAgain ? TEntryState::CanUndoSavedAgain : TEntryState::CanUndo;
+        return check.savedAgain && !AsOurWriteLeftIt(entry, all, now) ? TEntryState::CanUndoSavedAgain
+                                                                      : TEntryState::CanUndo;
     case TUndoEligibility::FileGone: return TEntryState::FileGone;
     case TUndoEligibility::FileTooShort: return TEntryState::FileTooShort;
     case TUndoEligibility::NotARecordChange:

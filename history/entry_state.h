@@ -11,15 +11,17 @@
 namespace arcsaga {
 
 enum class TEntryState {
-    CanUndo,            // the record holds the bytes the change wrote
-    CanUndoSavedAgain,  // the same, in a file saved again since (another inode or a later time)
-    AlreadyUndone,      // an undo put the bytes before back
-    RestoredBefore,     // a restore from the backup put the bytes before back
-    RecordRewritten,    // the game has rewritten that record since
-    FileGone,           // no file (or no readable regular file) at the path
-    FileTooShort,       // the file now ends before the record does
-    RestoreOfBackup,    // a restore whose former save is the backup now: a restore takes it back
-    EarlierRestore,     // a restore whose former save the backup no longer holds
+    CanUndo,  // the record holds the bytes the change wrote
+    // The same, in a file saved again since (another inode or a later time) and not as one of
+    // the program's own later writes left it.
+    CanUndoSavedAgain,
+    AlreadyUndone,    // an undo put the bytes before back
+    RestoredBefore,   // a restore from the backup put the bytes before back
+    RecordRewritten,  // the game has rewritten that record since
+    FileGone,         // no file (or no readable regular file) at the path
+    FileTooShort,     // the file now ends before the record does
+    RestoreOfBackup,  // a restore whose former save is the backup now: a restore takes it back
+    EarlierRestore,   // a restore whose former save the backup no longer holds
 };
 
 // The file at the entry's real path as it is now, read only and without a lock.
