@@ -385,8 +385,8 @@ TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBac
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
     WriteSave(save, WithRealm(SaveImage(false), kRealmBefore));
 
-    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false), TypedValues(true),
-                               Typed(kRealmBefore), Typed(kRealmAfter)});
+    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false),
+                               TypedValues(true), Typed(kRealmBefore), Typed(kRealmAfter)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmAfter)) << "restored: both changes";
