@@ -229,5 +229,41 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ChangeGone", {S::ChangeFirst, S::GameDeletes}, {{kStatus, E::FileGone}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save in a game folder reached through a symbolic link (a game library that is a link): a change
+// made through the link is listed and undone from the link and from the real path alike, and
+// the backup lies beside the real file (a fault would list the history by the chosen path only,
+// showing an empty 変更履歴 while the closing message sends the user there).
+TEST_F(ChangeFixture, AChangeThroughALinkedFolderIsListedAndUndoneFromTheLinkAndTheRealPath)
+{
+    ASSERT_EQ(::mkdir(folder.File("library").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("library", folder.File("games").c_str()), 0);
+    const std::string real = folder.File("library/avsave01.dat");
+    const std::string linked = folder.File("games/avsave01.dat");
+    WriteBytes(real, SaveWith(kStatusValues));
+
+    for (const std::string& undoFrom : {linked, real}) {
+        SCOPED_TRACE("undone from " + undoFrom);
+        for (const std::string& changeBy : {linked, real}) {
+            SCOPED_TRACE("changed by " + changeBy);
+            ASSERT_EQ(Change(kStatusValues, kNewStatusValues, nullptr, changeBy).kind, TFailureKind::None);
+            EXPECT_EQ(ReadBytes(real + ".bak"), SaveWith(kStatusValues))
+                << "the backup is beside the real file";
+            const std::vector<TChangeEntry> byLink = Entries(linked);
+            const std::vector<TChangeEntry> byReal = Entries(real);
+            ASSERT_FALSE(byLink.empty());
+            EXPECT_EQ(byLink, byReal) << "one history, whichever way the save is chosen";
+            EXPECT_EQ(StateOf(byLink.front(), byLink, std::nullopt), TEntryState::CanUndo);
+
+            const TOperationResult undone = Undo(Entries(undoFrom).front());
+            ASSERT_TRUE(undone.Done() && undone.recorded) << undone.failure.reason << undone.historyError;
+            EXPECT_EQ(ReadBytes(real), SaveWith(kStatusValues));
+            EXPECT_EQ(Entries(linked).size(), byLink.size() + 1) << "the undo is listed by the link too";
+        }
+    }
+    struct stat link {};
+    ASSERT_EQ(::lstat(folder.File("games").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is still a link";
+}
+
 }  // namespace
 }  // namespace arcsaga
