@@ -118,19 +118,28 @@ std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup
         text += "このバックアップが変更履歴のどの変更の前のものかは分かりません。\n";
     } else {
         text += "バックアップは " + EntryName(*backupEntry) + "の前のセーブデータです。\n";
-        // The record of that change, or of the change a restore's backup went back to.
-        const TChangeEntry* record = backupEntry->action == TChangeAction::Restore
-                                         ? FindEntry(all, backupEntry->backupOfId)
-                                         : &*backupEntry;
-        if (record != nullptr && record->action != TChangeAction::Restore) {
-            const auto now = BytesOfFile(save.realPath, record->offset, record->after.size());
-            const auto then = BytesOfFile(backup.path, record->offset, record->after.size());
-            if (now && then) {
-                const std::string changes = FieldChangesText(record->kind, *now, *then);
-                text += changes.empty() ? "その箇所の値は、今のセーブデータとバックアップで同じです。\n"
-                                        : "復元すると、その箇所は " + changes + " になります。\n";
-            }
-        }
+    }
+    // Every recorded place whose values the restore would change, once each, newest first.
+    std::vector<std::string> changes;
+    std::vector<std::pair<std::string, std::int64_t>> seen;
+    for (const TChangeEntry& entry : all) {
+        if (entry.action == TChangeAction::Restore)
+            continue;
+        const std::pair<std::string, std::int64_t> place{entry.kind, entry.offset};
+        if (std::find(seen.begin(), seen.end(), place) != seen.end())
+            continue;
+        seen.push_back(place);
+        const auto now = BytesOfFile(save.realPath, entry.offset, entry.after.size());
+        const auto then = BytesOfFile(backup.path, entry.offset, entry.after.size());
+        const std::string fields = now && then ? FieldChangesText(entry.kind, *now, *then) : std::string();
+        if (!fields.empty())
+            changes.push_back(KindName(entry) + "（" + PositionText(entry.offset) + "）: " + fields);
+    }
+    if (changes.empty()) {
+        text += "変更履歴にある箇所の値は、今のセーブデータとバックアップで同じです。\n";
+    } else {
+        text += "復元すると、次の箇所の値が変わります。\n";
+        for (const std::string& line : changes) text += line + "\n";
     }
     return text + "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。";
 }

@@ -27,7 +27,8 @@ std::string ChangeText(const TChangeEntry& entry, const std::vector<TChangeEntry
 std::string UndoQuestion(const TChangeEntry& entry, TEntryState state);
 
 // The question before a restore: the backup's time and size, the change it precedes (date, kind,
-// position), and how the record at that position differs between the file now and the backup.
+// position), and how every recorded place whose values differ would change (file now → backup),
+// so that a change taken back by an undo and still in the backup is seen before it comes back.
 std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup,
                             const std::optional<TChangeEntry>& backupEntry,
                             const std::vector<TChangeEntry>& all);

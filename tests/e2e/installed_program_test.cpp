@@ -377,9 +377,10 @@ QString Typed(const TRealm& realm)
 }
 
 // A general changed, then a realm of the same save; in 変更履歴 the general's change alone is
-// undone (the realm's stays), then the whole file is restored from the backup the undo made.
-// The restore swaps the two files, so the save holds both changes again and the backup holds
-// what the undo left: the general as found, the realm changed.
+// undone (the realm's stays; the undo leaves the backup alone), then the whole file is restored
+// from the backup, which is the file before the latest change, the realm's: the save holds the
+// general changed and the realm as found, and the backup what the undo left (the general as
+// found, the realm changed).
 TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBackup)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
@@ -389,9 +390,10 @@ TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBac
                                TypedValues(true), Typed(kRealmBefore), Typed(kRealmAfter)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
-    EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmAfter)) << "restored: both changes";
+    EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmBefore))
+        << "restored: the file before the realm's change";
     EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), WithRealm(SaveImage(false), kRealmAfter))
-        << "the undo took back the general only";
+        << "the state before the restore: the undo took back the general only";
 }
 
 // F1 on the search screen shows the help page, installed under share/ or beside the program in

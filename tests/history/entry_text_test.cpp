@@ -48,14 +48,42 @@ TEST_F(ChangeFixture, TheRestoreQuestionNamesTheChangeTheBackupPrecedesAndTheRec
                             " のステータス（0x00000BB8）の変更の前のセーブデータです。"),
               std::string::npos)
         << question;
-    EXPECT_NE(question.find("復元すると、その箇所は 武力 100→50、知力 1→60"), std::string::npos) << question;
+    EXPECT_NE(question.find(
+                  "復元すると、次の箇所の値が変わります。\nステータス（0x00000BB8）: 武力 100→50、知力 1→60"),
+              std::string::npos)
+        << question;
 
     // A backup no entry made (copied there by hand): the question does not pretend to know.
     WriteBytes(backup + ".copy", SaveWith(kStatusValues));
     RenameFile(backup + ".copy", backup);
     const std::optional<TBackupInfo> other = BackupOf(identity);
     EXPECT_FALSE(EntryOfBackup(entries, other).has_value());
-    EXPECT_NE(RestoreQuestion(identity, *other, std::nullopt, entries).find("分かりません"), std::string::npos);
+    EXPECT_NE(RestoreQuestion(identity, *other, std::nullopt, entries).find("分かりません"),
+              std::string::npos);
+}
+
+// Two generals changed, the first undone: the backup (the file before the second change) still
+// holds the first change, and the question says that the restore brings it back, beside what
+// it takes back of the second (a fault would show only the second's record).
+TEST_F(ChangeFixture, TheRestoreQuestionShowsAnUndoneChangeTheBackupStillHolds)
+{
+    const std::vector<int> second = {51, 61, 71, 81, 91, 501, 96};
+    Bytes bytes = SaveWith(kStatusValues);
+    PutRecord(bytes, 6000, StatusLayout(), second);
+    WriteBytes(save, bytes);
+    ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
+    ASSERT_EQ(Change(second, {11, 12, 13, 14, 15, 16, 17}).kind, TFailureKind::None);
+    std::vector<TChangeEntry> entries = Entries();
+    const TOperationResult undone = Undo(entries.back());
+    ASSERT_TRUE(undone.Done()) << undone.failure.reason;
+
+    entries = Entries();
+    const TSaveIdentity identity = ResolveSaveIdentity(save);
+    const std::optional<TBackupInfo> info = BackupOf(identity);
+    ASSERT_TRUE(info.has_value());
+    const std::string question = RestoreQuestion(identity, *info, EntryOfBackup(entries, info), entries);
+    EXPECT_NE(question.find("ステータス（0x00001770）: 武力 11→51"), std::string::npos) << question;
+    EXPECT_NE(question.find("ステータス（0x00000BB8）: 武力 50→100"), std::string::npos) << question;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ class RestoreKillTest : public ChangeFixture, public ::testing::WithParamInterfa
 
 TEST_P(RestoreKillTest, LeavesBothStatesWholeInNamedFiles)
 {
-    const Bytes played = LargeImage(kLargeSave, 1);        // the save now
+    const Bytes played = LargeImage(kLargeSave, 1);         // the save now
     const Bytes older = LargeImage(kLargeSave - 12345, 2);  // the backup: other bytes, a little shorter
     WriteBytes(save, played);
     WriteBytes(backup, older);
@@ -122,16 +122,16 @@ TEST_P(RestoreKillTest, LeavesBothStatesWholeInNamedFiles)
 }
 
 using Step = TChangeStep;
-INSTANTIATE_TEST_SUITE_P(
-    Moments, RestoreKillTest,
-    ::testing::Values(KillCase{"LinkOpened", true, Step::Opened}, KillCase{"LinkKeptCopyMade", true, Step::KeptCopyMade},
-                      KillCase{"LinkSwapped", true, Step::Swapped},
-                      KillCase{"LinkBackupReplaced", true, Step::BackupReplaced},
-                      KillCase{"CopyInsideTheCopy", false, std::nullopt},
-                      KillCase{"CopyKeptCopyMade", false, Step::KeptCopyMade},
-                      KillCase{"CopySwapped", false, Step::Swapped},
-                      KillCase{"CopyBackupReplaced", false, Step::BackupReplaced}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, RestoreKillTest,
+                         ::testing::Values(KillCase{"LinkOpened", true, Step::Opened},
+                                           KillCase{"LinkKeptCopyMade", true, Step::KeptCopyMade},
+                                           KillCase{"LinkSwapped", true, Step::Swapped},
+                                           KillCase{"LinkBackupReplaced", true, Step::BackupReplaced},
+                                           KillCase{"CopyInsideTheCopy", false, std::nullopt},
+                                           KillCase{"CopyKeptCopyMade", false, Step::KeptCopyMade},
+                                           KillCase{"CopySwapped", false, Step::Swapped},
+                                           KillCase{"CopyBackupReplaced", false, Step::BackupReplaced}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace arcsaga

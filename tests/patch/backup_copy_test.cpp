@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "patch/safe_write.h"
@@ -37,7 +40,8 @@ protected:
     bool BackupProgressShown() const
     {
         for (const std::string& text : ui.repainted) {
-            if (text.rfind(kBackupProgressText, 0) == 0 && text.size() > std::string(kBackupProgressText).size())
+            if (text.rfind(kBackupProgressText, 0) == 0 &&
+                text.size() > std::string(kBackupProgressText).size())
                 return true;
         }
         return false;
@@ -58,7 +62,8 @@ TEST_F(BackupCopyTest, CancelDuringTheCopyStopsWithNothingChanged)
     EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
     EXPECT_EQ(ReadBytes(save), before);
     EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3}));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"})) << "no temporary copy left";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary copy left";
 }
 
 // Without a cancel the copy's progress is shown and the change made; the bar ends at 100.
@@ -69,6 +74,45 @@ TEST_F(BackupCopyTest, TheCopyIsShownAndTheChangeMade)
     EXPECT_TRUE(BackupProgressShown());
     EXPECT_EQ(ui.repainted.back(), "100 %");
     EXPECT_EQ(StatPath(backup).st_size, kSize);
+}
+
+// A group-shared save (another user's, mode 0660, group "players") changed by a member of the
+// group: the backup keeps the save's group and mode, so the save's owner can read it (a fault,
+// giving up on the owner, would leave the changer's own group on it). Only root can set up
+// the users; the change runs in a child process as the member.
+TEST(BackupGroupTest, TheBackupOfAGroupSharedSaveKeepsItsGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the save another user's";
+    constexpr gid_t kPlayers = 4242;
+    TempFolder folder("/tmp");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const std::string save = folder.File("save.dat");
+    Bytes bytes = Filler(4096);
+    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    WriteBytes(save, bytes);
+    ASSERT_EQ(::chown(save.c_str(), 65534, kPlayers), 0);
+    ASSERT_EQ(::chmod(save.c_str(), 0660), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kPlayers};
+        if (::setgroups(1, groups) != 0 || ::setgid(65533) != 0 || ::setuid(65533) != 0)
+            ::_exit(90);
+        ScriptedSearchUi ui;
+        ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+        TSearchRun run(ui);
+        ::_exit(run.Run(StatusKind(), save, kStatusValues) == TSearchOutcome::soChanged ? 0 : 91);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "90: no member's identity, 91: the change failed";
+    const struct stat made = StatPath(save + ".bak");
+    EXPECT_EQ(made.st_gid, kPlayers);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadBytes(save + ".bak"), bytes);
 }
 
 }  // namespace
