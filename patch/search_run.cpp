@@ -177,7 +177,8 @@ void TSearchRun::Load(TState& state)
     try {
         // The lock, the checks, the backup and the history all concern the real file.
         state.save = ResolveSaveIdentity(state.fileName);
-        state.realPath = RealPathOf(state.fileName);
+        // A path that names nothing now is resolved again for the reason.
+        state.realPath = state.save.found ? state.save.realPath : RealPathOf(state.fileName);
         state.file = OpenStream(state.realPath, TFileStream::Mode::OpenReadWrite, 0600);
     } catch (const EFileStreamError& error) {
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
@@ -321,20 +322,21 @@ void TSearchRun::WriteBack(TState& state)
         ui_.SetPercentText("100 %");
         ui_.RepaintPercent();
     }
-    const struct stat written = state.file->Stat();
     TWrittenRecord entry;
     entry.save = state.save;
     entry.save.device = static_cast<std::uint64_t>(state.whenRead.st_dev);
     entry.save.inode = static_cast<std::uint64_t>(state.whenRead.st_ino);
     entry.size = state.size;
-    entry.modifiedNs =
-        static_cast<std::int64_t>(written.st_mtim.tv_sec) * 1'000'000'000 + written.st_mtim.tv_nsec;
+    // The change is written: what the history is told of the files after it cannot undo that.
     try {
+        const struct stat written = state.file->Stat();
+        entry.modifiedNs =
+            static_cast<std::int64_t>(written.st_mtim.tv_sec) * 1'000'000'000 + written.st_mtim.tv_nsec;
         const struct stat backup = StatPath(BackupPathOf(state.realPath));
         entry.backupDevice = static_cast<std::uint64_t>(backup.st_dev);
         entry.backupInode = static_cast<std::uint64_t>(backup.st_ino);
     } catch (const EFileStreamError&) {
-        // the backup is gone already: the history then knows no backup of this change
+        // the file or its backup cannot be looked at now: the history then knows less of them
     }
     entry.kind = std::string(state.kind.key);
     entry.offset = offset;

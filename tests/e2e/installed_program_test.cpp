@@ -336,7 +336,8 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 }
 
 // The same change, then taken back through 変更履歴 by keys alone: the record holds its original
-// bytes again, the backup holds the changed file, and the history keeps both entries.
+// bytes again, the backup is still the file before the change (an undo makes none), and the
+// history keeps both entries.
 TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave02.dat"));
@@ -348,8 +349,7 @@ TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), original) << "the undo put the record's bytes back";
-    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), SaveImage(true))
-        << "the undo backed up the changed file";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), original) << "the undo left the backup alone";
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("data/arcsaga-patch/history.sqlite3"))))
         << "the history lives in the user's data folder";
 }

@@ -229,6 +229,27 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ChangeGone", {S::ChangeFirst, S::GameDeletes}, {{kStatus, E::FileGone}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The game saved by renaming a new file over the save, with other values in the record, after
+// 変更履歴 listed the change as undoable: 元に戻す is refused and writes nothing into the new file
+// (a fault, trusting the listing or the path, would write the old values over the game's).
+TEST_F(ChangeFixture, AnUndoNeverWritesIntoAFileThatReplacedTheSaveWithOtherBytesThere)
+{
+    WriteBytes(save, SaveWith(kStatusValues));
+    ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
+    const TChangeEntry listed = Newest();
+    ASSERT_EQ(StateOf(listed, Entries(), std::nullopt), TEntryState::CanUndo);
+
+    const Bytes game = SaveWith({1, 2, 3, 4, 5, 6, 7});
+    WriteBytes(save + ".game", game);
+    RenameFile(save + ".game", save);
+    const TOperationResult result = Undo(listed);
+
+    EXPECT_EQ(result.failure.kind, TFailureKind::ChangedOnDisk) << result.failure.reason;
+    EXPECT_EQ(ReadBytes(save), game);
+    EXPECT_EQ(Entries().size(), 1u) << "nothing recorded";
+    EXPECT_EQ(StateOf(listed, Entries(), std::nullopt), TEntryState::RecordRewritten);
+}
+
 // A save in a game folder reached through a symbolic link (a game library that is a link): a change
 // made through the link is listed and undone from the link and from the real path alike, and
 // the backup lies beside the real file (a fault would list the history by the chosen path only,
