@@ -2,6 +2,11 @@
 #include "history/entry_state.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "history/history_operations.h"
 
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
@@ -77,6 +82,26 @@ TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& 
     if (takeBack == nullptr || now.bytes != entry.before)
         return TEntryState::RecordRewritten;
     return takeBack->action == TChangeAction::Undo ? TEntryState::AlreadyUndone : TEntryState::RestoredBefore;
+}
+
+std::vector<TEntryState> StatesOf(const std::vector<TChangeEntry>& entries)
+{
+    // One save's entries and the entry its backup belongs to, looked up once per save.
+    std::map<std::string, std::pair<std::vector<TChangeEntry>, std::optional<std::int64_t>>> saves;
+    for (const TChangeEntry& entry : entries) saves[entry.path].first.push_back(entry);
+    for (auto& [path, save] : saves) {
+        const std::optional<TChangeEntry> owner =
+            EntryOfBackup(save.first, BackupOf(TSaveIdentity{path, path, 0, 0, true}));
+        if (owner)
+            save.second = owner->id;
+    }
+    std::vector<TEntryState> states;
+    states.reserve(entries.size());
+    for (const TChangeEntry& entry : entries) {
+        const auto& save = saves.at(entry.path);
+        states.push_back(StateOf(entry, save.first, save.second));
+    }
+    return states;
 }
 
 }  // namespace arcsaga

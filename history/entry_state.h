@@ -33,4 +33,8 @@ TFileNow LookAt(const TChangeEntry& entry);
 TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all,
                     std::optional<std::int64_t> backupEntryId);
 
+// The state of every entry of a list of one save or of many (newest first, as the history lists
+// them), each judged against the entries and the backup of its own save.
+std::vector<TEntryState> StatesOf(const std::vector<TChangeEntry>& entries);
+
 }  // namespace arcsaga

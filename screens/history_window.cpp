@@ -83,18 +83,14 @@ void THistoryWindow::Reload()
 {
     const auto listed = savePath_.isEmpty() ? history_.ListAll() : history_.List(save_);
     entries_ = listed ? listed.value() : std::vector<TChangeEntry>{};
-    states_.clear();
-    const std::optional<TChangeEntry> backupEntry =
-        savePath_.isEmpty() ? std::nullopt : EntryOfBackup(entries_, BackupOf(save_));
-    const std::optional<std::int64_t> backupEntryId =
-        backupEntry ? std::optional<std::int64_t>(backupEntry->id) : std::nullopt;
+    states_ = StatesOf(entries_);
     // Rebuilt without the selection's signals: a button that holds the focus is not disabled
     // on the way, which would move the focus on (after an undo, to the next button).
     const QSignalBlocker quiet(ui->ChangeList);
     ui->ChangeList->clear();
-    for (const TChangeEntry& entry : entries_) {
-        const TEntryState state = StateOf(entry, entries_, backupEntryId);
-        states_.push_back(state);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const TChangeEntry& entry = entries_[i];
+        const TEntryState state = states_[i];
         auto* row = new QTreeWidgetItem(ui->ChangeList);
         row->setText(0, Text(LocalDateTimeText(entry.when)));
         row->setText(1, Text(ActionText(entry)));

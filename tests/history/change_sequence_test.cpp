@@ -145,15 +145,12 @@ TEST_P(ChangeSequenceTest, EveryRowSaysItsKindAndItsTrueState)
     }
 
     entries = Entries();
-    const std::optional<TChangeEntry> backupEntry =
-        EntryOfBackup(entries, BackupOf(ResolveSaveIdentity(save)));
-    const std::optional<std::int64_t> backupId =
-        backupEntry ? std::optional<std::int64_t>(backupEntry->id) : std::nullopt;
+    const std::vector<TEntryState> states = StatesOf(entries);  // as 変更履歴 judges them
     ASSERT_EQ(entries.size(), c.rows.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         EXPECT_EQ(ActionText(entries[i]), c.rows[i].kind);
-        EXPECT_EQ(StateText(StateOf(entries[i], entries, backupId)), StateText(c.rows[i].state));
+        EXPECT_EQ(StateText(states[i]), StateText(c.rows[i].state));
         const std::string change = ChangeText(entries[i], entries);
         EXPECT_EQ(change.find("file"), std::string::npos) << change;
         if (entries[i].action == TChangeAction::Restore) {
