@@ -29,7 +29,8 @@ std::vector<std::pair<std::string, std::string>> EveryCoreText()
         {"no file chosen", MissingFileLine("")},
         {"file gone", MissingFileLine(save)},
         {"not a save", kNotASaveFileMessage},
-        {"backup line", ChangedBackupLine(save + ".bak")},
+        {"backup line", ChangedBackupLine(save + ".bak", true)},
+        {"backup line without undo", ChangedBackupLine(save + ".bak", false)},
         {"skipped line", SkippedMatchesLine(3)},
         {"caption of the range messages", kValidateCaption},
     };

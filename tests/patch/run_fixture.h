@@ -11,6 +11,7 @@
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/search_run.h"
+#include "platform/file_paths.h"
 #include "save_files.h"
 #include "scripted_search_ui.h"
 
@@ -66,8 +67,12 @@ protected:
 
     bool BackupExists() const { return IsRegularFile(backup); }
 
-    // The closing message of a change: the changed text, then where the backup is.
-    std::string ChangedClosing() const { return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup)); }
+    // The closing message of a change: the changed text, then where the backup is; no undo is
+    // offered, since these runs keep no history.
+    std::string ChangedClosing() const
+    {
+        return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup, false));
+    }
     // The closing message of a run failed for that kind of reason: the failure text, the kind's
     // line naming this save or its backup (with the system's reason the run met), the warning icon.
     std::string FailedClosing(TFailureKind kind) const
