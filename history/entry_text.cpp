@@ -18,8 +18,9 @@ constexpr const char* kSavedAgainLine =
 std::string GroupedDigits(std::int64_t value)
 {
     std::string digits = std::to_string(value < 0 ? -value : value);
+    // A char, not the text ",": GCC 12 warns falsely of -Wrestrict on that insert at -O3.
     for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
     return value < 0 ? "-" + digits : digits;
 }
 
