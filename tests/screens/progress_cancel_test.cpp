@@ -150,16 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
 // after a skip, the backup copy after a change) goes to a window that drops it.
 TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels)
 {
-    QByteArray image = Filler(kLongFile);
-    const int at = kLongFile - 100;  // found at once: the scan runs from the end
-    for (int i = 0; i < 4; ++i) {
-        image[at + 2 * i] = static_cast<char>(10 * (i + 1));
-        image[at + 2 * i + 1] = 0;
-    }
+    // Found at once (the scan runs from the end), with most of the file still to scan.
+    const QByteArray image = WithNationalRecord(kLongFile, kLongFile - 100);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TForm3 screen(nullptr);
     ShowActive(screen);
-    for (int i = 0; i < 4; ++i) TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
+    TypeNationalSearch(&screen);
     screen.SetFileName(save);
 
     TDialogScript script;

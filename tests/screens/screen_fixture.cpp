@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/mask_edit.h"
@@ -57,6 +58,21 @@ void ScreenTest::PutWord(QByteArray& image, int pos, std::uint16_t word)
 {
     image[pos] = static_cast<char>(word & 0xFF);
     image[pos + 1] = static_cast<char>(word >> 8);
+}
+
+QByteArray ScreenTest::WithNationalRecord(int size, int at)
+{
+    QByteArray image = Filler(size);
+    for (int i = 0; i < 4; ++i) PutWord(image, at + 2 * i, static_cast<std::uint16_t>(kNationalValues[i]));
+    return image;
+}
+
+void TypeNationalSearch(const QWidget* screen)
+{
+    for (int i = 0; i < 4; ++i) {
+        TypeInto(Field(screen, i), QString::number(kNationalValues[i]));
+        QTest::keyClick(Field(screen, i), Qt::Key_Tab);
+    }
 }
 
 TMaskEdit* Field(const QWidget* form, int i)

@@ -24,6 +24,9 @@ class TMaskEdit;
 
 namespace arcsaga::testing {
 
+// The values of the national-power record the tests of a whole run look for.
+inline constexpr int kNationalValues[] = {10, 20, 30, 40};
+
 class ScreenTest : public FreshStore {
 protected:
     void TearDown() override;
@@ -36,7 +39,12 @@ protected:
     // A save-file image: size bytes of a filler pattern that matches no test record.
     static QByteArray Filler(int size);
     static void PutWord(QByteArray& image, int pos, std::uint16_t word);
+    // A filler image of that size with a national-power record of kNationalValues at `at`.
+    static QByteArray WithNationalRecord(int size, int at);
 };
+
+// Types kNationalValues into a national-power search screen's fields.
+void TypeNationalSearch(const QWidget* screen);
 
 // The masked field of the form for the layout's field i (from 0); fails the test if it is missing.
 TMaskEdit* Field(const QWidget* form, int i);

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "patch/entry_value.h"
 #include "platform/mask_edit.h"
 #include "platform/registry.h"
 #include "screen_fixture.h"
@@ -24,17 +23,10 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     blocker.close();
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
 
-    QByteArray image = Filler(2048);
-    const int values[] = {10, 20, 30, 40};
-    for (int i = 0; i < 4; ++i) PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
-    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), WithNationalRecord(2048, 600));
     TForm3 screen(nullptr);
     ShowActive(screen);
-    for (int i = 0; i < 4; ++i) {
-        TypeInto(Field(&screen, i), QString::number(values[i]));
-        QTest::keyClick(Field(&screen, i), Qt::Key_Tab);
-    }
+    TypeNationalSearch(&screen);
     screen.SetFileName(save);
 
     TDialogScript script;
