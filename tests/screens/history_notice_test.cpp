@@ -10,8 +10,8 @@
 #include "history/change_history.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "screens/edit_dialog.h"
+#include "screens/search_screen.h"
 #include "screens/program_history.h"
 
 namespace arcsaga::testing {
@@ -124,7 +124,8 @@ TEST_F(HistoryNoticeTest, AChangeNobodyCanRecordIsToldAfterItsClosingMessage)
     ResetProgramHistory(std::string());
 
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), WithNationalRecord(2048, 600));
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TypeNationalSearch(&screen);
     screen.SetFileName(save);
@@ -132,7 +133,7 @@ TEST_F(HistoryNoticeTest, AChangeNobodyCanRecordIsToldAfterItsClosingMessage)
     for (int change = 0; change < 2; ++change) {
         SCOPED_TRACE(change);
         TDialogScript script;
-        script.Then(Is<TForm4>(), [change](QWidget* dialog) {
+        script.Then(Is<TEditDialog>(), [change](QWidget* dialog) {
             ASSERT_TRUE(Activate(dialog));
             TypeInto(Field(dialog, 1), QString::number(21 + change));
             QTest::keyClick(Field(dialog, 1), Qt::Key_Return);

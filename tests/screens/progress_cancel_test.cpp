@@ -9,9 +9,9 @@
 
 #include "platform/cursor_guard.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
+#include "screens/edit_dialog.h"
+#include "screens/progress_dialog.h"
+#include "screens/search_screen.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -22,7 +22,7 @@ constexpr int kLongFile = 8 << 20;
 struct PressCase {
     const char* name;
     // The input sent while the scan runs; the search screen is given to reach its own button.
-    std::function<void(TfrmProgress1*, TForm3*)> press;
+    std::function<void(TProgressDialog*, TSearchScreen*)> press;
     bool cancels;
 };
 void PrintTo(const PressCase& c, std::ostream* os)
@@ -42,54 +42,61 @@ QPoint CentreInWindow(QWidget* widget)
 }
 
 const PressCase kPresses[] = {
-    {"LeftClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); },
+    {"LeftClick",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); }, true},
+    {"Return", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); },
      true},
-    {"Return", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); }, true},
     {"KeypadEnter",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier); },
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier);
+     },
      true},
     {"ShiftReturn",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier); },
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier);
+     },
      true},
-    {"Space", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); }, true},
+    {"Space", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); },
+     true},
     // The road of real input: a filter that judged presses only where the button is the receiver
     // dropped them at the window, which every real event reaches first.
     {"LeftClickThroughTheWindow",
-     [](TfrmProgress1* p, TForm3*) {
+     [](TProgressDialog* p, TSearchScreen*) {
          QTest::mouseClick(WindowOf(p), Qt::LeftButton, {}, CentreInWindow(p->btnCancel1()));
      },
      true},
     {"ReturnThroughTheWindow",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(WindowOf(p), Qt::Key_Return); }, true},
-    {"SpaceThroughTheWindow", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(WindowOf(p), Qt::Key_Space); },
-     true},
-    {"Escape", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); }, false},
-    {"EscapeThroughTheWindow",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(WindowOf(p), Qt::Key_Escape); }, false},
-    {"RightClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); },
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Return); }, true},
+    {"SpaceThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Space); }, true},
+    {"Escape", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); },
      false},
+    {"EscapeThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Escape); }, false},
+    {"RightClick",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); }, false},
     {"RightClickThroughTheWindow",
-     [](TfrmProgress1* p, TForm3*) {
+     [](TProgressDialog* p, TSearchScreen*) {
          QTest::mouseClick(WindowOf(p), Qt::RightButton, {}, CentreInWindow(p->btnCancel1()));
      },
      false},
-    {"ClickOnPanel", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); },
-     false},
+    {"ClickOnPanel",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); }, false},
     {"ClickOnPanelThroughTheWindow",
-     [](TfrmProgress1* p, TForm3*) {
+     [](TProgressDialog* p, TSearchScreen*) {
          QTest::mouseClick(WindowOf(p), Qt::LeftButton, {}, CentreInWindow(p->Panel1()));
      },
      false},
     // A title-bar close waits for the end of the run, the progress window's own included.
     {"CloseTheProgressWindow",
-     [](TfrmProgress1* p, TForm3*) {
+     [](TProgressDialog* p, TSearchScreen*) {
          QCloseEvent close;
          QCoreApplication::sendEvent(WindowOf(p), &close);
          EXPECT_TRUE(p->isVisible());
      },
      false},
     {"CloseTheSearchScreen",
-     [](TfrmProgress1*, TForm3* s) {
+     [](TProgressDialog*, TSearchScreen* s) {
          QCloseEvent close;
          QCoreApplication::sendEvent(WindowOf(s), &close);
          EXPECT_TRUE(s->isVisible());
@@ -98,9 +105,10 @@ const PressCase kPresses[] = {
     // A second press of "検索開始" while the run lasts must not start a second run, whichever way
     // it comes.
     {"SearchAgain",
-     [](TfrmProgress1*, TForm3* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); }, false},
+     [](TProgressDialog*, TSearchScreen* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); },
+     false},
     {"SearchAgainThroughItsWindow",
-     [](TfrmProgress1*, TForm3* s) {
+     [](TProgressDialog*, TSearchScreen* s) {
          QPushButton* search = Button(s, kSearchButton);
          QTest::mouseClick(WindowOf(search), Qt::LeftButton, {}, CentreInWindow(search));
      },
@@ -113,15 +121,16 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
 {
     const QByteArray image = Filler(kLongFile);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     screen.SetFileName(save);
 
     bool sent = false;
     TDialogScript script;
-    script.Then([](QWidget* w) { return qobject_cast<TfrmProgress1*>(w) && w->isVisible(); },
+    script.Then([](QWidget* w) { return qobject_cast<TProgressDialog*>(w) && w->isVisible(); },
                 [&](QWidget* w) {
-                    auto* progress = static_cast<TfrmProgress1*>(w);
+                    auto* progress = static_cast<TProgressDialog*>(w);
                     EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass while the scan runs";
                     EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
                     EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus";
@@ -138,7 +147,7 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
                                           ? QStringLiteral("書き換え処理は中止されました。")
                                           : QStringLiteral("書き換え箇所が見つかりませんでした。"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back after the run";
-    EXPECT_EQ(screen.findChild<TfrmProgress1*>(), nullptr) << "the run destroyed its dialog";
+    EXPECT_EQ(screen.findChild<TProgressDialog*>(), nullptr) << "the run destroyed its dialog";
     EXPECT_EQ(ReadFile(save), image);
 }
 
@@ -153,22 +162,23 @@ TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels
     // Found at once (the scan runs from the end), with most of the file still to scan.
     const QByteArray image = WithNationalRecord(kLongFile, kLongFile - 100);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TypeNationalSearch(&screen);
     screen.SetFileName(save);
 
     TDialogScript script;
-    script.Then(Is<TForm4>(), [](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
     });
     script.Then(
         [](QWidget* w) {
-            return qobject_cast<TfrmProgress1*>(w) && w->isVisible() && QApplication::activeWindow() == w;
+            return qobject_cast<TProgressDialog*>(w) && w->isVisible() && QApplication::activeWindow() == w;
         },
         [](QWidget* w) {
-            auto* progress = static_cast<TfrmProgress1*>(w);
+            auto* progress = static_cast<TProgressDialog*>(w);
             EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus again";
             EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
             QTest::keyClick(progress->windowHandle(), Qt::Key_Return);
@@ -186,7 +196,8 @@ TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels
 TEST_F(ScreenTest, ProgressDialogAsDesigned)
 {
     {
-        TfrmProgress1 progress(nullptr);
+        const auto progressForm = MakeForm<TProgressDialog>(nullptr);
+        TProgressDialog& progress = *progressForm;
         EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass from creation";
         const Qt::WindowFlags flags = progress.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::Tool));

@@ -54,23 +54,17 @@ QByteArray ScreenTest::Filler(int size)
     return image;
 }
 
-void ScreenTest::PutWord(QByteArray& image, int pos, std::uint16_t word)
-{
-    image[pos] = static_cast<char>(word & 0xFF);
-    image[pos + 1] = static_cast<char>(word >> 8);
-}
-
 QByteArray ScreenTest::WithNationalRecord(int size, int at)
 {
     QByteArray image = Filler(size);
-    for (int i = 0; i < 4; ++i) PutWord(image, at + 2 * i, static_cast<std::uint16_t>(kNationalValues[i]));
+    PutRecord(image, NationalPowerKind(), at, kNationalValues);
     return image;
 }
 
 void TypeNationalSearch(const QWidget* screen)
 {
-    for (int i = 0; i < 4; ++i) {
-        TypeInto(Field(screen, i), QString::number(kNationalValues[i]));
+    for (int i = 0; i < static_cast<int>(kNationalValues.size()); ++i) {
+        TypeInto(Field(screen, i), QString::number(kNationalValues[static_cast<std::size_t>(i)]));
         QTest::keyClick(Field(screen, i), Qt::Key_Tab);
     }
 }

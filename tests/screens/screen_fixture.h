@@ -7,11 +7,13 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "support/dialog_script.h"
 #include "support/find_child.h"
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
+#include "support/save_image.h"
 #include "support/user_input.h"
 #include "support/widget_names.h"
 
@@ -24,9 +26,6 @@ class TMaskEdit;
 
 namespace arcsaga::testing {
 
-// The values of the national-power record the tests of a whole run look for.
-inline constexpr int kNationalValues[] = {10, 20, 30, 40};
-
 class ScreenTest : public FreshStore {
 protected:
     void TearDown() override;
@@ -38,12 +37,14 @@ protected:
 
     // A save-file image: size bytes of a filler pattern that matches no test record.
     static QByteArray Filler(int size);
-    static void PutWord(QByteArray& image, int pos, std::uint16_t word);
     // A filler image of that size with a national-power record of kNationalValues at `at`.
     static QByteArray WithNationalRecord(int size, int at);
 };
 
-// Types kNationalValues into a national-power search screen's fields.
+// The values of the national-power record that the tests of a whole road look for.
+inline const std::vector<int> kNationalValues{10, 20, 30, 40};
+
+// Types kNationalValues into a national-power search screen's fields, Tab after each.
 void TypeNationalSearch(const QWidget* screen);
 
 // The masked field of the form for the layout's field i (from 0); fails the test if it is missing.

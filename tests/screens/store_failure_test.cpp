@@ -8,8 +8,8 @@
 #include "platform/mask_edit.h"
 #include "platform/registry.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -24,13 +24,14 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
 
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), WithNationalRecord(2048, 600));
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TypeNationalSearch(&screen);
     screen.SetFileName(save);
 
     TDialogScript script;
-    script.Then(Is<TForm4>(), [](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
         TypeInto(Field(dialog, 0), QStringLiteral("777"));
         QTest::keyClick(Field(dialog, 0), Qt::Key_Return);
