@@ -13,6 +13,7 @@ enum class TNoticeTopic {
     SettingsNotStored,   // a settings file could not be written: told once for each file
     HistoryMovedAside,   // the history's file could not be read: kept aside, a new one begun
     HistoryUnavailable,  // no history can be kept where it belongs
+    HistoryReadOnly,     // the history can be read but not written: new changes go unrecorded
     ChangeNotRecorded,   // a change was written, but the history could not record it
     Count                // not a topic: how many there are
 };

@@ -38,6 +38,13 @@ const TOpeningNotice kOpeningNotices[] = {
          return QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
              .arg(Text(n.path), Text(n.reason));
      }},
+    {THistoryNoticeKind::ReadOnly, TNoticeTopic::HistoryReadOnly,
+     [](const THistoryNotice& n) {
+         return QStringLiteral(
+                    "変更履歴のファイルに書き込めないため、これまでの変更は表示できますが、"
+                    "新しい変更は履歴に残りません。\n%1\n%2")
+             .arg(Text(n.path), Text(n.reason));
+     }},
 };
 
 std::unique_ptr<TChangeHistory>& History()
