@@ -212,6 +212,7 @@ TEST_F(CancelOnX, EachPressOfCancelEndsTheRunAtOnceAndWritesNothing)
         const int answered = Field(road, "answered").toInt(&isNumber);
         EXPECT_TRUE(isNumber) << Describe(road);
         EXPECT_LT(answered, kAnswerMs) << "ms from the press to the closing message";
+        RecordProperty(std::string(press.name) + "_answered_ms", answered);
         EXPECT_EQ(StateOf(save_), before) << "the save was not written";
         EXPECT_EQ(RecordNow(), Record());
         EXPECT_EQ(StateOf(BackupPath()), backupBefore) << "the older backup stays";
