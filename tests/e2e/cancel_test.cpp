@@ -17,11 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "patch/record_layout.h"
 #include "tool_run.h"
+#include "tools/sample_save.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ constexpr std::int64_t kRecordAt = kSaveSize - 4096 + 1;  // near the end: the s
 constexpr int kRoadTimeoutMs = 300000;
 constexpr int kAnswerMs = 1000;
 
-// A status record whose seven words are these (offsets 0, 2, 4, 6, 10, 16, 20 of 22 bytes).
-constexpr std::array<int, 7> kOffsets{0, 2, 4, 6, 10, 16, 20};
+// A general's status record near the end of the save, as the search screen types it.
+const std::vector<int> kRecord{10, 20, 30, 40, 50, 60, 70};
 const QString kRecordValues = QStringLiteral("10,20,30,40,50,60,70");
 const QString kNewValues = QStringLiteral("11,21,31,41,51,61,71");
 // Found nowhere: the filler's neighbouring bytes differ by 7, which no word up to 100 has.
@@ -46,13 +47,8 @@ const QByteArray kOlderBackup("the backup of an earlier change\n");
 
 std::vector<std::uint8_t> Record()
 {
-    std::vector<std::uint8_t> bytes(22, 0xA5);
-    const QStringList values = kRecordValues.split(QLatin1Char(','));
-    for (std::size_t i = 0; i < kOffsets.size(); ++i) {
-        const int value = values[static_cast<int>(i)].toInt();
-        bytes[static_cast<std::size_t>(kOffsets[i])] = static_cast<std::uint8_t>(value & 0xff);
-        bytes[static_cast<std::size_t>(kOffsets[i]) + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(arcsaga::StatusLayout().length), 0xA5);
+    arcsaga::PlantRecord(bytes, 0, arcsaga::StatusLayout(), kRecord);
     return bytes;
 }
 
@@ -167,7 +163,7 @@ protected:
 
     std::vector<std::uint8_t> RecordNow() const
     {
-        std::vector<std::uint8_t> bytes(22);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(arcsaga::StatusLayout().length));
         const int fd = open(QFile::encodeName(save_).constData(), O_RDONLY);
         if (fd < 0 || pread(fd, bytes.data(), bytes.size(), kRecordAt) != static_cast<ssize_t>(bytes.size()))
             bytes.clear();
