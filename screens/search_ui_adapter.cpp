@@ -53,6 +53,11 @@ void TQtSearchUi::SetProgress(int n)
 void TQtSearchUi::ShowProgress()
 {
     progress_->show();
+    BringProgressForward();
+}
+
+void TQtSearchUi::BringProgressForward()
+{
     progress_->raise();
     progress_->activateWindow();
     progress_->btnCancel1()->setFocus(Qt::ActiveWindowFocusReason);
@@ -92,6 +97,11 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
         TCursorGuard normal(Qt::ArrowCursor);
         result.modalResult = dialog->ShowModal();
     }
+    // The closed dialog hands the focus back to the search screen; the progress window takes it
+    // again and is drawn at once, before the rest of the run (the backup copy of a change, or
+    // the scan after a skip) goes on.
+    if (progress_ && progress_->isVisible())
+        BringProgressForward();
     if (result.modalResult == mdChange)
         result.texts = dialog->Texts();
     return result;
@@ -101,7 +111,7 @@ bool TQtSearchUi::CancelPressed(TCancelKind kind)
 {
     if (!filter_)
         return false;
-    return filter_->TakePress(kind == TCancelKind::Mouse ? TCancelPress::Mouse : TCancelPress::Enter);
+    return filter_->TakePress(kind == TCancelKind::Mouse ? TCancelPress::Mouse : TCancelPress::Key);
 }
 
 void TQtSearchUi::HideProgress()
