@@ -39,7 +39,8 @@ std::string SizeName(std::size_t size)
 std::size_t ScanInSlices(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
                          const std::vector<std::uint16_t>& words)
 {
-    TBackwardWalk walk(layout, image, size, words);
+    const TRecordPattern pattern = TRecordPattern::Exact(layout, words);
+    TBackwardWalk walk(pattern, image, size);
     std::size_t found = 0;
     while (!walk.Done()) {
         if (walk.Step())
@@ -56,9 +57,10 @@ std::size_t PlainLoop(const TRecordLayout& layout, const std::uint8_t* image, st
 {
     const auto s = static_cast<std::int64_t>(size);
     const std::int64_t length = layout.length;
+    const TRecordPattern pattern = TRecordPattern::Exact(layout, words);
     std::size_t found = 0;
     for (std::int64_t p = s - 3; p >= 0; --p) {
-        if (p + length <= s && Matches(layout, image, static_cast<std::size_t>(p), words))
+        if (p + length <= s && Matches(pattern, image, static_cast<std::size_t>(p)))
             ++found;
         g_percent = static_cast<int>(100 - (p * 100) / (s - 4));
     }

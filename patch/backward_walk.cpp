@@ -5,12 +5,10 @@
 
 namespace arcsaga {
 
-TBackwardWalk::TBackwardWalk(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                             const std::vector<std::uint16_t>& words)
-    : layout_(layout),
+TBackwardWalk::TBackwardWalk(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
+    : pattern_(pattern),
       image_(image),
       size_(size),
-      words_(words),
       progress_(static_cast<std::int64_t>(size)),
       // size - 3 is where the walk has always started. Positions whose record would reach past
       // the end are never compared, but they keep their place in the sequence of percentages the
@@ -22,8 +20,8 @@ TBackwardWalk::TBackwardWalk(const TRecordLayout& layout, const std::uint8_t* im
 std::optional<std::size_t> TBackwardWalk::Step()
 {
     const std::int64_t low = progress_.SliceLow(position_);
-    const std::optional<std::size_t> q = FindLastMatch(layout_, image_, size_, static_cast<std::size_t>(low),
-                                                       static_cast<std::size_t>(position_), words_);
+    const std::optional<std::size_t> q = FindLastMatch(pattern_, image_, size_, static_cast<std::size_t>(low),
+                                                       static_cast<std::size_t>(position_));
     position_ = q ? static_cast<std::int64_t>(*q) - 1 : low - 1;
     return q;
 }

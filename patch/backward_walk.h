@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "patch/record_layout.h"
+#include "patch/record_pattern.h"
 #include "patch/scan_progress.h"
 
 namespace arcsaga {
@@ -15,9 +15,8 @@ namespace arcsaga {
 class TBackwardWalk {
 public:
     // The walk starts at the first candidate, size - 3; records that would reach past the end
-    // of the image never match. image, layout and words must outlive the walk.
-    TBackwardWalk(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                  const std::vector<std::uint16_t>& words);
+    // of the image never match. image and pattern must outlive the walk.
+    TBackwardWalk(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size);
 
     // True once every position down to 0 has been looked at.
     bool Done() const { return position_ < 0; }
@@ -35,10 +34,9 @@ public:
     std::optional<int> Percent() const;
 
 private:
-    const TRecordLayout& layout_;
+    const TRecordPattern& pattern_;
     const std::uint8_t* image_;
     std::size_t size_;
-    const std::vector<std::uint16_t>& words_;
     TScanProgress progress_;
     std::int64_t position_;
 };

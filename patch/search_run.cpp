@@ -26,9 +26,9 @@ struct TSearchRun::TState {
 
     const TRecordKind& kind;
     const TRecordLayout& layout;
-    std::string fileName;              // as chosen
-    std::string realPath;              // the file it names, links resolved
-    std::vector<std::uint16_t> words;  // the search values, one word per field
+    std::string fileName;                   // as chosen
+    std::string realPath;                   // the file it names, links resolved
+    std::optional<TRecordPattern> pattern;  // what the search looks for
     TRunFlags flags;
     std::unique_ptr<TFileStream> file;
     struct stat whenRead {};
@@ -115,7 +115,9 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
         return std::nullopt;
 
     TState state(kind, fileName);
-    for (int value : values) state.words.push_back(WordOfValue(value));
+    std::vector<std::uint16_t> words;
+    for (int value : values) words.push_back(WordOfValue(value));
+    state.pattern = TRecordPattern::Exact(kind.layout, words);
 
     ui_.CreateProgress();
     try {
@@ -202,7 +204,7 @@ bool TSearchRun::PollCancel(TState& state)
 void TSearchRun::Scan(TState& state)
 {
     const TFileMap& map = *state.map;
-    TBackwardWalk walk(state.layout, map.data(), map.size(), state.words);
+    TBackwardWalk walk(*state.pattern, map.data(), map.size());
     // The file is read ahead of the walk, two slices at a time, so that the disk reads it in long
     // pieces while the walk scans what is already there.
     constexpr std::int64_t kAhead = 2 * TScanProgress::kMaxSlice;
@@ -248,8 +250,7 @@ std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q)
         const std::size_t lo = end > static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    ? end - static_cast<std::size_t>(TScanProgress::kMaxSlice)
                                    : 0;
-        state.map->Read(
-            [&] { count += CountMatches(state.layout, state.map->data(), size, lo, end - 1, state.words); });
+        state.map->Read([&] { count += CountMatches(*state.pattern, state.map->data(), size, lo, end - 1); });
         end = lo;
         if (end > 0 && PollCancel(state))
             return 0;

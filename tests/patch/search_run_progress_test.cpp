@@ -25,11 +25,12 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, c
 {
     std::vector<std::uint16_t> words;
     for (int v : values) words.push_back(static_cast<std::uint16_t>(v));
+    const TRecordPattern pattern = TRecordPattern::Exact(layout, words);
     SeenProgress seen;
     const auto size = static_cast<std::int64_t>(image.size());
     int bar = 0;
     for (std::int64_t p = size - 3; p >= 0;) {
-        if (p + layout.length <= size && Matches(layout, image.data(), static_cast<std::size_t>(p), words)) {
+        if (p + layout.length <= size && Matches(pattern, image.data(), static_cast<std::size_t>(p))) {
             seen.atPrompt.push_back(bar);
         }
         --p;
