@@ -60,6 +60,7 @@ public:
 
 private:
     friend class TFileMap;
+    friend class TSliceReader;
     int Descriptor(const char* action) const;  // the open descriptor, or throws
 
     std::string path_;
