@@ -11,11 +11,13 @@ namespace arcsaga {
 namespace {
 
 // A slice is read and scanned in chunks small enough to stay in the processor's cache between the
-// read and the scan.
+// read and the scan, as long as the system holds them in its page cache; the first chunk it does
+// not hold is read with the rest of the slice in one long read, which a disk serves far better.
 constexpr std::int64_t kChunk = std::int64_t{256} << 10;
-// The system is asked to read ahead, below the scan, in pieces of this size, one piece ahead of
-// the one being scanned: long reads for the disk, and an advice that never holds the scan for long.
-constexpr std::int64_t kAheadPiece = std::int64_t{16} << 20;
+// The system is asked to read ahead, below the scan, in pieces of this size, up to a window of
+// four pieces: long reads for the disk, each piece read forwards although the scan goes backwards,
+// and at most one piece asked for per slice, so that the advice never holds the scan for long.
+constexpr std::int64_t kAheadPiece = std::int64_t{32} << 20;
 constexpr std::int64_t kAheadWindow = 4 * kAheadPiece;
 
 }  // namespace
@@ -68,9 +70,15 @@ void TScanSession::ScanSlice(std::int64_t low, OnChunk onChunk)
     AdviseAhead();
     try {
         for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
-            const std::int64_t first = std::max(low, top - kChunk + 1);
-            const auto count = static_cast<std::size_t>(top + length - first);
-            if (!onChunk(reader_.Slice(first, count), count, first, top))
+            std::int64_t first = std::max(low, top - kChunk + 1);
+            auto count = static_cast<std::size_t>(top + length - first);
+            const std::uint8_t* bytes = reader_.SliceIfCached(first, count);
+            if (bytes == nullptr) {
+                first = low;
+                count = static_cast<std::size_t>(top + length - first);
+                bytes = reader_.Slice(first, count);
+            }
+            if (!onChunk(bytes, count, first, top))
                 return;
             top = first - 1;
         }
