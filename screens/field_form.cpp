@@ -16,6 +16,9 @@ void TFieldForm::BindFieldWidgets(const QList<TFieldWidgets>& fields, TInitialTe
 {
     ApplyDesignedFonts(this);
     edits_ = BindFields(fields, layout_, initial);
+    // Each field is checked when it loses the focus.
+    for (TMaskEdit* edit : edits_)
+        connect(edit, &TMaskEdit::Exit, this, [this, edit] { ValidateExit(edit); });
 }
 
 void TFieldForm::ValidateExit(QObject* sender)

@@ -11,9 +11,9 @@
 #include "platform/file_stream.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
+#include "screens/progress_dialog.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga::testing {
@@ -22,17 +22,10 @@ namespace {
 const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
 const QString kFailed = QStringLiteral("書き換え処理でエラーが発生しました。");
 
-// Puts a national-power record of 10/20/30/40 at pos.
-void PutNationalRecord(QByteArray& image, int pos)
-{
-    for (int i = 0; i < 4; ++i) {
-        const auto word = static_cast<std::uint16_t>(10 * (i + 1));
-        image[pos + 2 * i] = static_cast<char>(word & 0xFF);
-        image[pos + 2 * i + 1] = static_cast<char>(word >> 8);
-    }
-}
+// The realm every test here searches for.
+const std::vector<int> kRealm{10, 20, 30, 40};
 
-void StartSearch(TForm3& screen)
+void StartSearch(TSearchScreen& screen)
 {
     QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
 }
@@ -48,10 +41,11 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     std::vector<int> positions;
     for (int i = 0; i < count; ++i) {
         positions.insert(positions.begin(), 100 + 700 * i);  // offered from the end backwards
-        PutNationalRecord(image, 100 + 700 * i);
+        PutRecord(image, NationalPowerKind(), 100 + 700 * i, kRealm);
     }
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     for (int i = 0; i < 4; ++i) TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
     screen.SetFileName(save);
@@ -59,7 +53,7 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     std::vector<QString> lines;
     TDialogScript script;
     for (int i = 0; i < count; ++i)
-        script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+        script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
             lines.push_back(FindChild<QLabel>(dialog, "MatchLine")->text());
             ASSERT_TRUE(Activate(dialog));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
@@ -92,11 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Counts, MatchLineTest, ::testing::Values(1, 2, 5));
 TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
 {
     QByteArray image = Filler(512);
-    PutNationalRecord(image, 200);
+    PutRecord(image, NationalPowerKind(), 200, kRealm);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TFileStream game(QFile::encodeName(save).toStdString(),
                      TFileStream::Mode::OpenReadWrite);  // holds the lock
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     screen.SetFileName(save);
 
@@ -126,12 +121,12 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
     int dialogsMade = 0;
     TQtSearchUi ui(owner, [&] {
         ++dialogsMade;
-        return std::unique_ptr<TEditScreen>(new TForm4(&owner));
+        return MakeForm<TEditDialog>(&owner, NationalPowerKind());
     });
     ui.CreateProgress();
     ui.SetProgress(0);
     ui.ShowProgress();
-    auto* progress = owner.findChild<TfrmProgress1*>();
+    auto* progress = owner.findChild<TProgressDialog*>();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(Activate(progress));
     QCoreApplication::postEvent(progress->btnCancel1(),

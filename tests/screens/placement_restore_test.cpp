@@ -7,59 +7,63 @@
 
 #include "platform/form.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "kind_screen_cases.h"
 
 namespace arcsaga::testing {
 namespace {
-
-struct RestoreCase {
-    const char* key;  // the key name the screen's placement is kept under
-    std::function<std::unique_ptr<TForm>()> make;
-};
-void PrintTo(const RestoreCase& c, std::ostream* os)
-{
-    *os << c.key;
-}
-
-const RestoreCase kScreens[] = {
-    {"UNIT3", [] { return std::make_unique<TForm3>(nullptr); }},
-    {"UNIT4", [] { return std::make_unique<TForm4>(nullptr); }},
-    {"UNIT8", [] { return std::make_unique<TForm8>(nullptr); }},
-    {"UNIT9", [] { return std::make_unique<TForm9>(nullptr); }},
-};
 
 QRect Outer(const TForm& form)
 {
     return {form.Left(), form.Top(), form.Width(), form.Height()};
 }
 
-class PlacementRestoreTest : public ScreenTest, public ::testing::WithParamInterface<RestoreCase> {};
+class PlacementRestoreTest : public ScreenTest, public ::testing::WithParamInterface<KindScreenCase> {};
 
 // A screen that does not restore its placement, reads it under another key, or is centred over
 // it at its first show opens somewhere else than stored.
 TEST_P(PlacementRestoreTest, ScreenOpensAtItsStoredPlacement)
 {
-    const RestoreCase& c = GetParam();
+    const KindScreenCase& c = GetParam();
     // Away from where the screen would open by itself (centred, at its designed size), and on the
     // screen so that it is applied.
-    const QRect designed = Outer(*c.make());
+    const QRect designed = Outer(*c.Make());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect stored(screen.left() + 13, screen.top() + 29, designed.width() + 17, designed.height() + 11);
     ASSERT_TRUE(screen.contains(stored)) << "the test's placement fits the offscreen screen";
-    WritePlacement(QString::fromLatin1(c.key), stored);
+    WritePlacement(QString::fromStdString(c.Key()), stored);
 
-    const std::unique_ptr<TForm> form = c.make();
+    const TFormPtr<TForm> form = c.Make();
     EXPECT_EQ(Outer(*form), stored) << "applied when the screen is made";
     ShowActive(*form);
     EXPECT_EQ(form->frameGeometry(), stored) << "the window stands where it was stored";
     EXPECT_EQ(Outer(*form), stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchAndEditScreens, PlacementRestoreTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.key); });
+// The screens' classes were renamed by role; the keys their placements are stored under are data
+// and stay. A settings file as the program before the rename wrote it (written here as text, so
+// that a key derived from a new class name would miss it) still places each screen.
+TEST_P(PlacementRestoreTest, ScreenOpensWhereTheSettingsFileOfEarlierVersionsPutsIt)
+{
+    const KindScreenCase& c = GetParam();
+    const QRect designed = Outer(*c.Make());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect stored(screen.left() + 21, screen.top() + 34, designed.width() + 5, designed.height() + 7);
+    const QString section =
+        QStringLiteral("KVT\\ARCSAGA_E\\") + QString::fromStdString(c.Key()) + QStringLiteral("\\");
+    WriteStoreText(QStringLiteral("[SOFTWARE]\n%1Height=%2\n%1Left=%3\n%1Top=%4\n%1Width=%5\n")
+                       .arg(section)
+                       .arg(stored.height())
+                       .arg(stored.left())
+                       .arg(stored.top())
+                       .arg(stored.width())
+                       .toUtf8());
+
+    const TFormPtr<TForm> form = c.Make();
+    EXPECT_EQ(Outer(*form), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchAndEditScreens, PlacementRestoreTest, ::testing::ValuesIn(KindScreenCases()),
+                         [](const auto& info) { return info.param.Key(); });
 
 }  // namespace
 }  // namespace arcsaga::testing

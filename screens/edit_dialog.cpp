@@ -1,0 +1,111 @@
+// The match edit dialog of a record kind.
+#include "screens/edit_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "patch/entry_value.h"
+#include "patch/validate.h"
+#include "platform/mask_edit.h"
+#include "platform/message_box.h"
+
+namespace arcsaga {
+
+namespace {
+
+// The edit dialog's answers travel as its modal result, and its buttons give them through the
+// platform's: "変更" sets mdChange itself, Escape and "スキップ" close the form as cancel does
+// elsewhere, "書き換え中止" as abort. The two sets of codes must stay one.
+static_assert(int{mdChange} == int{mrOk} && int{mdAbort} == int{mrCancel} && int{mdSkip} == int{mrIgnore},
+              "the edit dialog's decisions are the platform's modal results");
+
+constexpr int kMatchLineGap = 6;
+constexpr int kMatchLineHeight = 18;
+
+}  // namespace
+
+TEditDialog::TEditDialog(QWidget* owner, const TRecordKind& kind)
+    : TFieldForm(
+          owner, kind.layout,
+          QString::fromUtf8(kind.editDialogKey.data(), static_cast<qsizetype>(kind.editDialogKey.size())))
+{
+    BindWidgets(ScreensOf(kind).setUpEditDialog(*this));
+}
+
+void TEditDialog::BindWidgets(const TEditDialogParts& parts)
+{
+    const QList<TFieldWidgets>& fields = parts.fields;
+    BindFieldWidgets(fields, TInitialText::Blank);
+    SetDefaultButton(parts.change);
+    SetCancelButton(parts.skip);
+    SetButtonModalResult(parts.skip, mdSkip);
+    SetButtonModalResult(parts.abort, mdAbort);
+    connect(parts.change, &QPushButton::clicked, this, &TEditDialog::Button1Click);
+
+    // The match line stands below the fields' group, across the dialog, which grows by its height.
+    const QWidget* group = fields.first().edit->parentWidget();
+    matchLine_ = new QLabel(this);
+    matchLine_->setObjectName(QStringLiteral("MatchLine"));
+    matchLine_->setGeometry(group->x(), group->geometry().bottom() + kMatchLineGap, width() - 2 * group->x(),
+                            kMatchLineHeight);
+    resize(width(), height() + kMatchLineGap + kMatchLineHeight);
+}
+
+void TEditDialog::Fill(const std::vector<std::uint16_t>& words)
+{
+    for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i)
+        edits_[i]->SetText(QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)])));
+}
+
+void TEditDialog::ShowMatch(const TMatchPrompt& match)
+{
+    Fill(match.words);
+    matchLine_->setText(MatchLineOf(match));
+}
+
+QString TEditDialog::MatchLine() const
+{
+    return matchLine_->text();
+}
+
+QString TEditDialog::MatchLineOf(const TMatchPrompt& match)
+{
+    const QString hex = QString::number(static_cast<qulonglong>(match.position), 16).toUpper();
+    return QStringLiteral("候補 %1 / %2　位置 0x%3 (%4)")
+        .arg(match.number)
+        .arg(match.count)
+        .arg(hex.rightJustified(8, QLatin1Char('0')))
+        .arg(match.position);
+}
+
+std::vector<std::string> TEditDialog::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const TMaskEdit* edit : edits_) texts.push_back(edit->Text().toStdString());
+    return texts;
+}
+
+void TEditDialog::ChangeRecord()
+{
+    for (int i = 0; i < edits_.size(); ++i) {
+        const TFieldRule& rule = Layout().fields[static_cast<std::size_t>(i)];
+        TMaskEdit& edit = *edits_[i];
+        bool ok = false;
+        try {
+            ok = ValidateField(rule, edit);
+        } catch (const EConvertError&) {
+            // A field without a number is refused with the field's own message and, like a value
+            // out of range, gets back the value it had when the user entered it.
+            ShowMessageBox(QString::fromStdString(rule.message), QString::fromUtf8(kValidateCaption),
+                           TMsgIcon::Information);
+            edit.Revert();
+        }
+        if (!ok) {
+            edit.setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    SetModalResult(mdChange);
+}
+
+}  // namespace arcsaga
