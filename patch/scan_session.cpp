@@ -10,10 +10,6 @@ namespace arcsaga {
 
 namespace {
 
-// A slice is read and scanned in chunks small enough to stay in the processor's cache between the
-// read and the scan, as long as the system holds them in its page cache; the first chunk it does
-// not hold is read with the rest of the slice in one long read, which a disk serves far better.
-constexpr std::int64_t kChunk = std::int64_t{256} << 10;
 // The system is asked to read ahead, below the scan, in pieces of this size, up to a window of
 // four pieces: long reads for the disk, each piece read forwards although the scan goes backwards,
 // and at most one piece asked for per slice, so that the advice never holds the scan for long.
@@ -60,31 +56,27 @@ void TScanSession::AdviseAhead()
     }
 }
 
-// Reads the records at positions [low, position_] chunk by chunk from the top down and calls
-// onChunk(bytes, count, first) with the bytes from position `first` on; onChunk returns false to
-// stop. Positions whose record would reach past the end of the file are never read.
-template <class OnChunk>
-void TScanSession::ScanSlice(std::int64_t low, OnChunk onChunk)
+// Reads the bytes of the records at positions [low, position_] in one pread (a slice is at most
+// TScanProgress::kMaxSlice positions: it stays in the processor's last-level cache for the scan,
+// and a disk serves one long read far better than several short ones) and calls
+// onSlice(bytes, count, low, top) with them, top the highest position whose record lies wholly
+// inside the file. Nothing is read when no such record is left.
+template <class OnSlice>
+void TScanSession::ScanSlice(std::int64_t low, OnSlice onSlice)
 {
     const std::int64_t length = pattern_.layout().length;
+    const std::int64_t top = std::min(position_, size_ - length);
     AdviseAhead();
+    if (top < low)
+        return;
+    const auto count = static_cast<std::size_t>(top + length - low);
+    const std::uint8_t* bytes = nullptr;
     try {
-        for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
-            std::int64_t first = std::max(low, top - kChunk + 1);
-            auto count = static_cast<std::size_t>(top + length - first);
-            const std::uint8_t* bytes = reader_.SliceIfCached(first, count);
-            if (bytes == nullptr) {
-                first = low;
-                count = static_cast<std::size_t>(top + length - first);
-                bytes = reader_.Slice(first, count);
-            }
-            if (!onChunk(bytes, count, first, top))
-                return;
-            top = first - 1;
-        }
+        bytes = reader_.Slice(low, count);
     } catch (const EFileStreamError& error) {
         throw ERunFailure(TFailureKind::ReadFailed, error.what());
     }
+    onSlice(bytes, count, low, top);
 }
 
 std::optional<std::int64_t> TScanSession::Step()
@@ -95,7 +87,6 @@ std::optional<std::int64_t> TScanSession::Step()
         const auto q = FindLastMatch(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first));
         if (q)
             found = first + static_cast<std::int64_t>(*q);
-        return !q;
     });
     position_ = found ? *found - 1 : low - 1;
     return found;
@@ -106,7 +97,6 @@ void TScanSession::CollectStep(std::vector<std::int64_t>& found)
     const std::int64_t low = progress_.SliceLow(position_);
     ScanSlice(low, [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
         CollectMatches(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first), first, found);
-        return true;
     });
     position_ = low - 1;
 }

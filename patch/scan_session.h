@@ -55,8 +55,8 @@ public:
     // Each failure to read the file is thrown as ERunFailure(ReadFailed) with the system's reason.
 
 private:
-    template <class OnChunk>
-    void ScanSlice(std::int64_t low, OnChunk onChunk);
+    template <class OnSlice>
+    void ScanSlice(std::int64_t low, OnSlice onSlice);
     void AdviseAhead();
 
     TSliceReader& reader_;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace arcsaga {
@@ -47,18 +46,6 @@ const std::uint8_t* TSliceReader::Slice(std::int64_t offset, std::size_t count)
                                EIO);
     }
     return buffer_.data();
-}
-
-const std::uint8_t* TSliceReader::SliceIfCached(std::int64_t offset, std::size_t count)
-{
-    if (buffer_.size() < count)
-        buffer_.resize(count);
-    iovec into{buffer_.data(), count};
-    ssize_t got;
-    do {
-        got = ::preadv2(fd_, &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
-    } while (got < 0 && errno == EINTR);
-    return got == static_cast<ssize_t>(count) ? buffer_.data() : nullptr;
 }
 
 void TSliceReader::ReadAhead(std::int64_t from, std::int64_t to) const

@@ -31,11 +31,6 @@ public:
     // (it was shortened since it was measured).
     const std::uint8_t* Slice(std::int64_t offset, std::size_t count);
 
-    // The count bytes at offset as Slice reads them, but only when the system holds them all in its
-    // page cache already; nullptr when reading them would wait for the disk (or the system cannot
-    // tell), and then nothing is reported: the caller reads them with Slice.
-    const std::uint8_t* SliceIfCached(std::int64_t offset, std::size_t count);
-
     // Asks the system to read [from, to) in the background. Only advice: a system that does not
     // take it reads the bytes when they are asked for.
     void ReadAhead(std::int64_t from, std::int64_t to) const;

@@ -58,17 +58,10 @@ TEST(SliceReaderTest, ReadsWhatTheFileHoldsAndShortOnlyWhereItEnds)
         const auto from = bytes.begin() + std::min<std::int64_t>(c.offset, 1000);
         EXPECT_EQ(Bytes(into.begin(), into.begin() + c.expected), Bytes(from, from + c.expected));
         EXPECT_EQ(into[c.expected], 0xEE) << "nothing written past what was read";
-        // The file was just written, so its bytes are in the page cache; a system that cannot
-        // tell gives nullptr, and the caller reads with Slice.
-        const std::uint8_t* cached = reader.SliceIfCached(c.offset, c.count);
         if (c.expected == c.count) {
-            if (cached != nullptr) {
-                EXPECT_EQ(Bytes(cached, cached + c.count), Bytes(from, from + c.count));
-            }
             const std::uint8_t* slice = reader.Slice(c.offset, c.count);
             EXPECT_EQ(Bytes(slice, slice + c.count), Bytes(from, from + c.count));
         } else {
-            EXPECT_EQ(cached, nullptr) << "bytes the file does not hold are never given";
             EXPECT_THROW(reader.Slice(c.offset, c.count), EFileStreamError) << "a slice is whole or fails";
         }
     }
