@@ -56,7 +56,9 @@ TEST_F(ScanSessionTest, CollectsEveryMatchHighestFirstWithThePercentagesBetweenS
     std::vector<std::int64_t> found;
 
     EXPECT_TRUE(session.CollectAll(found, [&](std::optional<int> percent) {
-        percentages.push_back(percent.value_or(-1));
+        // A slice read in pieces (when reads are slow) repeats the percentage shown between them.
+        if (percentages.empty() || percentages.back() != percent.value_or(-1))
+            percentages.push_back(percent.value_or(-1));
         return true;
     }));
 
