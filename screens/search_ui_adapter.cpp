@@ -45,9 +45,20 @@ void TQtSearchUi::CreateProgress()
     filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
 }
 
-void TQtSearchUi::SetProgress(int n)
+void TQtSearchUi::SetProgress(int percent)
 {
-    progress_->ProgressBar1()->setValue(n);
+    SetProgressText(percent, std::to_string(percent) + " %");
+}
+
+void TQtSearchUi::SetProgressText(int percent, const std::string& text)
+{
+    progress_->ProgressBar1()->setValue(percent);
+    const QString shown = QString::fromStdString(text);
+    // The panel is repainted only when its text changes; the bar and the text are set always.
+    const bool changed = progress_->Panel1()->text() != shown;
+    progress_->Panel1()->setText(shown);
+    if (changed)
+        progress_->Panel1()->repaint();
 }
 
 void TQtSearchUi::ShowProgress()
@@ -62,16 +73,6 @@ void TQtSearchUi::BringProgressForward()
     progress_->activateWindow();
     progress_->btnCancel1()->setFocus(Qt::ActiveWindowFocusReason);
     progress_->repaint();
-}
-
-void TQtSearchUi::SetPercentText(const std::string& text)
-{
-    progress_->Panel1()->setText(QString::fromStdString(text));
-}
-
-void TQtSearchUi::RepaintPercent()
-{
-    progress_->Panel1()->repaint();
 }
 
 void TQtSearchUi::RepaintProgress()
@@ -107,11 +108,14 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
     return result;
 }
 
-bool TQtSearchUi::CancelPressed(TCancelKind kind)
+bool TQtSearchUi::CancelPressed()
 {
     if (!filter_)
         return false;
-    return filter_->TakePress(kind == TCancelKind::Mouse ? TCancelPress::Mouse : TCancelPress::Key);
+    // Both kinds are taken on every poll, a click first, then a key (Enter or Space).
+    const bool byMouse = filter_->TakePress(TCancelPress::Mouse);
+    const bool byKey = filter_->TakePress(TCancelPress::Key);
+    return byMouse || byKey;
 }
 
 void TQtSearchUi::HideProgress()

@@ -8,6 +8,7 @@
 
 #include "patch/failure_advice.h"
 #include "patch/search_outcome.h"
+#include "patch/search_report.h"
 
 namespace arcsaga {
 namespace {
@@ -72,6 +73,57 @@ TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine)
     // A kind added to the enum and given its line but left out of the list would go unchecked.
     const auto next = static_cast<TFailureKind>(std::size(kFailureKinds) + 1);
     EXPECT_STREQ(FailureAdvice(next), "") << "kFailureKinds misses the kind after its last";
+}
+
+struct ClosingCase {
+    const char* name;
+    TSearchReport report;
+    std::string text;
+    TMessageIcon icon;
+};
+
+// The closing message from the report alone, without Qt: each outcome's text with the line it
+// adds (or none), the caption of every run, and the warning icon only for a failure. A report
+// field read for the wrong outcome (the match count after a cancel, the backup after an unchanged
+// answer) adds a line here that the row does not expect.
+TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
+{
+    auto report = [](TSearchOutcome outcome, std::size_t matches, const char* backup, TFailureKind kind,
+                     bool recorded = true) {
+        TSearchReport r;
+        r.outcome = outcome;
+        r.matchCount = matches;
+        r.backupPath = backup;
+        r.failure.kind = kind;
+        r.recorded = recorded;
+        return r;
+    };
+    const std::string changed = "書き換え処理は正常に終了しました。";
+    const std::string notFound = "書き換え箇所が見つかりませんでした。";
+    const ClosingCase cases[] = {
+        {"failed", report(TSearchOutcome::soFailed, 3, "", TFailureKind::Locked),
+         std::string(kFailed) + "\n" + FailureAdvice(TFailureKind::Locked), TMessageIcon::Warning},
+        {"aborted with matches", report(TSearchOutcome::soAborted, 3, "", TFailureKind::None), kAborted,
+         TMessageIcon::Information},
+        {"changed", report(TSearchOutcome::soChanged, 2, "/saves/a.dat.bak", TFailureKind::None),
+         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak", true), TMessageIcon::Information},
+        {"changed, not recorded",
+         report(TSearchOutcome::soChanged, 2, "/saves/a.dat.bak", TFailureKind::None, false),
+         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak", false), TMessageIcon::Information},
+        {"unchanged", report(TSearchOutcome::soUnchanged, 2, "/saves/a.dat.bak", TFailureKind::None),
+         kUnchanged, TMessageIcon::Information},
+        {"every match skipped", report(TSearchOutcome::soNotFound, 4, "", TFailureKind::None),
+         notFound + "\n" + SkippedMatchesLine(4), TMessageIcon::Information},
+        {"nothing found", report(TSearchOutcome::soNotFound, 0, "", TFailureKind::None), notFound,
+         TMessageIcon::Information},
+    };
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TClosingMessage message = ClosingMessageOf(c.report);
+        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.caption, "ファイル書き換え処理");
+        EXPECT_EQ(message.icon, c.icon);
+    }
 }
 
 }  // namespace
