@@ -74,7 +74,8 @@ bool IsQuestionMark(const QString& text)
 
 bool IsDigitKey(const QString& text)
 {
-    return text.size() == 1 && AsciiChar(text[0]) >= QLatin1Char('0') && AsciiChar(text[0]) <= QLatin1Char('9');
+    return text.size() == 1 && AsciiChar(text[0]) >= QLatin1Char('0') &&
+           AsciiChar(text[0]) <= QLatin1Char('9');
 }
 
 // What an input method commits: its full-width digits and question mark in ASCII, without what
@@ -316,7 +317,9 @@ void TMaskEdit::inputMethodEvent(QInputMethodEvent* event)
         const qsizetype question = kept.lastIndexOf(QLatin1Char('?'));
         if (question >= 0 || (!kept.isEmpty() && Text().trimmed() == QLatin1String("?")))
             selectAll();
-        commit = question < 0 ? kept : question + 1 < kept.size() ? kept.mid(question + 1) : QStringLiteral("?");
+        commit = question < 0                 ? kept
+                 : question + 1 < kept.size() ? kept.mid(question + 1)
+                                              : QStringLiteral("?");
     }
     if (commit == event->commitString()) {
         QLineEdit::inputMethodEvent(event);

@@ -27,7 +27,7 @@ TEditScreen::TEditScreen(QWidget* owner, const TRecordKind& kind)
 
 void TEditScreen::BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerButtons& buttons)
 {
-    BindFieldWidgets(fields, TInitialText::Blank);
+    BindFieldWidgets(fields, TFieldRole::Edit);
     SetDefaultButton(buttons.change);
     SetCancelButton(buttons.skip);
     SetButtonModalResult(buttons.skip, mdSkip);
@@ -83,7 +83,7 @@ void TEditScreen::ChangeRecord()
         TMaskEdit& edit = *edits_[i];
         bool ok = false;
         try {
-            ok = ValidateField(rule, edit);
+            ok = ValidateField(rule, edit, TFieldRole::Edit);
         } catch (const EConvertError&) {
             // A field without a number is refused with the field's own message and, like a value
             // out of range, gets back the value it had when the user entered it.

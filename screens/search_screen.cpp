@@ -23,11 +23,13 @@
 #include "history/history_change_log.h"
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
+#include "patch/validate.h"
 #include "platform/application.h"
 #include "platform/file_dialog_locale.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
+#include "platform/message_box.h"
 #include "screens/edit_screen.h"
 #include "screens/history_window.h"
 #include "screens/program_history.h"
@@ -59,7 +61,7 @@ TSearchScreen::~TSearchScreen() = default;
 
 void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFieldWidgets>& fields)
 {
-    BindFieldWidgets(fields, TInitialText::Zero);
+    BindFieldWidgets(fields, TFieldRole::Search);
     client_ = widgets.client;
     // The menu bar stands above the body, as a window's menu does; the body keeps its size.
     auto* layout = new QVBoxLayout(this);
@@ -164,13 +166,22 @@ void TSearchScreen::ShowAbout()
 
 void TSearchScreen::StartSearch()
 {
-    std::vector<int> values;
-    for (TMaskEdit* edit : edits_) values.push_back(EntryValue(edit->Text().toStdString()));
+    // "?" is a value the user could not read; a search must know at least one.
+    std::vector<std::optional<int>> values;
+    for (TMaskEdit* edit : edits_) values.push_back(SearchEntryValue(edit->Text().toStdString()));
+    if (std::none_of(values.begin(), values.end(),
+                     [](const std::optional<int>& v) { return v.has_value(); })) {
+        ShowMessageBox(QString::fromUtf8(kNoKnownValueMessage), QString::fromUtf8(kValidateCaption),
+                       TMsgIcon::Information);
+        return;
+    }
     // Every change goes into the history before the closing message; a history that cannot
     // keep it never stops the change, and the user hears of it once, after the message.
     THistoryChangeLog log(ProgramHistory());
     TSearchRun run(*ui_, &log);
-    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
+    std::vector<int> known;  // until the run takes unknown fields
+    for (const std::optional<int>& v : values) known.push_back(v.value_or(0));
+    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), known);
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())
         TellHistoryNotRecorded(log.LastError());
