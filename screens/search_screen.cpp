@@ -25,7 +25,6 @@
 #include "patch/search_run.h"
 #include "patch/validate.h"
 #include "platform/application.h"
-#include "platform/file_dialog_locale.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
@@ -33,15 +32,13 @@
 #include "screens/edit_screen.h"
 #include "screens/history_window.h"
 #include "screens/program_history.h"
+#include "screens/save_file_dialog.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga {
 
 namespace {
 
-const char* const kSavePattern = "avsave*.dat";
-const char* const kSaveFilter = "セーブデータ（avsave*.dat） (avsave*.dat)";
-const char* const kAllFilesFilter = "すべてのファイル (*)";
 constexpr int kPanelWidth = 300;
 constexpr int kHelpContext = 1;
 
@@ -125,23 +122,9 @@ void TSearchScreen::OpenFile()
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialog, so that it speaks the program's language and behaves the same everywhere.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    UseProgramLocale(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name is taken whether or not the file exists; the search reports a missing one.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QString::fromUtf8(kSaveFilter), QString::fromUtf8(kAllFilesFilter)});
+    PrepareSaveDialog(dialog);
     // It opens in the folder of the last save chosen, with that save selected.
-    const QFileInfo last(fileName_.isEmpty() ? LastSaveChosen() : fileName_);
-    if (!last.filePath().isEmpty() && last.absoluteDir().exists()) {
-        dialog.setDirectory(last.absolutePath());
-        if (last.isFile()) {
-            if (!QDir::match(QString::fromUtf8(kSavePattern), last.fileName()))
-                dialog.selectNameFilter(QString::fromUtf8(kAllFilesFilter));
-            dialog.selectFile(last.fileName());
-        }
-    }
+    StartSaveDialogAt(dialog, fileName_.isEmpty() ? LastSaveChosen() : fileName_, true);
     // A cancelled dialog leaves the file chosen before.
     if (dialog.exec() == QDialog::Accepted)
         ChooseFile(dialog.selectedFiles().value(0));
