@@ -55,6 +55,24 @@ TForm::TForm(QWidget* owner) : QDialog(owner)
 
 TForm::~TForm() = default;
 
+void TFormLife::Create(TForm& form)
+{
+    form.FormCreate();
+}
+
+void TFormLife::Destroy(TForm& form)
+{
+    form.FormDestroy();
+}
+
+void TFormLife::operator()(TForm* form) const
+{
+    if (form == nullptr)
+        return;
+    Destroy(*form);
+    delete form;
+}
+
 int TForm::ShowModal()
 {
     if (modalLoop_ != nullptr || isVisible())

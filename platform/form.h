@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
+#include <memory>
+#include <utility>
 
 class QAbstractButton;
 class QPushButton;
@@ -28,8 +30,32 @@ public:
     virtual bool TakeEscape() = 0;  // true when the key was used
 };
 
+class TForm;
+
+// The life of a form: MakeForm constructs it and then runs its FormCreate, when the whole form
+// exists (a constructor cannot call the most derived override); the pointer it returns runs the
+// form's FormDestroy before the form is destroyed, while the whole form still exists.
+struct TFormLife {
+    static void Create(TForm& form);
+    static void Destroy(TForm& form);
+    void operator()(TForm* form) const;
+};
+
+template <class Form>
+using TFormPtr = std::unique_ptr<Form, TFormLife>;
+
+template <class Form, class... Args>
+TFormPtr<Form> MakeForm(Args&&... args)
+{
+    TFormPtr<Form> form(new Form(std::forward<Args>(args)...));
+    TFormLife::Create(*form);
+    return form;
+}
+
 class TForm : public QDialog {
     Q_OBJECT
+    friend struct TFormLife;
+
 public:
     // The frame assumed around a form whose window has no frame yet: the .ui files hold the
     // client size, which is the designed outer size less this frame.
@@ -72,8 +98,8 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // Events of the platform's form. FormCreate is called by each derived constructor at its end
-    // (after its widgets exist); FormDestroy by each derived destructor. FormShow runs each time
+    // Events of the platform's form. FormCreate runs once the form is made by MakeForm (after
+    // its widgets exist); FormDestroy when its pointer lets it go. FormShow runs each time
     // the form is about to be shown, before it is centred and visible; closing the form there
     // keeps it from being shown at all.
     virtual void FormCreate() {}

@@ -71,13 +71,9 @@ TCandidateListWindow::TCandidateListWindow(QWidget* owner, const TCandidateList&
     ShowSummary();
     SelectCandidate(current);
     table->setFocus();
-    FormCreate();
 }
 
-TCandidateListWindow::~TCandidateListWindow()
-{
-    FormDestroy();
-}
+TCandidateListWindow::~TCandidateListWindow() = default;
 
 void TCandidateListWindow::FormCreate()
 {

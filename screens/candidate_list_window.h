@@ -21,6 +21,7 @@ class TCandidateListModel;
 class TCandidateListWindow : public TForm {
     Q_OBJECT
 public:
+    // Made through MakeForm, which runs its FormCreate.
     // current: the index in the list of the candidate the edit dialog shows, selected at first.
     // savePath: the save searched; the comparison's open dialog starts in its folder.
     TCandidateListWindow(QWidget* owner, const TCandidateList& candidates, const TRecordLayout& layout,

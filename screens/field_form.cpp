@@ -17,6 +17,9 @@ void TFieldForm::BindFieldWidgets(const QList<TFieldWidgets>& fields, TFieldRole
     ApplyDesignedFonts(this);
     role_ = role;
     edits_ = BindFields(fields, layout_, role);
+    // Each field is checked when it loses the focus.
+    for (TMaskEdit* edit : edits_)
+        connect(edit, &TMaskEdit::Exit, this, [this, edit] { ValidateExit(edit); });
 }
 
 void TFieldForm::ValidateExit(QObject* sender)

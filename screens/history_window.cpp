@@ -59,13 +59,9 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     ui->RestoreButton->setEnabled(!savePath_.isEmpty());
     Reload();
     ui->ChangeList->setFocus();
-    FormCreate();
 }
 
-THistoryWindow::~THistoryWindow()
-{
-    FormDestroy();
-}
+THistoryWindow::~THistoryWindow() = default;
 
 void THistoryWindow::FormCreate()
 {

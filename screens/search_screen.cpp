@@ -1,4 +1,4 @@
-// The shared body of the search screens.
+// The search screen of a record kind.
 #include "screens/search_screen.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 #include <iostream>
 #include <vector>
 
-#include "about/Aboutman.h"
+#include "about/about_box.h"
 #include "history/history_change_log.h"
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
@@ -29,7 +29,7 @@
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
-#include "screens/edit_screen.h"
+#include "screens/edit_dialog.h"
 #include "screens/history_window.h"
 #include "screens/program_history.h"
 #include "screens/save_file_dialog.h"
@@ -52,23 +52,29 @@ TSearchScreen::TSearchScreen(QWidget* owner, const TRecordKind& kind)
 {
     // The help page belongs to the application; the screen names it when it is made.
     SetHelpFile(DefaultHelpFile());
+    BindWidgets(ScreensOf(kind).setUpSearchScreen(*this));
 }
 
 TSearchScreen::~TSearchScreen() = default;
 
-void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFieldWidgets>& fields)
+TFormPtr<TEditDialog> TSearchScreen::NewEditDialog()
 {
-    BindFieldWidgets(fields, TFieldRole::Search);
-    client_ = widgets.client;
+    return MakeForm<TEditDialog>(this, kind_);
+}
+
+void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
+{
+    BindFieldWidgets(parts.fields, TFieldRole::Search);
+    client_ = parts.client;
     // The menu bar stands above the body, as a window's menu does; the body keeps its size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(widgets.menu);
+    layout->setMenuBar(parts.menu);
     client_->setMinimumSize(client_->size());
     layout->addWidget(client_);
 
-    statusBar_ = widgets.statusBar;
+    statusBar_ = parts.statusBar;
     panel_ = new QLabel(statusBar_);
     panel_->setObjectName(QStringLiteral("StatusPanel1"));
     panel_->setFixedWidth(kPanelWidth);
@@ -78,8 +84,15 @@ void TSearchScreen::BindWidgets(const TScreenWidgets& widgets, const QList<TFiel
     panel_->installEventFilter(this);
 
     setAcceptDrops(true);
-    ui_ = std::make_unique<TQtSearchUi>(*this,
-                                        [this] { return std::unique_ptr<TEditScreen>(NewEditDialog()); });
+    connect(parts.open, &QAction::triggered, this, &TSearchScreen::OpenO1Click);
+    connect(parts.history, &QAction::triggered, this, &TSearchScreen::HistoryR1Click);
+    connect(parts.help, &QAction::triggered, this, &TSearchScreen::Help01Click);
+    connect(parts.about, &QAction::triggered, this, &TSearchScreen::About1Click);
+    connect(parts.search, &QPushButton::clicked, this, &TSearchScreen::Button1Click);
+    connect(parts.back, &QPushButton::clicked, this, &TSearchScreen::Button2Click);
+    parts.firstFocus->setFocus();
+
+    ui_ = std::make_unique<TQtSearchUi>(*this, [this] { return NewEditDialog(); });
     caption_ = windowTitle();
     // The save chosen last, here or on the other screen, in this run or an earlier one.
     SetFileName(LastSave());
@@ -132,8 +145,8 @@ void TSearchScreen::OpenFile()
 
 void TSearchScreen::ShowHistory()
 {
-    THistoryWindow window(this, ProgramHistory(), fileName_);
-    window.ShowModal();
+    const TFormPtr<THistoryWindow> window = MakeForm<THistoryWindow>(this, ProgramHistory(), fileName_);
+    window->ShowModal();
 }
 
 void TSearchScreen::ShowHelpTopic()
@@ -143,7 +156,7 @@ void TSearchScreen::ShowHelpTopic()
 
 void TSearchScreen::ShowAbout()
 {
-    std::unique_ptr<TfrmAboutMan> about = std::make_unique<TfrmAboutMan>(this);
+    const TFormPtr<TAboutBox> about = MakeForm<TAboutBox>(this);
     about->ShowModal();
 }
 

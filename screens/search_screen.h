@@ -1,4 +1,5 @@
-// The shared body of the two search screens: fields, menu, open dialog, status bar, search start.
+// The search screen of a record kind: fields, menu, open dialog, status bar, search start. Its
+// Designer form comes from the kind's row in the table of kind screens.
 #pragma once
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include "patch/run_failure.h"
 #include "patch/search_outcome.h"
 #include "screens/field_form.h"
+#include "screens/kind_screens.h"
 
 class QAction;
 class QLabel;
@@ -23,12 +25,14 @@ class QDropEvent;
 
 namespace arcsaga {
 
-class TEditScreen;
+class TEditDialog;
 class TQtSearchUi;
 
 class TSearchScreen : public TFieldForm {
     Q_OBJECT
 public:
+    // Made through MakeForm or NewSearchScreen, which run its FormCreate.
+    TSearchScreen(QWidget* owner, const TRecordKind& kind);
     ~TSearchScreen() override;
 
     // The chosen save file, as the open dialog leaves it; shown in the status bar's panel (the
@@ -46,35 +50,17 @@ public:
     const TRunFailure& LastFailure() const { return lastFailure_; }
 
     // A new edit dialog of this screen's record kind, owned by the screen.
-    virtual TEditScreen* NewEditDialog() = 0;
+    TFormPtr<TEditDialog> NewEditDialog();
+
+    // The handlers of the menu items and buttons.
+    void OpenO1Click() { OpenFile(); }
+    void HistoryR1Click() { ShowHistory(); }
+    void Help01Click() { ShowHelpTopic(); }
+    void About1Click() { ShowAbout(); }
+    void Button1Click() { StartSearch(); }
+    void Button2Click() { close(); }
 
 protected:
-    TSearchScreen(QWidget* owner, const TRecordKind& kind);
-
-    // The parts of a search screen's Designer form that the shared code arranges.
-    struct TScreenWidgets {
-        QWidget* client;        // the body below the menu bar
-        QMenuBar* menu;         // MainMenu1
-        QStatusBar* statusBar;  // StatusBar1
-    };
-
-    // Called by the derived constructor after its Designer form is set up: puts the menu bar
-    // above the body, sets labels, masks and initial texts.
-    void BindWidgets(const TScreenWidgets& widgets, const QList<TFieldWidgets>& fields);
-
-    // Connects the menu items and buttons both screens have to the screen's named handlers.
-    template <class Screen, class Form>
-    void ConnectMenuAndButtons(Screen* screen, Form* form)
-    {
-        connect(form->OpenO1, &QAction::triggered, screen, &Screen::OpenO1Click);
-        connect(form->HistoryR1, &QAction::triggered, screen, &Screen::HistoryR1Click);
-        connect(form->Help01, &QAction::triggered, screen, &Screen::Help01Click);
-        connect(form->About1, &QAction::triggered, screen, &Screen::About1Click);
-        connect(form->Button1, &QPushButton::clicked, screen, &Screen::Button1Click);
-        connect(form->Button2, &QPushButton::clicked, screen, &Screen::Button2Click);
-    }
-
-    // The shared code of the named handlers.
     void OpenFile();
     void ShowHistory();
     void ShowHelpTopic();
@@ -86,6 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After the kind's Designer form is set up: puts the menu bar above the body, sets labels,
+    // masks and initial texts, and connects the menu items and buttons.
+    void BindWidgets(const TSearchScreenParts& parts);
     // A file chosen by the user (open dialog, drop): the screen's file and the last save chosen.
     void ChooseFile(const QString& fileName);
     // Writes the path into the panel, elided in the middle to the part of the panel in view.

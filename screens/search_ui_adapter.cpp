@@ -11,8 +11,8 @@
 #include "platform/cursor_guard.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
-#include "screens/Unit6.h"
-#include "screens/edit_screen.h"
+#include "screens/progress_dialog.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga {
 
@@ -40,7 +40,7 @@ TQtSearchUi::~TQtSearchUi() = default;
 
 void TQtSearchUi::CreateProgress()
 {
-    progress_ = std::make_unique<TfrmProgress1>(&owner_);
+    progress_ = MakeForm<TProgressDialog>(&owner_);
     // From here to the end of the run the program takes no input but presses of "中止".
     filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
 }
@@ -81,7 +81,7 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
     // run's polls right after this take it).
     if (filter_ && filter_->PressWaiting())
         return TPromptResult{mrNone, {}};
-    std::unique_ptr<TEditScreen> dialog = makeEditDialog_();
+    const TFormPtr<TEditDialog> dialog = makeEditDialog_();
     dialog->ShowMatch(match);
     TPromptResult result;
     {

@@ -5,17 +5,18 @@
 #include <memory>
 
 #include "patch/search_ui.h"
+#include "platform/form.h"
 
 class QWidget;
 
 namespace arcsaga {
 
 class TCancelFilter;
-class TEditScreen;
-class TfrmProgress1;
+class TEditDialog;
+class TProgressDialog;
 
 // Makes a new edit dialog of the run's record kind, owned by the window the run belongs to.
-using TEditDialogMaker = std::function<std::unique_ptr<TEditScreen>()>;
+using TEditDialogMaker = std::function<TFormPtr<TEditDialog>()>;
 
 class TQtSearchUi : public TSearchUi {
 public:
@@ -36,12 +37,12 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override;
 
     // The progress dialog while a run has one, else null.
-    TfrmProgress1* Progress() const { return progress_.get(); }
+    TProgressDialog* Progress() const { return progress_.get(); }
 
 private:
     QWidget& owner_;
     TEditDialogMaker makeEditDialog_;
-    std::unique_ptr<TfrmProgress1> progress_;
+    TFormPtr<TProgressDialog> progress_;
     std::unique_ptr<TCancelFilter> filter_;
 };
 

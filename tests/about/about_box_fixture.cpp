@@ -21,12 +21,12 @@ void AboutBoxTest::TearDown()
     FreshStore::TearDown();
 }
 
-std::unique_ptr<TfrmAboutMan> AboutBoxTest::NewBox()
+TFormPtr<TAboutBox> AboutBoxTest::NewBox()
 {
-    return std::make_unique<TfrmAboutMan>(owner_.get());
+    return MakeForm<TAboutBox>(owner_.get());
 }
 
-void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
+void AboutBoxTest::Tick(TAboutBox& box, int count)
 {
     auto* timer = FindChild<QTimer>(&box, "Timer1");
     ASSERT_TRUE(timer->isActive());
@@ -36,12 +36,12 @@ void AboutBoxTest::Tick(TfrmAboutMan& box, int count)
     }
 }
 
-QImage AboutBoxTest::Frame(const TfrmAboutMan& box)
+QImage AboutBoxTest::Frame(const TAboutBox& box)
 {
     return FindChild<TPictureView>(&box, "pbxView")->Picture().convertToFormat(QImage::Format_RGB32);
 }
 
-QImage AboutBoxTest::Background(const TfrmAboutMan& box)
+QImage AboutBoxTest::Background(const TAboutBox& box)
 {
     return FindChild<TPictureView>(&box, "imgBack")->Picture().convertToFormat(QImage::Format_RGB32);
 }

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "about/Aboutman.h"
+#include "about/about_box.h"
 #include "about/picture_view.h"
 #include "support/fresh_store.h"
 
@@ -18,13 +18,13 @@ protected:
     void TearDown() override;
 
     // A new box owned by the stand-in screen, as About1Click creates it.
-    std::unique_ptr<TfrmAboutMan> NewBox();
+    TFormPtr<TAboutBox> NewBox();
 
     // Delivers count ticks of Timer1 through the timer's own timeout.
-    static void Tick(TfrmAboutMan& box, int count = 1);
+    static void Tick(TAboutBox& box, int count = 1);
     // pbxView's bitmap and imgBack's background, both as 32-bit pixels.
-    static QImage Frame(const TfrmAboutMan& box);
-    static QImage Background(const TfrmAboutMan& box);
+    static QImage Frame(const TAboutBox& box);
+    static QImage Background(const TAboutBox& box);
 
     std::unique_ptr<QWidget> owner_;
 };

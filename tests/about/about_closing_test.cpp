@@ -20,7 +20,7 @@ const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
 
 // Shows the box modally; once it is the active modal window, act(box) runs once. A box that act
 // leaves open is a stray window to the script: it is closed and the test fails.
-void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>& act)
+void ShowModalAndAct(TAboutBox& box, const std::function<void(TAboutBox&)>& act)
 {
     TDialogScript script;
     script.Then(
@@ -35,7 +35,7 @@ void ShowModalAndAct(TfrmAboutMan& box, const std::function<void(TfrmAboutMan&)>
 
 struct TCloseCase {
     const char* name;
-    std::function<void(TfrmAboutMan&)> close;
+    std::function<void(TAboutBox&)> close;
 };
 
 void PrintTo(const TCloseCase& closeCase, std::ostream* out)
@@ -49,14 +49,12 @@ void PressKey(Qt::Key key)
 }
 
 const TCloseCase kCloseCases[] = {
-    {"Return", [](TfrmAboutMan&) { PressKey(Qt::Key_Return); }},
-    {"Enter", [](TfrmAboutMan&) { PressKey(Qt::Key_Enter); }},
-    {"Space", [](TfrmAboutMan&) { PressKey(Qt::Key_Space); }},
+    {"Return", [](TAboutBox&) { PressKey(Qt::Key_Return); }},
+    {"Enter", [](TAboutBox&) { PressKey(Qt::Key_Enter); }},
+    {"Space", [](TAboutBox&) { PressKey(Qt::Key_Space); }},
     {"ClickOnOk",
-     [](TfrmAboutMan& box) {
-         QTest::mouseClick(FindChild<QPushButton>(&box, kAboutOkButton), Qt::LeftButton);
-     }},
-    {"TitleBarCloseBox", [](TfrmAboutMan& box) { box.windowHandle()->close(); }},
+     [](TAboutBox& box) { QTest::mouseClick(FindChild<QPushButton>(&box, kAboutOkButton), Qt::LeftButton); }},
+    {"TitleBarCloseBox", [](TAboutBox& box) { box.windowHandle()->close(); }},
 };
 
 class AboutClosingTest : public AboutBoxTest, public ::testing::WithParamInterface<TCloseCase> {};
@@ -65,7 +63,7 @@ TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
 {
     auto box = NewBox();
     QWidget* focus = nullptr;
-    ShowModalAndAct(*box, [&](TfrmAboutMan& shown) {
+    ShowModalAndAct(*box, [&](TAboutBox& shown) {
         focus = QApplication::focusWidget();
         // Moved away from the centre, so that the stored place is the box's own at closing.
         shown.SetLeft(31);
@@ -90,7 +88,7 @@ TEST_F(AboutEscapeTest, EscapeLeavesTheBoxOpen)
     auto box = NewBox();
     bool openAfterEscape = false;
     bool storedAfterEscape = true;
-    ShowModalAndAct(*box, [&](TfrmAboutMan& shown) {
+    ShowModalAndAct(*box, [&](TAboutBox& shown) {
         PressKey(Qt::Key_Escape);
         QCoreApplication::processEvents();  // a close queued by the key would happen here
         openAfterEscape = shown.isVisible();
@@ -106,7 +104,7 @@ using AboutPlacementTest = AboutBoxTest;
 TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
 {
     auto first = NewBox();
-    ShowModalAndAct(*first, [](TfrmAboutMan& shown) {
+    ShowModalAndAct(*first, [](TAboutBox& shown) {
         shown.SetLeft(61);
         shown.SetTop(73);
         shown.close();
@@ -115,9 +113,10 @@ TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
 
     // A box of another screen: both search screens share the key.
     QWidget otherScreen;
-    TfrmAboutMan second(&otherScreen);
+    const auto secondForm = MakeForm<TAboutBox>(&otherScreen);
+    TAboutBox& second = *secondForm;
     QPoint shownAt;
-    ShowModalAndAct(second, [&](TfrmAboutMan& shown) {
+    ShowModalAndAct(second, [&](TAboutBox& shown) {
         shownAt = QPoint(shown.Left(), shown.Top());
         shown.close();
     });

@@ -31,7 +31,7 @@ int InkOffset(const QFont& font, const QString& text)
     return TopRowOf(scratch, kBlack);
 }
 
-QString MemoLine(const TfrmAboutMan& box, int index)
+QString MemoLine(const TAboutBox& box, int index)
 {
     auto* memo = FindChild<QPlainTextEdit>(&box, "Memo1");
     return memo->document()->findBlockByNumber(index).text();

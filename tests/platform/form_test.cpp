@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "support/dialog_script.h"
 #include "support/find_child.h"
@@ -204,6 +206,43 @@ TEST(FormPlacement, DesignedOriginComesFromTheFormsProperties)
     form.setProperty(TForm::kDesignedTop, 104);
     EXPECT_EQ(form.Left(), 604);
     EXPECT_EQ(form.Top(), 104);
+}
+
+}  // namespace
+}  // namespace arcsaga::testing
+
+namespace arcsaga::testing {
+namespace {
+
+// A form that notes its create and destroy events, and whether its whole self existed then.
+class LifeForm : public TForm {
+public:
+    explicit LifeForm(std::vector<std::string>& log) : log_(log) { log_.push_back("constructed"); }
+    ~LifeForm() override { log_.push_back("destructed"); }
+
+protected:
+    void FormCreate() override { log_.push_back("create"); }
+    void FormDestroy() override { log_.push_back("destroy"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// A form made by a constructor that called its own FormCreate would run the base's empty one
+// (virtual calls in a constructor stop at the class being built), and a destructor could not
+// reach the derived FormDestroy: the form machinery runs both around the whole form.
+TEST(FormLife, MakeFormRunsTheFormsOwnCreateOnceAndItsPointerTheDestroyBeforeTheDestructor)
+{
+    std::vector<std::string> log;
+    {
+        const TFormPtr<LifeForm> form = MakeForm<LifeForm>(log);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0], "constructed");
+        EXPECT_EQ(log[1], "create");
+    }
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2], "destroy");
+    EXPECT_EQ(log[3], "destructed");
 }
 
 }  // namespace

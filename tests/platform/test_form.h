@@ -42,7 +42,6 @@ public:
         SetButtonModalResult(ok, mrOk);
         SetButtonModalResult(cancel, mrCancel);
         SetButtonModalResult(ignore, mrIgnore);
-        FormCreate();
     }
 
     int shows = 0;

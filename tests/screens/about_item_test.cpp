@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "about/Aboutman.h"
+#include "about/about_box.h"
 #include "patch/record_kind.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
-#include "screens/search_screen_factory.h"
+#include "screens/kind_screens.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -20,12 +20,12 @@ TEST_F(ScreenTest, AboutItemOfEverySearchScreenOpensTheAboutBoxModallyOverIt)
 {
     for (const TRecordKind& kind : RecordKinds()) {
         SCOPED_TRACE(std::string(kind.key));
-        const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(kind, nullptr);
+        const TFormPtr<TSearchScreen> screen = NewSearchScreen(kind, nullptr);
         ShowActive(*screen);
         bool ownedByScreen = false;
         bool modal = false;
         TDialogScript script;
-        script.Then(Is<TfrmAboutMan>(), [&](QWidget* w) {
+        script.Then(Is<TAboutBox>(), [&](QWidget* w) {
             ownedByScreen = w->parentWidget() == screen.get();
             modal = QApplication::activeModalWidget() == w;
             QTest::mouseClick(Button(w, kAboutOkButton), Qt::LeftButton);
@@ -34,7 +34,7 @@ TEST_F(ScreenTest, AboutItemOfEverySearchScreenOpensTheAboutBoxModallyOverIt)
         EXPECT_TRUE(script.Done()) << "the About box came up";
         EXPECT_TRUE(ownedByScreen);
         EXPECT_TRUE(modal);
-        EXPECT_EQ(screen->findChild<TfrmAboutMan*>(), nullptr) << "destroyed once closed";
+        EXPECT_EQ(screen->findChild<TAboutBox*>(), nullptr) << "destroyed once closed";
         screen->close();
     }
 }

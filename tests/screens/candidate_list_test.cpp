@@ -178,7 +178,9 @@ TEST_F(CandidateListTest, OpensOnTheDialogsCandidateAndGoesToTheOneChosen)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        TCandidateListWindow window(nullptr, candidates_, StatusLayout(), 1, QString());
+        const auto windowForm =
+            MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, QString());
+        TCandidateListWindow& window = *windowForm;
         EXPECT_EQ(window.windowTitle(), QStringLiteral("候補一覧"));
         const int result = Run(window, [&](QWidget* w) {
             EXPECT_EQ(SelectedRow(w), 1) << "the dialog's candidate";
@@ -202,7 +204,9 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
     longer.append(candidates_.image().mid(1300));  // the same, whole: the third is the same there
     const QString path = WriteFile(QStringLiteral("avsave00.dat"), other);
 
-    TCandidateListWindow window(nullptr, candidates_, StatusLayout(), 0, QString());
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+    TCandidateListWindow& window = *windowForm;
     auto* only = FindChild<QCheckBox>(&window, "DifferingOnlyBox");
     EXPECT_FALSE(only->isEnabled()) << "nothing to filter before a comparison";
     window.CompareWith(path);
@@ -256,7 +260,9 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
 // A save that cannot be read is told and changes nothing in the list.
 TEST_F(CandidateListTest, AnOtherSaveThatCannotBeReadIsToldAndTheListStays)
 {
-    TCandidateListWindow window(nullptr, candidates_, StatusLayout(), 0, QString());
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+    TCandidateListWindow& window = *windowForm;
     TDialogScript script;
     script.Box();
     window.CompareWith(Path(QStringLiteral("missing.dat")));
@@ -279,7 +285,8 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
     QByteArray before = candidates_.image();
     PutWord(before, 3001, 71);
     const QString other = WriteFile(QStringLiteral("avsave02.dat"), before);
-    TCandidateListWindow window(nullptr, candidates_, StatusLayout(), 0, save);
+    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, save);
+    TCandidateListWindow& window = *windowForm;
     TDialogScript script;
     script.Then(IsWindow(&window), [&](QWidget* w) {
         ASSERT_TRUE(Activate(w));
@@ -313,7 +320,9 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollReadingOnlyTheRowsShown
     std::vector<std::int64_t> positions(kMillion);
     for (std::size_t i = 0; i < kMillion; ++i) positions[i] = static_cast<std::int64_t>(kMillion - 1 - i);
     const TImageCandidates many(image, std::move(positions), kLength);
-    TCandidateListWindow window(nullptr, many, StatusLayout(), kMillion - 1, QString());
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, QString());
+    TCandidateListWindow& window = *windowForm;
     Run(window, [&](QWidget* w) {
         QTableView* table = Table(w);
         EXPECT_EQ(table->model()->rowCount(), static_cast<int>(kMillion));

@@ -6,8 +6,7 @@
 #include "patch/search_ui.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit4.h"
-#include "screens/Unit9.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -68,10 +67,11 @@ class AnswerTest : public ScreenTest, public ::testing::WithParamInterface<Answe
 
 TEST_P(AnswerTest, ModalResultOfEachAnswer)
 {
-    TForm9 dialog(nullptr);
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, StatusKind());
+    TEditDialog& dialog = *dialogForm;
     dialog.Fill(kStatusWords);
     TDialogScript script;
-    script.Then(Is<TForm9>(), [&](QWidget* d) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         ASSERT_TRUE(Activate(d));
         EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton));
         GetParam().keys(d);
@@ -116,10 +116,11 @@ class ChangeCheckTest : public ScreenTest, public ::testing::WithParamInterface<
 TEST_P(ChangeCheckTest, BadFieldKeepsTheDialogOpen)
 {
     const CheckCase& c = GetParam();
-    TForm9 dialog(nullptr);
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, StatusKind());
+    TEditDialog& dialog = *dialogForm;
     dialog.Fill(kStatusWords);
     TDialogScript script;
-    script.Then(Is<TForm9>(), [&](QWidget* d) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         ASSERT_TRUE(Activate(d));
         TypeInto(Field(d, c.field), c.typed);
         if (c.typed.isEmpty())
@@ -127,7 +128,7 @@ TEST_P(ChangeCheckTest, BadFieldKeepsTheDialogOpen)
         QTest::keyClick(Field(d, c.field), Qt::Key_Return);
     });
     script.Box();
-    script.Then(Is<TForm9>(), [&](QWidget* d) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(Field(d, c.field)->Text(), c.after);
         ASSERT_TRUE(Activate(d));
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, ChangeCheckTest, ::testing::ValuesIn(kChecks),
 // decimal.
 TEST_F(ScreenTest, NationalPowerDialogFillsInPlainDecimal)
 {
-    TForm4 dialog(nullptr);
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, NationalPowerKind());
+    TEditDialog& dialog = *dialogForm;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Field(&dialog, i)->Text(), i == 0 ? QStringLiteral("    ") : QStringLiteral("   ")) << i;
     dialog.Fill({9999, 7, 0, 256});

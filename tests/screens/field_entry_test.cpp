@@ -10,10 +10,8 @@
 #include "patch/record_layout.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -24,10 +22,10 @@ void ClickAt(TMaskEdit* edit, int x)
 }
 
 // Runs `act` on the edit dialog once it is up and active, while it is shown modally.
-void WithDialog(TEditScreen& dialog, const std::function<void(QWidget*)>& act)
+void WithDialog(TEditDialog& dialog, const std::function<void(QWidget*)>& act)
 {
     TDialogScript script;
-    script.Then(Is<TEditScreen>(), [&](QWidget* d) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         EXPECT_TRUE(Activate(d));
         act(d);
     });
@@ -39,7 +37,8 @@ void WithDialog(TEditScreen& dialog, const std::function<void(QWidget*)>& act)
 // and a click into the blank part then typing gave nothing. Both now replace the value.
 TEST_F(ScreenTest, AClickIntoASearchFieldThenTypingReplacesTheValue)
 {
-    TForm8 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TMaskEdit* force = Field(&screen, 0);
     TypeInto(force, QStringLiteral("56"));
@@ -60,7 +59,8 @@ TEST_F(ScreenTest, AClickIntoASearchFieldThenTypingReplacesTheValue)
 // The same in an edit dialog, whose fields hold the record's values.
 TEST_F(ScreenTest, AClickIntoAnEditFieldThenTypingReplacesTheValue)
 {
-    TForm4 dialog(nullptr);
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, NationalPowerKind());
+    TEditDialog& dialog = *dialogForm;
     dialog.Fill({9999, 56, 0, 256});
     WithDialog(dialog, [](QWidget* d) {
         ClickAt(Field(d, 1), 3);
@@ -99,13 +99,13 @@ TEST_P(FallbackTest, ARefusedValueGivesBackTheValueTheUserCameInWith)
 {
     const FallbackCase& c = GetParam();
     const QString message = QStringLiteral("値が無効です。有効値は（0～100）です。");
-    std::unique_ptr<TForm> form;
+    TFormPtr<TForm> form;
     if (c.editDialog) {
-        auto dialog = std::make_unique<TForm9>(nullptr);
+        auto dialog = MakeForm<TEditDialog>(nullptr, StatusKind());
         dialog->Fill({100, 42, 0, 65, 1, 1000, 7});
         form = std::move(dialog);
     } else {
-        form = std::make_unique<TForm8>(nullptr);
+        form = MakeForm<TSearchScreen>(nullptr, StatusKind());
     }
     TDialogScript script;
     int clicks = 0;
@@ -136,12 +136,12 @@ TEST_P(FallbackTest, ARefusedValueGivesBackTheValueTheUserCameInWith)
         EXPECT_TRUE(form->isVisible());
     };
     if (c.editDialog) {
-        script.Then(Is<TForm9>(), [&](QWidget* d) {
+        script.Then(Is<TEditDialog>(), [&](QWidget* d) {
             ASSERT_TRUE(Activate(d));
             act(d);
         });
         script.Box();
-        script.Then(Is<TForm9>(), [&](QWidget*) {
+        script.Then(Is<TEditDialog>(), [&](QWidget*) {
             check();
             form->close();
         });
@@ -166,10 +166,14 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, FallbackTest, ::testing::ValuesIn(kFallbacks
 // an edit dialog's field, which must hold a number to write, does not.
 TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
 {
-    TForm3 powerSearch(nullptr);
-    TForm4 powerEdit(nullptr);
-    TForm8 statusSearch(nullptr);
-    TForm9 statusEdit(nullptr);
+    const auto powerSearchForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& powerSearch = *powerSearchForm;
+    const auto powerEditForm = MakeForm<TEditDialog>(nullptr, NationalPowerKind());
+    TEditDialog& powerEdit = *powerEditForm;
+    const auto statusSearchForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    TSearchScreen& statusSearch = *statusSearchForm;
+    const auto statusEditForm = MakeForm<TEditDialog>(nullptr, StatusKind());
+    TEditDialog& statusEdit = *statusEditForm;
     const struct {
         QWidget* screen;
         const TRecordLayout* layout;

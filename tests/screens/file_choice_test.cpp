@@ -20,8 +20,7 @@
 #include "platform/last_save.h"
 #include "platform/registry.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit8.h"
+#include "screens/search_screen.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -33,11 +32,11 @@ const QString kNotFound = QStringLiteral("書き換え箇所が見つかりま�
 
 enum class Kind { NationalPower, Status };
 
-std::unique_ptr<TSearchScreen> MakeScreen(Kind kind)
+TFormPtr<TSearchScreen> MakeScreen(Kind kind)
 {
     if (kind == Kind::Status)
-        return std::make_unique<TForm8>(nullptr);
-    return std::make_unique<TForm3>(nullptr);
+        return MakeForm<TSearchScreen>(nullptr, StatusKind());
+    return MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
 }
 
 QLabel* Panel(QWidget* screen)
@@ -115,7 +114,8 @@ TEST_F(FileChoiceTest, NothingChosenYetShowsNoFile)
 TEST_F(FileChoiceTest, TheFileChosenInTheDialogIsShownAndOfferedAgain)
 {
     const QString save = MakeSave(QStringLiteral("saves/avsave01.dat"));
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TDialogScript script;
     script.Then(Is<QFileDialog>(), [&](QWidget* w) {
@@ -173,7 +173,9 @@ TEST_P(DialogStartTest, StartsInTheFolderOfTheLastSaveAndCancelKeepsTheChoice)
     RememberSave(last);
     const QString expected = c.exists ? last : QString();
 
-    TForm8 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     ExpectShown(screen, expected);
     TDialogScript script;
@@ -208,12 +210,14 @@ INSTANTIATE_TEST_SUITE_P(LastSaves, DialogStartTest, ::testing::ValuesIn(kStarts
 TEST_F(FileChoiceTest, ADroppedFileIsChosen)
 {
     const QString save = MakeSave(QStringLiteral("avsave06.dat"));
-    TForm8 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     Drop(screen, save);
     ExpectShown(screen, save);
     screen.close();
-    TForm3 next(nullptr);
+    const auto nextForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& next = *nextForm;
     ExpectShown(next, save);
 }
 
@@ -224,7 +228,8 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsToldOnceAndTheChoiceHolds)
     const QString save = MakeSave(QStringLiteral("avsave07.dat"));
     WriteFile(QStringLiteral("blocked"), QByteArray());
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TDialogScript script;
     script.Box();
@@ -237,7 +242,8 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsToldOnceAndTheChoiceHolds)
     ExpectShown(screen, save);
     screen.close();  // the placement cannot be stored either: silently now
     QTest::qWait(20);
-    TForm8 next(nullptr);
+    const auto nextForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    TSearchScreen& next = *nextForm;
     ExpectShown(next, save);
 }
 
@@ -292,7 +298,8 @@ TEST_F(FileChoiceTest, TheDialogShowsSizesAndDatesInJapanese)
     }
     RememberSave(save);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     QString date;
     QString size;

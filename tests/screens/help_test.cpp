@@ -7,14 +7,15 @@
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
+#include "screens/search_screen.h"
 
 namespace arcsaga::testing {
 namespace {
 
 TEST_F(ScreenTest, ScreenNamesTheHelpPageAfterTheExecutable)
 {
-    TForm3 screen(nullptr);
+    // The screen names the page when it is made.
+    const auto screen = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     EXPECT_EQ(QFileInfo(HelpFile()).fileName(), exe.completeBaseName() + QStringLiteral(".html"));
     EXPECT_EQ(QFileInfo(HelpFile()).absolutePath(), exe.absolutePath());
@@ -24,7 +25,8 @@ TEST_F(ScreenTest, HelpShowsTheFirstTopicInAWindowOfTheMainMenu)
 {
     QWidget mainMenu;
     SetMainForm(&mainMenu);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     // The program's own page, put where this test program would look for its own.
     const QString page = Path(QStringLiteral("help.html"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ARCSAGA_SOURCE_DIR "/resources/arcsaga-patch.html"), page));
@@ -47,7 +49,8 @@ TEST_F(ScreenTest, HelpShowsTheFirstTopicInAWindowOfTheMainMenu)
 
 TEST_F(ScreenTest, MissingHelpPageIsReported)
 {
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     SetHelpFile(Path(QStringLiteral("absent.html")));
     TDialogScript script;
     script.Box();

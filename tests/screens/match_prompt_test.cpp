@@ -11,9 +11,9 @@
 #include "platform/file_stream.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
+#include "screens/progress_dialog.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga::testing {
@@ -32,7 +32,7 @@ void PutNationalRecord(QByteArray& image, int pos)
     }
 }
 
-void StartSearch(TForm3& screen)
+void StartSearch(TSearchScreen& screen)
 {
     QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
 }
@@ -51,7 +51,8 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
         PutNationalRecord(image, 100 + 700 * i);
     }
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     for (int i = 0; i < 4; ++i) TypeInto(Field(&screen, i), QString::number(10 * (i + 1)));
     screen.SetFileName(save);
@@ -59,7 +60,7 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     std::vector<QString> lines;
     TDialogScript script;
     for (int i = 0; i < count; ++i)
-        script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+        script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
             lines.push_back(FindChild<QLabel>(dialog, "MatchLine")->text());
             ASSERT_TRUE(Activate(dialog));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
@@ -96,7 +97,8 @@ TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TFileStream game(QFile::encodeName(save).toStdString(),
                      TFileStream::Mode::OpenReadWrite);  // holds the lock
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     screen.SetFileName(save);
 
@@ -126,12 +128,12 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
     int dialogsMade = 0;
     TQtSearchUi ui(owner, [&] {
         ++dialogsMade;
-        return std::unique_ptr<TEditScreen>(new TForm4(&owner));
+        return MakeForm<TEditDialog>(&owner, NationalPowerKind());
     });
     ui.CreateProgress();
     ui.SetProgress(0);
     ui.ShowProgress();
-    auto* progress = owner.findChild<TfrmProgress1*>();
+    auto* progress = owner.findChild<TProgressDialog*>();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(Activate(progress));
     QCoreApplication::postEvent(progress->btnCancel1(),

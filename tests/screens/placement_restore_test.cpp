@@ -7,17 +7,15 @@
 
 #include "platform/form.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
 
 struct RestoreCase {
     const char* key;  // the key name the screen's placement is kept under
-    std::function<std::unique_ptr<TForm>()> make;
+    std::function<TFormPtr<TForm>()> make;
 };
 void PrintTo(const RestoreCase& c, std::ostream* os)
 {
@@ -25,10 +23,10 @@ void PrintTo(const RestoreCase& c, std::ostream* os)
 }
 
 const RestoreCase kScreens[] = {
-    {"UNIT3", [] { return std::make_unique<TForm3>(nullptr); }},
-    {"UNIT4", [] { return std::make_unique<TForm4>(nullptr); }},
-    {"UNIT8", [] { return std::make_unique<TForm8>(nullptr); }},
-    {"UNIT9", [] { return std::make_unique<TForm9>(nullptr); }},
+    {"UNIT3", [] { return MakeForm<TSearchScreen>(nullptr, NationalPowerKind()); }},
+    {"UNIT4", [] { return MakeForm<TEditDialog>(nullptr, NationalPowerKind()); }},
+    {"UNIT8", [] { return MakeForm<TSearchScreen>(nullptr, StatusKind()); }},
+    {"UNIT9", [] { return MakeForm<TEditDialog>(nullptr, StatusKind()); }},
 };
 
 QRect Outer(const TForm& form)
@@ -51,10 +49,33 @@ TEST_P(PlacementRestoreTest, ScreenOpensAtItsStoredPlacement)
     ASSERT_TRUE(screen.contains(stored)) << "the test's placement fits the offscreen screen";
     WritePlacement(QString::fromLatin1(c.key), stored);
 
-    const std::unique_ptr<TForm> form = c.make();
+    const TFormPtr<TForm> form = c.make();
     EXPECT_EQ(Outer(*form), stored) << "applied when the screen is made";
     ShowActive(*form);
     EXPECT_EQ(form->frameGeometry(), stored) << "the window stands where it was stored";
+    EXPECT_EQ(Outer(*form), stored);
+}
+
+// The screens' classes were renamed by role; the keys their placements are stored under are data
+// and stay. A settings file as the program before the rename wrote it (written here as text, so
+// that a key derived from a new class name would miss it) still places each screen.
+TEST_P(PlacementRestoreTest, ScreenOpensWhereTheSettingsFileOfEarlierVersionsPutsIt)
+{
+    const RestoreCase& c = GetParam();
+    const QRect designed = Outer(*c.make());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect stored(screen.left() + 21, screen.top() + 34, designed.width() + 5, designed.height() + 7);
+    const QString section =
+        QStringLiteral("KVT\\ARCSAGA_E\\") + QString::fromLatin1(c.key) + QStringLiteral("\\");
+    WriteStoreText(QStringLiteral("[SOFTWARE]\n%1Height=%2\n%1Left=%3\n%1Top=%4\n%1Width=%5\n")
+                       .arg(section)
+                       .arg(stored.height())
+                       .arg(stored.left())
+                       .arg(stored.top())
+                       .arg(stored.width())
+                       .toUtf8());
+
+    const TFormPtr<TForm> form = c.make();
     EXPECT_EQ(Outer(*form), stored);
 }
 

@@ -8,8 +8,8 @@
 
 #include "platform/cursor_guard.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit6.h"
+#include "screens/search_screen.h"
+#include "screens/progress_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -20,7 +20,7 @@ constexpr int kLongFile = 8 << 20;
 struct PressCase {
     const char* name;
     // The input sent while the scan runs; the search screen is given to reach its own button.
-    std::function<void(TfrmProgress1*, TForm3*)> press;
+    std::function<void(TProgressDialog*, TSearchScreen*)> press;
     bool cancels;
 };
 void PrintTo(const PressCase& c, std::ostream* os)
@@ -29,24 +29,32 @@ void PrintTo(const PressCase& c, std::ostream* os)
 }
 
 const PressCase kPresses[] = {
-    {"LeftClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); },
+    {"LeftClick",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); }, true},
+    {"Return", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); },
      true},
-    {"Return", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return); }, true},
     {"KeypadEnter",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier); },
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::keyClick(p->btnCancel1(), Qt::Key_Enter, Qt::KeypadModifier);
+     },
      true},
     {"ShiftReturn",
-     [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier); },
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier);
+     },
      true},
-    {"Escape", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); }, false},
-    {"Space", [](TfrmProgress1* p, TForm3*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); }, false},
-    {"RightClick", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); },
+    {"Escape", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); },
      false},
-    {"ClickOnPanel", [](TfrmProgress1* p, TForm3*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); },
+    {"Space", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); },
      false},
+    {"RightClick",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); }, false},
+    {"ClickOnPanel",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); }, false},
     // A second press of "検索開始" while the run lasts must not start a second run.
     {"SearchAgain",
-     [](TfrmProgress1*, TForm3* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); }, false},
+     [](TProgressDialog*, TSearchScreen* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); },
+     false},
 };
 
 class CancelTest : public ScreenTest, public ::testing::WithParamInterface<PressCase> {};
@@ -55,15 +63,16 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
 {
     const QByteArray image = Filler(kLongFile);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     screen.SetFileName(save);
 
     bool sent = false;
     TDialogScript script;
-    script.Then([](QWidget* w) { return qobject_cast<TfrmProgress1*>(w) && w->isVisible(); },
+    script.Then([](QWidget* w) { return qobject_cast<TProgressDialog*>(w) && w->isVisible(); },
                 [&](QWidget* w) {
-                    auto* progress = static_cast<TfrmProgress1*>(w);
+                    auto* progress = static_cast<TProgressDialog*>(w);
                     EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass while the scan runs";
                     EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
                     EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus";
@@ -80,7 +89,7 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
                                           ? QStringLiteral("書き換え処理は中止されました。")
                                           : QStringLiteral("書き換え箇所が見つかりませんでした。"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back after the run";
-    EXPECT_EQ(screen.findChild<TfrmProgress1*>(), nullptr) << "the run destroyed its dialog";
+    EXPECT_EQ(screen.findChild<TProgressDialog*>(), nullptr) << "the run destroyed its dialog";
     EXPECT_EQ(ReadFile(save), image);
 }
 
@@ -91,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
 TEST_F(ScreenTest, ProgressDialogAsDesigned)
 {
     {
-        TfrmProgress1 progress(nullptr);
+        const auto progressForm = MakeForm<TProgressDialog>(nullptr);
+        TProgressDialog& progress = *progressForm;
         EXPECT_EQ(ScreenCursor(), Qt::WaitCursor) << "the hourglass from creation";
         const Qt::WindowFlags flags = progress.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::Tool));

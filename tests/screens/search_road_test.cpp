@@ -14,13 +14,10 @@
 #include "platform/cursor_guard.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
-#include "screens/edit_screen.h"
-#include "screens/search_screen_factory.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
+#include "screens/progress_dialog.h"
+#include "screens/kind_screens.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -106,13 +103,13 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
     PutRecord(image, *c.kind, 1000, c.found);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
-    const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
+    const TFormPtr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
     ShowActive(*screen);
     TypeSearch(*screen, c.typed);
     screen->SetFileName(save);
 
     TDialogScript script;
-    script.Then(Is<TEditScreen>(), [&](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
         // The record's words in plain decimal: a search text "007" shows as "7".
         for (std::size_t i = 0; i < layout.count(); ++i)
@@ -167,19 +164,21 @@ TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
     PutRecord(image, NationalPowerKind(), 1500, values);
     const QString save = WriteFile(QStringLiteral("avsave02.dat"), image);
 
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TypeSearch(screen, {"10", "20", "30", "40"});
     screen.SetFileName(save);
 
     int offered = 0;
     TDialogScript script;
-    script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
         ++offered;
         ASSERT_TRUE(Activate(dialog));
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
-    script.Then(Is<TForm4>(), [&](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
         ++offered;
         ASSERT_TRUE(Activate(dialog));
         TypeInto(Field(dialog, 0), QStringLiteral("777"));
@@ -216,13 +215,15 @@ TEST_P(AbortTest, LeavesTheFileUntouched)
     PutRecord(image, StatusKind(), 500, values);
     const QString save = WriteFile(QStringLiteral("avsave03.dat"), image);
 
-    TForm8 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     TypeSearch(screen, {"1", "2", "3", "4", "5", "6", "7"});
     screen.SetFileName(save);
 
     TDialogScript script;
-    script.Then(Is<TForm9>(), [&](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [&](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
         TypeInto(Field(dialog, 0), QStringLiteral("99"));  // typed, but never accepted
         GetParam().answer(dialog);
@@ -252,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, AbortTest, ::testing::ValuesIn(kAborts),
 TEST_F(SearchRoadTest, InitialFocusOfEachScreen)
 {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-        TForm8 status(nullptr);
+        const auto statusForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+        TSearchScreen& status = *statusForm;
         ShowActive(status);
         ASSERT_EQ(QApplication::focusWidget(), Button(&status, kSearchButton));
         TDialogScript script;
@@ -265,7 +267,8 @@ TEST_F(SearchRoadTest, InitialFocusOfEachScreen)
         EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Critical);
         status.close();
     }
-    TForm3 power(nullptr);
+    const auto powerForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& power = *powerForm;
     ShowActive(power);
     // A real file, so that a search that wrongly started would run and leave its outcome.
     power.SetFileName(WriteFile(QStringLiteral("avsave06.dat"), Filler(64)));
@@ -279,7 +282,8 @@ TEST_F(SearchRoadTest, InitialFocusOfEachScreen)
 // A field without a number stops "検索開始" with the conversion error before any file is used.
 TEST_F(SearchRoadTest, FieldWithoutNumberStopsTheSearch)
 {
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
     Field(&screen, 2)->SetText(QString());
     EXPECT_THROW(screen.Button1Click(), EConvertError);
 }

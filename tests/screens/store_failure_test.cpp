@@ -9,8 +9,8 @@
 #include "platform/mask_edit.h"
 #include "platform/registry.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -29,7 +29,9 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     for (int i = 0; i < 4; ++i) PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
-    TForm3 screen(nullptr);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+
+    TSearchScreen& screen = *screenForm;
     ShowActive(screen);
     for (int i = 0; i < 4; ++i) {
         TypeInto(Field(&screen, i), QString::number(values[i]));
@@ -38,7 +40,7 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     screen.SetFileName(save);
 
     TDialogScript script;
-    script.Then(Is<TForm4>(), [](QWidget* dialog) {
+    script.Then(Is<TEditDialog>(), [](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
         TypeInto(Field(dialog, 0), QStringLiteral("777"));
         QTest::keyClick(Field(dialog, 0), Qt::Key_Return);

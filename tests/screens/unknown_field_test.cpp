@@ -8,7 +8,7 @@
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
-#include "screens/search_screen_factory.h"
+#include "screens/kind_screens.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(ScreenTest, ASearchWithEveryFieldUnknownShowsTheMessageAndSearchesNothing
         SCOPED_TRACE(kind.key);
         const QByteArray image(512, '\0');  // every field of every record is 0 here
         const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-        const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(kind, nullptr);
+        const TFormPtr<TSearchScreen> screen = NewSearchScreen(kind, nullptr);
         ShowActive(*screen);
         TypeSearch(*screen, std::vector<QString>(kind.layout.count(), QStringLiteral("?")));
         screen->SetFileName(save);
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, ASearchWithEveryFieldUnknownShowsTheMessageAndSearchesNothing
 // message and keeps the "?"; a number out of range beside it is still refused with its message.
 TEST_F(ScreenTest, AnUnknownSearchFieldPassesItsCheckAndANumberKeepsItsRange)
 {
-    const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
+    const TFormPtr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
     ShowActive(*screen);
     {
         TDialogScript none;  // a box now is a stray one: closed, recorded, and a failure

@@ -5,10 +5,8 @@
 #include "patch/record_kind.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
-#include "screens/Unit3.h"
-#include "screens/Unit8.h"
 #include "screens/search_screen.h"
-#include "screens/search_screen_factory.h"
+#include "screens/kind_screens.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -47,7 +45,7 @@ class LimitTest : public ScreenTest, public ::testing::WithParamInterface<LimitC
 TEST_P(LimitTest, LeavingTheFieldChecksItsRange)
 {
     const LimitCase& c = GetParam();
-    const std::unique_ptr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
+    const TFormPtr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
     ShowActive(*screen);
     TMaskEdit* edit = Field(screen.get(), c.field);
     TDialogScript script;
@@ -82,10 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimits),
 // Initial texts: "0" and two blanks; the four-place fields (troops, gold) "0" and three.
 TEST_F(ScreenTest, SearchFieldsStartAtZero)
 {
-    TForm8 status(nullptr);
+    const auto statusForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    TSearchScreen& status = *statusForm;
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(Field(&status, i)->Text(), i == 5 ? QStringLiteral("0   ") : QStringLiteral("0  ")) << i;
-    TForm3 power(nullptr);
+    const auto powerForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& power = *powerForm;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Field(&power, i)->Text(), i == 0 ? QStringLiteral("0   ") : QStringLiteral("0  ")) << i;
 }

@@ -15,8 +15,8 @@
 #include "patch/record_kind.h"
 #include "platform/placement.h"
 #include "screens/search_screen.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
+#include "shell/main_menu.h"
+#include "shell/usage_notes.h"
 #include "support/dialog_script.h"
 #include "support/find_child.h"
 #include "support/fresh_store.h"
@@ -29,12 +29,13 @@ namespace {
 // The main menu of one start of the program, with the usage notes answered by `answer`.
 class Start {
 public:
-    explicit Start(std::function<void(TForm2&)> answer) : spy(&menu, &QDialog::finished)
+    explicit Start(std::function<void(TUsageNotes&)> answer)
+        : menuForm(MakeForm<TMainMenu>()), menu(*menuForm), spy(&menu, &QDialog::finished)
     {
         TDialogScript script;
-        script.Then(Is<TForm2>(), [answer](QWidget* w) {
+        script.Then(Is<TUsageNotes>(), [answer](QWidget* w) {
             QApplication::setActiveWindow(w);
-            answer(*static_cast<TForm2*>(w));
+            answer(*static_cast<TUsageNotes*>(w));
         });
         menu.show();  // FormShow shows the notes modally before the menu appears
         EXPECT_TRUE(script.Done()) << "the usage notes were shown";
@@ -46,11 +47,12 @@ public:
     }
     bool Ended() const { return spy.count() == 1 && !menu.isVisible(); }
 
-    TForm1 menu;
+    TFormPtr<TMainMenu> menuForm;
+    TMainMenu& menu;
     QSignalSpy spy;
 };
 
-void ClickYes(TForm2& notes)
+void ClickYes(TUsageNotes& notes)
 {
     QTest::mouseClick(FindChild<QPushButton>(&notes, kNotesYesButton), Qt::LeftButton);
 }
@@ -59,7 +61,7 @@ class MainMenu : public FreshStore {};
 
 struct NotesCase {
     const char* name;
-    std::function<void(TForm2&)> answer;
+    std::function<void(TUsageNotes&)> answer;
     bool ends;
 };
 
@@ -67,7 +69,7 @@ TEST_F(MainMenu, TheProgramEndsUnlessTheUsageNotesAreAnsweredYes)
 {
     // The keys are copied into a vector: an initializer_list's array dies with its expression.
     const auto keys = [](std::initializer_list<Qt::Key> pressed) {
-        return [list = std::vector<Qt::Key>(pressed)](TForm2& notes) {
+        return [list = std::vector<Qt::Key>(pressed)](TUsageNotes& notes) {
             for (Qt::Key key : list)
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &notes, key);
             if (notes.isVisible())
@@ -77,12 +79,14 @@ TEST_F(MainMenu, TheProgramEndsUnlessTheUsageNotesAreAnsweredYes)
     const NotesCase cases[] = {
         {"Yes clicked", ClickYes, false},
         {"No clicked",
-         [](TForm2& n) { QTest::mouseClick(FindChild<QPushButton>(&n, kNotesNoButton), Qt::LeftButton); },
+         [](TUsageNotes& n) {
+             QTest::mouseClick(FindChild<QPushButton>(&n, kNotesNoButton), Qt::LeftButton);
+         },
          true},
         {"Tab, then Escape answers No", keys({Qt::Key_Tab, Qt::Key_Escape}), true},
         {"Tab, then Enter presses Yes", keys({Qt::Key_Tab, Qt::Key_Return}), false},
         {"Tab twice, then Enter presses No", keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), true},
-        {"closed by the title bar", [](TForm2& n) { n.windowHandle()->close(); }, true},
+        {"closed by the title bar", [](TUsageNotes& n) { n.windowHandle()->close(); }, true},
     };
     for (const NotesCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +100,7 @@ TEST_F(MainMenu, EnterAndEscapeDoNotAnswerTheNotesWhileTheNotesTextHasTheFocus)
 {
     bool focusedAtOpen = false;
     bool openAfterKeys = false;
-    Start start([&](TForm2& notes) {
+    Start start([&](TUsageNotes& notes) {
         auto* memo = FindChild<QPlainTextEdit>(&notes, "Memo1");
         focusedAtOpen = QApplication::focusWidget() == memo;
         QTest::keyClick(memo, Qt::Key_Return);
@@ -113,7 +117,7 @@ TEST_F(MainMenu, TheUsageNotesReadAsDesigned)
 {
     QString title, label, memo, yes, no;
     bool glyphs = false;
-    Start start([&](TForm2& notes) {
+    Start start([&](TUsageNotes& notes) {
         title = notes.windowTitle();
         label = FindChild<QLabel>(&notes, "Label1")->text();
         memo = FindChild<QPlainTextEdit>(&notes, "Memo1")->toPlainText();
@@ -240,7 +244,7 @@ std::optional<QRect> StoredMenu()
 TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShows)
 {
     {
-        Start start([](TForm2& n) { n.windowHandle()->close(); });
+        Start start([](TUsageNotes& n) { n.windowHandle()->close(); });
         ASSERT_TRUE(start.Ended());
     }
     EXPECT_EQ(StoredMenu(), QRect(604, 104, 289, 184));

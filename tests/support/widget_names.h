@@ -7,11 +7,11 @@
 
 namespace arcsaga::testing {
 
-// The usage notes (TForm2).
+// The usage notes (TUsageNotes).
 inline constexpr const char* kNotesYesButton = "BitBtn1";  // "はい(&Y)"
 inline constexpr const char* kNotesNoButton = "BitBtn2";   // "いいえ(&N)"
 
-// The main menu (TForm1).
+// The main menu (TMainMenu).
 inline constexpr const char* kNextButton = "Button1";  // "次へ"
 inline constexpr const char* kQuitButton = "Button2";  // "終了"
 // The menu's item of the record kind at index i of RecordKinds().
@@ -20,17 +20,17 @@ inline QString MenuItemName(int i)
     return QStringLiteral("RadioGroup1Item%1").arg(i);
 }
 
-// The search screens (TForm3, TForm8).
+// The search screens (TSearchScreen, TSearchScreen).
 inline constexpr const char* kSearchButton = "Button1";  // "検索開始"
 inline constexpr const char* kBackButton = "Button2";    // "戻る"
 inline constexpr const char* kAboutItem = "About1";      // "About..."
 
-// The edit dialogs (TForm4, TForm9).
+// The edit dialogs (TEditDialog, TEditDialog).
 inline constexpr const char* kChangeButton = "Button1";  // "変更": mdChange after every field is checked
 inline constexpr const char* kAbortButton = "Button2";   // "書き換え中止": mdAbort
 inline constexpr const char* kSkipButton = "Button3";    // "スキップ": mdSkip
 
-// The About box (TfrmAboutMan).
+// The About box (TAboutBox).
 inline constexpr const char* kAboutOkButton = "Button1";  // "OK"
 
 // The masked field of a search screen or edit dialog for the layout's field i (from 0).

@@ -8,7 +8,7 @@
 #include "platform/application.h"
 #include "platform/deferred_notice.h"
 #include "platform/single_instance.h"
-#include "shell/Unit1.h"
+#include "shell/main_menu.h"
 #include "shell/command_line.h"
 
 int main(int argc, char** argv)
@@ -35,11 +35,11 @@ int main(int argc, char** argv)
         }
         guard.ServeFrontRequests();
         arcsaga::ChooseStartFile(line);
-        arcsaga::TForm1 form1;
-        arcsaga::SetMainForm(&form1);
-        QObject::connect(&form1, &QDialog::finished, &app, &QCoreApplication::quit);
-        form1.show();
-        if (form1.isVisible())  // not when the usage notes were refused
+        const arcsaga::TFormPtr<arcsaga::TMainMenu> menu = arcsaga::MakeForm<arcsaga::TMainMenu>();
+        arcsaga::SetMainForm(menu.get());
+        QObject::connect(menu.get(), &QDialog::finished, &app, &QCoreApplication::quit);
+        menu->show();
+        if (menu->isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
         arcsaga::ShowPendingNotices();  // a notice of the last close comes before the end

@@ -8,16 +8,16 @@
 class QButtonGroup;
 
 namespace Ui {
-class Form1;
+class MainMenuForm;
 }
 
 namespace arcsaga {
 
-class TForm1 : public TForm {
+class TMainMenu : public TForm {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* owner = nullptr);
-    ~TForm1() override;
+    explicit TMainMenu(QWidget* owner = nullptr);
+    ~TMainMenu() override;
 
     // The radio group's selected index: 0, 1, or -1 when nothing is selected.
     int ItemIndex() const;
@@ -31,7 +31,9 @@ protected:
     void FormClose() override;
 
 private:
-    std::unique_ptr<Ui::Form1> ui;
+    void AddKindItems();
+
+    std::unique_ptr<Ui::MainMenuForm> ui;
     QButtonGroup* group_ = nullptr;  // the radio group's items; the id is the record kind's index
     bool notesShown_ = false;
 };

@@ -9,16 +9,16 @@
 class QTimer;
 
 namespace Ui {
-class frmAboutMan;
+class AboutBoxForm;
 }
 
 namespace arcsaga {
 
-class TfrmAboutMan : public TForm {
+class TAboutBox : public TForm {
     Q_OBJECT
 public:
-    explicit TfrmAboutMan(QWidget* owner);
-    ~TfrmAboutMan() override;
+    explicit TAboutBox(QWidget* owner);
+    ~TAboutBox() override;
 
 protected:
     void FormCreate() override;
@@ -28,7 +28,7 @@ private:
     void Timer1Timer();
     void Button1Click();
 
-    std::unique_ptr<Ui::frmAboutMan> ui;
+    std::unique_ptr<Ui::AboutBoxForm> ui;
     QTimer* Timer1 = nullptr;
     // Vertical offset of the credits in pixels, 0 or negative.
     qint32 ScrollOffset = 0;

@@ -1,4 +1,5 @@
-// The shared body of the two match edit dialogs: fields filled with a record, three answers.
+// The match edit dialog of a record kind: fields filled with a record, three answers. Its
+// Designer form comes from the kind's row in the table of kind screens.
 #pragma once
 
 #include <QString>
@@ -9,15 +10,19 @@
 #include "patch/record_kind.h"
 #include "patch/search_ui.h"
 #include "screens/field_form.h"
+#include "screens/kind_screens.h"
 
 class QLabel;
 class QPushButton;
 
 namespace arcsaga {
 
-class TEditScreen : public TFieldForm {
+class TEditDialog : public TFieldForm {
     Q_OBJECT
 public:
+    // Made through MakeForm, which runs its FormCreate.
+    TEditDialog(QWidget* owner, const TRecordKind& kind);
+
     // Field i gets the decimal text of word i, through its mask.
     void Fill(const std::vector<std::uint16_t>& words);
     // The match's words in the fields, and on a line of its own which match of how many it is
@@ -29,25 +34,16 @@ public:
     QString MatchLine() const;
     static QString MatchLineOf(const TMatchPrompt& match);
 
-protected:
-    TEditScreen(QWidget* owner, const TRecordKind& kind);
-
-    // The edit dialog's buttons as its Designer form holds them.
-    struct TAnswerButtons {
-        QPushButton* change;  // "変更": checked, then mdChange; the default button
-        QPushButton* skip;    // "スキップ": mdSkip; the cancel button
-        QPushButton* abort;   // "書き換え中止": mdAbort
-    };
-
-    // Called by the derived constructor after its Designer form is set up: fonts, fields, the
-    // three answers, and the match line below the fields.
-    void BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerButtons& buttons);
-
     // "変更": every field is checked against its rule first; the first one out of range or
     // without a number shows its message and keeps the dialog open with the focus there.
-    void ChangeRecord();
+    void Button1Click() { ChangeRecord(); }
 
 private:
+    // After the kind's Designer form is set up: fonts, fields, the three answers, and the match
+    // line below the fields.
+    void BindWidgets(const TEditDialogParts& parts);
+    void ChangeRecord();
+
     QLabel* matchLine_ = nullptr;
 };
 

@@ -1,5 +1,5 @@
-// The shared body of the match edit dialogs.
-#include "screens/edit_screen.h"
+// The match edit dialog of a record kind.
+#include "screens/edit_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,25 +13,34 @@ namespace arcsaga {
 
 namespace {
 
+// The edit dialog's answers travel as its modal result, and its buttons give them through the
+// platform's: "変更" sets mdChange itself, Escape and "スキップ" close the form as cancel does
+// elsewhere, "書き換え中止" as abort. The two sets of codes must stay one.
+static_assert(int{mdChange} == int{mrOk} && int{mdAbort} == int{mrCancel} && int{mdSkip} == int{mrIgnore},
+              "the edit dialog's decisions are the platform's modal results");
+
 constexpr int kMatchLineGap = 6;
 constexpr int kMatchLineHeight = 18;
 
 }  // namespace
 
-TEditScreen::TEditScreen(QWidget* owner, const TRecordKind& kind)
+TEditDialog::TEditDialog(QWidget* owner, const TRecordKind& kind)
     : TFieldForm(
           owner, kind.layout,
           QString::fromUtf8(kind.editDialogKey.data(), static_cast<qsizetype>(kind.editDialogKey.size())))
 {
+    BindWidgets(ScreensOf(kind).setUpEditDialog(*this));
 }
 
-void TEditScreen::BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerButtons& buttons)
+void TEditDialog::BindWidgets(const TEditDialogParts& parts)
 {
+    const QList<TFieldWidgets>& fields = parts.fields;
     BindFieldWidgets(fields, TFieldRole::Edit);
-    SetDefaultButton(buttons.change);
-    SetCancelButton(buttons.skip);
-    SetButtonModalResult(buttons.skip, mdSkip);
-    SetButtonModalResult(buttons.abort, mdAbort);
+    SetDefaultButton(parts.change);
+    SetCancelButton(parts.skip);
+    SetButtonModalResult(parts.skip, mdSkip);
+    SetButtonModalResult(parts.abort, mdAbort);
+    connect(parts.change, &QPushButton::clicked, this, &TEditDialog::Button1Click);
 
     // The match line stands below the fields' group, across the dialog, which grows by its height.
     const QWidget* group = fields.first().edit->parentWidget();
@@ -42,24 +51,24 @@ void TEditScreen::BindWidgets(const QList<TFieldWidgets>& fields, const TAnswerB
     resize(width(), height() + kMatchLineGap + kMatchLineHeight);
 }
 
-void TEditScreen::Fill(const std::vector<std::uint16_t>& words)
+void TEditDialog::Fill(const std::vector<std::uint16_t>& words)
 {
     for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i)
         edits_[i]->SetText(QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)])));
 }
 
-void TEditScreen::ShowMatch(const TMatchPrompt& match)
+void TEditDialog::ShowMatch(const TMatchPrompt& match)
 {
     Fill(match.words);
     matchLine_->setText(MatchLineOf(match));
 }
 
-QString TEditScreen::MatchLine() const
+QString TEditDialog::MatchLine() const
 {
     return matchLine_->text();
 }
 
-QString TEditScreen::MatchLineOf(const TMatchPrompt& match)
+QString TEditDialog::MatchLineOf(const TMatchPrompt& match)
 {
     const QString hex = QString::number(static_cast<qulonglong>(match.position), 16).toUpper();
     return QStringLiteral("候補 %1 / %2　位置 0x%3 (%4)")
@@ -69,14 +78,14 @@ QString TEditScreen::MatchLineOf(const TMatchPrompt& match)
         .arg(match.position);
 }
 
-std::vector<std::string> TEditScreen::Texts() const
+std::vector<std::string> TEditDialog::Texts() const
 {
     std::vector<std::string> texts;
     for (const TMaskEdit* edit : edits_) texts.push_back(edit->Text().toStdString());
     return texts;
 }
 
-void TEditScreen::ChangeRecord()
+void TEditDialog::ChangeRecord()
 {
     for (int i = 0; i < edits_.size(); ++i) {
         const TFieldRule& rule = Layout().fields[static_cast<std::size_t>(i)];

@@ -1,12 +1,13 @@
 // Progress dialog: a fixed tool window without caption buttons.
-#include "screens/Unit6.h"
+#include "screens/progress_dialog.h"
 
 #include "platform/designed_fonts.h"
-#include "ui_Unit6.h"
+#include "ui_progress_dialog.h"
 
 namespace arcsaga {
 
-TfrmProgress1::TfrmProgress1(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::frmProgress1>())
+TProgressDialog::TProgressDialog(QWidget* owner)
+    : TForm(owner), ui(std::make_unique<Ui::ProgressDialogForm>())
 {
     ui->setupUi(this);
     ApplyDesignedFonts(this);
@@ -15,35 +16,31 @@ TfrmProgress1::TfrmProgress1(QWidget* owner) : TForm(owner), ui(std::make_unique
     setFixedSize(size());
     SetDefaultButton(ui->btnCancel1);
     SetCancelButton(ui->btnCancel1);
-    FormCreate();
 }
 
-TfrmProgress1::~TfrmProgress1()
-{
-    FormDestroy();
-}
+TProgressDialog::~TProgressDialog() = default;
 
-QPushButton* TfrmProgress1::btnCancel1() const
+QPushButton* TProgressDialog::btnCancel1() const
 {
     return ui->btnCancel1;
 }
 
-QProgressBar* TfrmProgress1::ProgressBar1() const
+QProgressBar* TProgressDialog::ProgressBar1() const
 {
     return ui->ProgressBar1;
 }
 
-QLabel* TfrmProgress1::Panel1() const
+QLabel* TProgressDialog::Panel1() const
 {
     return ui->Panel1;
 }
 
-void TfrmProgress1::FormCreate()
+void TProgressDialog::FormCreate()
 {
     SavedCursor = std::make_unique<TCursorGuard>(Qt::WaitCursor);
 }
 
-void TfrmProgress1::FormDestroy()
+void TProgressDialog::FormDestroy()
 {
     SavedCursor.reset();
 }

@@ -1,5 +1,5 @@
 // The About box: the credits of Memo1 scroll upwards over imgBack's picture, ten frames a second.
-#include "about/Aboutman.h"
+#include "about/about_box.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -9,7 +9,7 @@
 
 #include "about/picture_view.h"
 #include "platform/placement.h"
-#include "ui_Aboutman.h"
+#include "ui_about_box.h"
 
 namespace arcsaga {
 
@@ -32,7 +32,7 @@ void SetFontHeight(QWidget* widget, int height)
 
 }  // namespace
 
-TfrmAboutMan::TfrmAboutMan(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::frmAboutMan>())
+TAboutBox::TAboutBox(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::AboutBoxForm>())
 {
     // A dialog border: a title and a close box, no minimise or maximise; the .ui fixes the size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -43,19 +43,14 @@ TfrmAboutMan::TfrmAboutMan(QWidget* owner) : TForm(owner), ui(std::make_unique<U
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &TfrmAboutMan::Timer1Timer);
-    connect(ui->Button1, &QPushButton::clicked, this, &TfrmAboutMan::Button1Click);
+    connect(Timer1, &QTimer::timeout, this, &TAboutBox::Timer1Timer);
+    connect(ui->Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
     ui->Button1->setFocus();
-
-    FormCreate();
 }
 
-TfrmAboutMan::~TfrmAboutMan()
-{
-    FormDestroy();
-}
+TAboutBox::~TAboutBox() = default;
 
-void TfrmAboutMan::FormCreate()
+void TAboutBox::FormCreate()
 {
     RestorePlacement(*this, kPlacementKey);
     ScrollOffset = 0;
@@ -71,7 +66,7 @@ void TfrmAboutMan::FormCreate()
     Timer1->start();
 }
 
-void TfrmAboutMan::Timer1Timer()
+void TAboutBox::Timer1Timer()
 {
     TCanvas& canvas = ui->pbxView->Canvas();
     canvas.backgroundMode = Qt::OpaqueMode;
@@ -96,12 +91,12 @@ void TfrmAboutMan::Timer1Timer()
         ScrollOffset = 0;
 }
 
-void TfrmAboutMan::Button1Click()
+void TAboutBox::Button1Click()
 {
     close();
 }
 
-void TfrmAboutMan::FormClose()
+void TAboutBox::FormClose()
 {
     StorePlacement(*this, kPlacementKey);
 }

@@ -6,23 +6,23 @@
 #include "platform/form.h"
 
 namespace Ui {
-class Form2;
+class UsageNotesForm;
 }
 
 namespace arcsaga {
 
-class TForm2 : public TForm {
+class TUsageNotes : public TForm {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* owner);
-    ~TForm2() override;
+    explicit TUsageNotes(QWidget* owner);
+    ~TUsageNotes() override;
 
 protected:
     void FormCreate() override;
     void FormClose() override;
 
 private:
-    std::unique_ptr<Ui::Form2> ui;
+    std::unique_ptr<Ui::UsageNotesForm> ui;
 };
 
 }  // namespace arcsaga

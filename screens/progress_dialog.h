@@ -11,16 +11,16 @@ class QProgressBar;
 class QPushButton;
 
 namespace Ui {
-class frmProgress1;
+class ProgressDialogForm;
 }
 
 namespace arcsaga {
 
-class TfrmProgress1 : public TForm {
+class TProgressDialog : public TForm {
     Q_OBJECT
 public:
-    explicit TfrmProgress1(QWidget* owner);
-    ~TfrmProgress1() override;
+    explicit TProgressDialog(QWidget* owner);
+    ~TProgressDialog() override;
 
     QPushButton* btnCancel1() const;
     QProgressBar* ProgressBar1() const;
@@ -31,7 +31,7 @@ protected:
     void FormDestroy() override;
 
 private:
-    std::unique_ptr<Ui::frmProgress1> ui;
+    std::unique_ptr<Ui::ProgressDialogForm> ui;
     // Holds the hourglass over the cursor in force at creation; its end puts that cursor back.
     std::unique_ptr<TCursorGuard> SavedCursor;
 };
