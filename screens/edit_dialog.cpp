@@ -3,11 +3,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "patch/entry_value.h"
+#include "patch/record_match.h"
 #include "patch/validate.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
+#include "screens/candidate_list_model.h"
+#include "screens/candidate_list_window.h"
 
 namespace arcsaga {
 
@@ -41,13 +45,18 @@ void TEditDialog::BindWidgets(const TEditDialogParts& parts)
     SetButtonModalResult(parts.skip, mdSkip);
     SetButtonModalResult(parts.abort, mdAbort);
     connect(parts.change, &QPushButton::clicked, this, &TEditDialog::Button1Click);
+    connect(parts.list, &QPushButton::clicked, this, &TEditDialog::Button4Click);
+    change_ = parts.change;
+    list_ = parts.list;
+    list_->setEnabled(false);  // until a match with candidates is shown
 
-    // The match line stands below the fields' group, across the dialog, which grows by its height.
+    // The match line stands below the fields' group and the buttons, across the dialog, which
+    // grows by its height.
     const QWidget* group = fields.first().edit->parentWidget();
+    const int above = std::max(group->geometry().bottom(), list_->geometry().bottom());
     matchLine_ = new QLabel(this);
     matchLine_->setObjectName(QStringLiteral("MatchLine"));
-    matchLine_->setGeometry(group->x(), group->geometry().bottom() + kMatchLineGap, width() - 2 * group->x(),
-                            kMatchLineHeight);
+    matchLine_->setGeometry(group->x(), above + kMatchLineGap, width() - 2 * group->x(), kMatchLineHeight);
     resize(width(), height() + kMatchLineGap + kMatchLineHeight);
 }
 
@@ -59,8 +68,31 @@ void TEditDialog::Fill(const std::vector<std::uint16_t>& words)
 
 void TEditDialog::ShowMatch(const TMatchPrompt& match)
 {
+    match_ = match;
     Fill(match.words);
     matchLine_->setText(MatchLineOf(match));
+    list_->setEnabled(match.candidates != nullptr && match.candidates->Count() > 0);
+}
+
+void TEditDialog::ShowCandidates()
+{
+    if (match_.candidates == nullptr)
+        return;
+    const TCandidateList& candidates = *match_.candidates;
+    const std::size_t current = match_.number - 1;
+    const TFormPtr<TCandidateListWindow> window =
+        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_);
+    if (window->ShowModal() != mrOk || window->Chosen() == current)
+        return;  // Escape: the dialog keeps its candidate
+    const std::size_t chosen = window->Chosen();
+    const std::vector<std::uint8_t> record = candidates.RecordAt(chosen);
+    TMatchPrompt match = match_;
+    match.words = RecordWords(Layout(), record.data(), 0);
+    match.position = candidates.PositionAt(chosen);
+    match.number = chosen + 1;
+    ShowMatch(match);
+    // As in a dialog just opened for it: the focus on "変更".
+    change_->setFocus(Qt::OtherFocusReason);
 }
 
 QString TEditDialog::MatchLine() const
@@ -70,12 +102,10 @@ QString TEditDialog::MatchLine() const
 
 QString TEditDialog::MatchLineOf(const TMatchPrompt& match)
 {
-    const QString hex = QString::number(static_cast<qulonglong>(match.position), 16).toUpper();
-    return QStringLiteral("候補 %1 / %2　位置 0x%3 (%4)")
+    return QStringLiteral("候補 %1 / %2　位置 %3")
         .arg(match.number)
         .arg(match.count)
-        .arg(hex.rightJustified(8, QLatin1Char('0')))
-        .arg(match.position);
+        .arg(PositionText(match.position));
 }
 
 std::vector<std::string> TEditDialog::Texts() const

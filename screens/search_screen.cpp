@@ -59,7 +59,9 @@ TSearchScreen::~TSearchScreen() = default;
 
 TFormPtr<TEditDialog> TSearchScreen::NewEditDialog()
 {
-    return MakeForm<TEditDialog>(this, kind_);
+    TFormPtr<TEditDialog> dialog = MakeForm<TEditDialog>(this, kind_);
+    dialog->SetSavePath(fileName_);
+    return dialog;
 }
 
 void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)

@@ -10,42 +10,17 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
 
 #include "patch/candidate_list.h"
 #include "patch/record_layout.h"
 #include "patch/save_comparison.h"
+#include "image_candidates.h"
 #include "screen_fixture.h"
 #include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
 
 namespace arcsaga::testing {
 namespace {
-
-// A save image and the positions a run found in it, nearest the end first; each record read
-// from the image, as the run reads it from the save, and counted.
-class TImageCandidates : public TCandidateList {
-public:
-    TImageCandidates(QByteArray image, std::vector<std::int64_t> positions, int length)
-        : image_(std::move(image)), positions_(std::move(positions)), length_(length)
-    {
-    }
-    std::size_t Count() const override { return positions_.size(); }
-    std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
-    {
-        ++reads;
-        const auto* at = reinterpret_cast<const std::uint8_t*>(image_.constData()) + positions_.at(i);
-        return {at, at + length_};
-    }
-    const QByteArray& image() const { return image_; }
-    mutable std::atomic<int> reads{0};
-
-private:
-    QByteArray image_;
-    std::vector<std::int64_t> positions_;
-    int length_;
-};
 
 // Three generals of the same four known values (武力 知力 魅力 外交), told apart by the rest.
 constexpr int kLength = 22;
