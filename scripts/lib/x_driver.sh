@@ -4,14 +4,38 @@
 # shellcheck shell=bash
 
 # Starts Xvfb on a display number the server picks itself (-displayfd) and exports DISPLAY.
-# Sets XVFB_PID. The screen is large enough for every window of the program at once.
+# Sets XVFB_PID. The screen is large enough for every window of the program at once. With
+# X_WINDOW_MANAGER=openbox a window manager runs on the display too, as on a user's desktop, and
+# windows are given the keyboard by activating them through it (a user's click).
 x_start() {
     local attempt
     for attempt in 1 2 3; do
-        x_start_once && return 0
+        if x_start_once; then
+            [ -z "${X_WINDOW_MANAGER:-}" ] && return 0
+            x_start_window_manager && return 0
+            x_stop
+        fi
         echo "x_driver: Xvfb attempt ${attempt} failed" >&2
     done
     echo "x_driver: could not start Xvfb" >&2
+    return 1
+}
+
+# Starts $X_WINDOW_MANAGER on the display and waits until it manages it (it names its check
+# window on the root window). Sets XWM_PID.
+x_start_window_manager() {
+    command -v "$X_WINDOW_MANAGER" >/dev/null || {
+        echo "x_driver: no window manager $X_WINDOW_MANAGER (scripts/install-deps.sh installs openbox)" >&2
+        return 1
+    }
+    "$X_WINDOW_MANAGER" >/dev/null 2>&1 &
+    XWM_PID=$!
+    for _ in $(seq 1 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$XWM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "x_driver: the window manager $X_WINDOW_MANAGER did not start" >&2
     return 1
 }
 
@@ -47,6 +71,11 @@ x_start_once() {
 }
 
 x_stop() {
+    if [ -n "${XWM_PID:-}" ]; then
+        kill "$XWM_PID" 2>/dev/null || true
+        wait "$XWM_PID" 2>/dev/null || true
+        XWM_PID=""
+    fi
     if [ -n "${XVFB_PID:-}" ]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
@@ -94,7 +123,11 @@ x_focus() {
     local id=$1
     for _ in $(seq 1 200); do
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
-        xdotool windowfocus "$id" 2>/dev/null || true
+        if [ -n "${XWM_PID:-}" ]; then
+            timeout 2 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+        else
+            xdotool windowfocus "$id" 2>/dev/null || true
+        fi
         sleep 0.05
     done
     echo "x_driver: window ${id} did not take the keyboard focus" >&2
