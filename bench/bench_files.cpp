@@ -3,6 +3,7 @@
 #include "bench/bench_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+#include "bench/bench_buffers.h"
 
 namespace arcsaga::bench {
 
@@ -115,6 +118,51 @@ void MakeSparseFile(const std::string& path, std::int64_t size)
         ThrowErrno("create " + path);
     if (::ftruncate(file.fd, static_cast<off_t>(size)) != 0)
         ThrowErrno("ftruncate " + path);
+}
+
+void WriteCopies(const std::string& path, const std::uint8_t* data, std::size_t size, int copies)
+{
+    TFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (file.fd < 0)
+        ThrowErrno("create " + path);
+    for (int i = 0; i < copies; ++i)
+        WriteAll(file.fd, data, size, static_cast<off_t>(i) * static_cast<off_t>(size), path);
+    if (::fsync(file.fd) != 0)
+        ThrowErrno("fsync " + path);
+}
+
+void DropFromCache(const std::string& path)
+{
+    TFd file(::open(path.c_str(), O_RDONLY));
+    if (file.fd < 0)
+        ThrowErrno("open " + path);
+    if (::fdatasync(file.fd) != 0)
+        ThrowErrno("fdatasync " + path);
+    const int code = ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (code != 0)
+        throw std::system_error(code, std::generic_category(), "posix_fadvise " + path);
+}
+
+std::int64_t ReadForward(const std::string& path, bool memchr)
+{
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    TFd file(::open(path.c_str(), O_RDONLY));
+    if (file.fd < 0)
+        ThrowErrno("open " + path);
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+    std::int64_t done = 0;
+    for (;;) {
+        const ssize_t n = ::pread(file.fd, piece.get(), kPiece, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowErrno("read " + path);
+        if (n == 0)
+            return done;
+        if (memchr && std::memchr(piece.get(), kAbsentByte, static_cast<std::size_t>(n)) != nullptr)
+            throw std::runtime_error("memchr found the absent byte in " + path);
+        done += n;
+    }
 }
 
 }  // namespace arcsaga::bench

@@ -31,4 +31,15 @@ void ReadOnceBackUpOnce(const std::string& path, const std::string& backupPath);
 // A file of `size` bytes that are all a hole (ftruncate of a new file).
 void MakeSparseFile(const std::string& path, std::int64_t size);
 
+// A file of `copies` copies of the size bytes at data, flushed to disk (no holes).
+void WriteCopies(const std::string& path, const std::uint8_t* data, std::size_t size, int copies);
+
+// Drops the file's pages from the page cache (posix_fadvise DONTNEED after an fsync), so that the
+// next read comes from the disk. Needs no root, and leaves other files' pages alone.
+void DropFromCache(const std::string& path);
+
+// The whole file read forwards in 4 MiB pieces by pread into one buffer; with memchr, each piece
+// is also searched for the absent byte (throws if it is found). Returns the bytes read.
+std::int64_t ReadForward(const std::string& path, bool memchr);
+
 }  // namespace arcsaga::bench

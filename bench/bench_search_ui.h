@@ -1,4 +1,5 @@
-// A TSearchUi for the benchmark: no screen, "変更" to the values given at every match, and the
+// A TSearchUi for the benchmark: no screen, "変更" to the values given at every match (or a skip
+// of every match when none are given), and the
 // times of the first paints and the longest stretch without a cancel poll.
 #pragma once
 
@@ -27,27 +28,29 @@ public:
     }
 
     void CreateProgress() override {}
-    void SetProgress(int n) override { progress_ = n; }
+    void SetProgress(int percent) override
+    {
+        // The screens repaint the panel when the number changes.
+        if (percent != progress_ && !firstRepaint_)
+            firstRepaint_ = TClock::now();
+        progress_ = percent;
+    }
     void ShowProgress() override
     {
         shown_ = TClock::now();
         lastPoll_ = *shown_;
     }
-    void SetPercentText(const std::string& text) override { percentText_ = text; }
-    void RepaintPercent() override
-    {
-        if (!firstRepaint_)
-            firstRepaint_ = TClock::now();
-    }
     void RepaintProgress() override {}
     TPromptResult PromptMatch(const TMatchPrompt&) override
     {
+        ++prompts_;
+        if (changeTo_.empty())
+            return TPromptResult{mdSkip, {}};
         TPromptResult result{mdChange, {}};
         for (int value : changeTo_) result.texts.push_back(std::to_string(value));
-        ++prompts_;
         return result;
     }
-    bool CancelPressed(TCancelKind) override
+    bool CancelPressed() override
     {
         const TClock::time_point now = TClock::now();
         if (lastPoll_)
@@ -82,7 +85,6 @@ private:
     TClock::duration longestWithoutPoll_{};
     int progress_ = 0;
     int prompts_ = 0;
-    std::string percentText_;
 };
 
 }  // namespace arcsaga::bench

@@ -2,6 +2,9 @@
 #include "bench/ratio_reporter.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace arcsaga::bench {
@@ -30,49 +33,93 @@ void TRatioReporter::ReportRuns(const std::vector<Run>& reports)
     ConsoleReporter::ReportRuns(shown);
 }
 
+namespace {
+
+// The figures of the ratio lines in the file, by "<what> <layout>"; empty without a file.
+std::map<std::string, std::string> FiguresBefore()
+{
+    std::map<std::string, std::string> before;
+    const char* path = std::getenv("ARCSAGA_BENCH_BEFORE");
+    if (path == nullptr)
+        return before;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string ratio, what, layout, value;
+        if (words >> ratio >> what >> layout >> value && ratio == "ratio")
+            before[what + " " + layout] = value;
+    }
+    return before;
+}
+
+}  // namespace
+
 void TRatioReporter::PrintRatios() const
 {
+    const std::map<std::string, std::string> before = FiguresBefore();
+    // "ratio <what> <layout> <value>", then the goal and the earlier figure, if any.
+    const auto print = [&](const std::string& what, const std::string& layout, double value,
+                           const char* goal) {
+        std::printf("ratio %s %s %.2f   (goal %s", what.c_str(), layout.c_str(), value, goal);
+        const auto earlier = before.find(what + " " + layout);
+        if (earlier != before.end())
+            std::printf("; before %s", earlier->second.c_str());
+        std::printf(")\n");
+    };
     const auto find = [this](const std::string& name) -> const TFigure* {
         const auto it = figures_.find(name);
         return it == figures_.end() ? nullptr : &it->second;
     };
     const auto rateRatio = [&](const char* what, const std::string& layout, const std::string& suffix,
-                               const std::string& top, const std::string& bottom) {
+                               const std::string& top, const std::string& bottom, const char* goal) {
         const TFigure* a = find(top);
         const TFigure* b = find(bottom);
-        if (a && b && b->bytesPerSecond > 0) {
-            std::printf("ratio %s%s %s %.2f\n", what, suffix.c_str(), layout.c_str(),
-                        a->bytesPerSecond / b->bytesPerSecond);
-        }
+        if (a && b && b->bytesPerSecond > 0)
+            print(what + suffix, layout, a->bytesPerSecond / b->bytesPerSecond, goal);
     };
     std::printf("\n");
     for (const std::string size : {"64MiB", "512MiB"}) {
         // The goals are stated at 64 MiB; the 512 MiB figures carry their size in the name.
         const std::string suffix = size == "64MiB" ? "" : "@" + size;
         for (const std::string layout : {"national", "status"}) {
-            rateRatio("scan/memchr", layout, suffix, "scan/" + layout + "/" + size, "memchr/random/" + size);
-            rateRatio("scan-zeros/memchr", layout, suffix, "scan-zeros/" + layout + "/" + size,
-                      "memchr/zeros/" + size);
-            rateRatio("scan/plain", layout, suffix, "scan/" + layout + "/" + size,
-                      "plain/" + layout + "/" + size);
+            const std::string random = "memchr/random/" + size;
+            const std::string of = "/" + layout + "/" + size;
+            rateRatio("scan/memchr", layout, suffix, "scan" + of, random, ">= 0.90");
+            rateRatio("scan-zeros/memchr", layout, suffix, "scan-zeros" + of, "memchr/zeros/" + size, "none");
+            rateRatio("scan/plain", layout, suffix, "scan" + of, "plain" + of, "none");
+            rateRatio("scan-unknown1/memchr", layout, suffix, "scan-unknown1" + of, random, ">= 0.80");
+            rateRatio("scan-unknown2/memchr", layout, suffix, "scan-unknown2" + of, random, ">= 0.80");
+            rateRatio("count-one-known/memchr", layout, suffix, "count-one-known" + of, random, ">= 0.50");
+            rateRatio("collect-one-known/memchr", layout, suffix, "collect-one-known" + of, random,
+                      ">= 0.50");
         }
     }
     // The whole run against the I/O it cannot avoid: a ratio of times, lower is better.
     for (const std::string layout : {"national", "status"}) {
         const TFigure* run = find("run/" + layout + "/64MiB");
         const TFigure* io = find("io/64MiB");
-        if (run && io && io->timePerIteration > 0) {
-            std::printf("ratio run/io %s %.2f\n", layout.c_str(),
-                        run->timePerIteration / io->timePerIteration);
-        }
+        if (run && io && io->timePerIteration > 0)
+            print("run/io", layout, run->timePerIteration / io->timePerIteration, "<= 1.20");
     }
+    // The whole search of a 4 GiB save beside memchr over it (warm) and a forward read (cold):
+    // ratios of times, lower is better.
+    const auto timeRatio = [&](const std::string& what, const std::string& top, const std::string& bottom,
+                               const char* goal) {
+        const TFigure* a = find(top);
+        const TFigure* b = find(bottom);
+        if (a && b && b->timePerIteration > 0)
+            print(what, "status@4GiB", a->timePerIteration / b->timePerIteration, goal);
+    };
+    timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.30");
+    timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.20");
     const auto counter = [](const TFigure* figure, const std::string& name) {
         const auto it = figure->counters.find(name);
         return it == figure->counters.end() ? -1.0 : it->second;
     };
-    for (const std::string layout : {"national", "status"}) {
-        if (const TFigure* run = find("run/" + layout + "/64MiB")) {
-            std::printf("longest without a cancel poll %s %.1f ms\n", layout.c_str(),
+    for (const std::string name :
+         {"run/national/64MiB", "run/status/64MiB", "search-warm/4GiB", "search-cold/4GiB"}) {
+        if (const TFigure* run = find(name)) {
+            std::printf("longest without a cancel poll %s %.1f ms\n", name.c_str(),
                         counter(run, "longest_without_poll_ms"));
         }
     }

@@ -15,8 +15,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& reports) override;
 
-    // Prints "ratio <what> <layout> <value>" for every figure whose benchmarks all ran, then the
-    // longest stretch without a cancel poll and the first-paint times.
+    // Prints "ratio <what> <layout> <value>" for every figure whose benchmarks all ran, with its
+    // goal and, when the file named by ARCSAGA_BENCH_BEFORE holds the same figure (ratio lines of
+    // an earlier run, e.g. of the code before a change), that one beside it; then the longest
+    // stretch without a cancel poll and the first-paint times.
     void PrintRatios() const;
 
 private:

@@ -1,5 +1,7 @@
-// Speed of the record scan beside memchr and the plain step-by-step loop, of the whole run beside
-// the I/O it cannot avoid, and how soon a run on a 3 GiB file paints its progress. After the
+// Speed of the record scan beside memchr and the plain step-by-step loop (all fields known, one or
+// two unknown, the candidates of one known field counted and collected), of the whole run beside
+// the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
+// beside a forward read of it, and how soon a run on a 3 GiB file paints its progress. After the
 // table it prints the ratios and figures of this run.
 #include <benchmark/benchmark.h>
 
@@ -15,11 +17,12 @@
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
 #include "bench/ratio_reporter.h"
-#include "patch/backward_walk.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/record_match.h"
+#include "patch/record_pattern.h"
 #include "patch/record_scan.h"
+#include "patch/scan_progress.h"
 #include "patch/search_run.h"
 
 namespace arcsaga::bench {
@@ -34,47 +37,88 @@ std::string SizeName(std::size_t size)
     return std::to_string(size / kMiB) + "MiB";
 }
 
-// The scan as the run makes it: the run's own walk, slice by slice from the end, a percentage
-// between slices.
-std::size_t ScanInSlices(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                         const std::vector<std::uint16_t>& words)
+// The scan as the run makes it, in memory: slice by slice from the end, each slice the positions
+// of one percentage (at most TScanProgress::kMaxSlice), a percentage between slices.
+std::size_t ScanInSlices(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
 {
-    TBackwardWalk walk(layout, image, size, words);
+    const TScanProgress progress(static_cast<std::int64_t>(size));
     std::size_t found = 0;
-    while (!walk.Done()) {
-        if (walk.Step())
+    for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
+        const std::int64_t low = progress.SliceLow(p);
+        const auto q =
+            FindLastMatch(pattern, image, size, static_cast<std::size_t>(low), static_cast<std::size_t>(p));
+        if (q)
             ++found;
-        if (const std::optional<int> percent = walk.Percent())
-            g_percent = *percent;
+        p = q ? static_cast<std::int64_t>(*q) - 1 : low - 1;
+        if (p >= 0)
+            g_percent = progress.PercentAt(p);
+    }
+    return found;
+}
+
+// Every match collected slice by slice, as the run's one pass does (8 bytes a match).
+std::size_t CollectInSlices(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
+{
+    const TScanProgress progress(static_cast<std::int64_t>(size));
+    std::vector<std::int64_t> found;
+    for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
+        const std::int64_t low = progress.SliceLow(p);
+        CollectMatches(pattern, image, size, static_cast<std::size_t>(low), static_cast<std::size_t>(p), 0,
+                       found);
+        p = low - 1;
+        if (p >= 0)
+            g_percent = progress.PercentAt(p);
+    }
+    return found.size();
+}
+
+// Every match counted slice by slice.
+std::size_t CountInSlices(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
+{
+    const TScanProgress progress(static_cast<std::int64_t>(size));
+    std::size_t found = 0;
+    for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
+        const std::int64_t low = progress.SliceLow(p);
+        found +=
+            CountMatches(pattern, image, size, static_cast<std::size_t>(low), static_cast<std::size_t>(p));
+        p = low - 1;
+        if (p >= 0)
+            g_percent = progress.PercentAt(p);
     }
     return found;
 }
 
 // The algorithm as written: one position per step, Matches at each, the percentage every step.
-std::size_t PlainLoop(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                      const std::vector<std::uint16_t>& words)
+std::size_t PlainLoop(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
 {
     const auto s = static_cast<std::int64_t>(size);
-    const std::int64_t length = layout.length;
+    const std::int64_t length = pattern.layout().length;
     std::size_t found = 0;
     for (std::int64_t p = s - 3; p >= 0; --p) {
-        if (p + length <= s && Matches(layout, image, static_cast<std::size_t>(p), words))
+        if (p + length <= s && Matches(pattern, image, static_cast<std::size_t>(p)))
             ++found;
         g_percent = static_cast<int>(100 - (p * 100) / (s - 4));
     }
     return found;
 }
 
-using TScanFunction = std::size_t (*)(const TRecordLayout&, const std::uint8_t*, std::size_t,
-                                      const std::vector<std::uint16_t>&);
+using TScanFunction = std::size_t (*)(const TRecordPattern&, const std::uint8_t*, std::size_t);
+
+// The search pattern of the layout with the given fields unknown.
+TRecordPattern PatternOf(const TRecordLayout& layout, const std::vector<std::uint16_t>& words,
+                         const std::vector<std::size_t>& unknown = {})
+{
+    std::vector<std::optional<std::uint16_t>> fields(words.begin(), words.end());
+    for (std::size_t i : unknown) fields[i].reset();
+    return TRecordPattern(layout, fields);
+}
 
 // Runs a whole-buffer search and checks it found exactly what the buffer holds.
-void MeasureSearch(benchmark::State& state, TScanFunction search, const TRecordLayout& layout,
-                   const std::uint8_t* image, std::size_t size, const std::vector<std::uint16_t>& words,
-                   std::size_t expected)
+void MeasureSearch(benchmark::State& state, TScanFunction search, const TRecordPattern& pattern,
+                   const std::uint8_t* image, std::size_t size, std::size_t expected)
 {
     for (auto _ : state) {
-        const std::size_t found = search(layout, image, size, words);
+        const std::size_t found = search(pattern, image, size);
         if (found != expected) {
             state.SkipWithError(
                 ("found " + std::to_string(found) + " records, not " + std::to_string(expected)).c_str());
@@ -179,6 +223,77 @@ void MeasureFirstPaint(benchmark::State& state)
     state.counters["to_first_repaint_ms"] = toRepaint * 1000;
 }
 
+// The save of the whole-search benchmarks, made once: eight copies of the random buffer, 4 GiB,
+// each copy with the status record at its start (so a search finds eight matches and skips them).
+constexpr int kLargeCopies = 8;
+constexpr std::int64_t kLargeSize = std::int64_t{kLargeCopies} * static_cast<std::int64_t>(kLargestBuffer);
+
+const std::string& LargeSave()
+{
+    static const TTempFolder folder;
+    static const std::string path = [] {
+        const std::string large = folder.path() + "/large.dat";
+        WriteCopies(large, RandomBuffer(StatusLayout()), kLargestBuffer, kLargeCopies);
+        return large;
+    }();
+    return path;
+}
+
+// Runs body(path) on the large save once per iteration, with the file in the page cache (warm)
+// or dropped from it before each run (cold; the drop is not timed), until body returns false.
+template <class Body>
+void OnLargeSave(benchmark::State& state, bool cold, Body body)
+{
+    try {
+        const std::string& path = LargeSave();
+        if (!cold)
+            ReadForward(path, false);
+        for (auto _ : state) {
+            if (cold) {
+                state.PauseTiming();
+                DropFromCache(path);
+                state.ResumeTiming();
+            }
+            if (!body(path))
+                break;
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.SetBytesProcessed(state.iterations() * kLargeSize);
+}
+
+// The whole search of the large save, every match skipped.
+void MeasureLargeSearch(benchmark::State& state, bool cold)
+{
+    double longestWithoutPoll = 0;
+    OnLargeSave(state, cold, [&](const std::string& path) {
+        TBenchSearchUi ui;  // skips every match
+        TSearchRun run(ui);
+        const auto outcome = run.Run(StatusKind(), path, SearchValues(StatusLayout()));
+        if (outcome != TSearchOutcome::soNotFound || ui.prompts() != kLargeCopies) {
+            state.SkipWithError(
+                ("the search did not offer the eight matches: " + run.LastFailure().reason).c_str());
+            return false;
+        }
+        longestWithoutPoll = std::max(longestWithoutPoll, ui.LongestWithoutPoll());
+        return true;
+    });
+    state.counters["longest_without_poll_ms"] = longestWithoutPoll * 1000;
+}
+
+// The baselines of the large save: memchr over it while it is in the page cache, and a plain
+// forward read of it from the disk.
+void MeasureLargeRead(benchmark::State& state, bool cold, bool memchr)
+{
+    OnLargeSave(state, cold, [&](const std::string& path) {
+        if (ReadForward(path, memchr) == kLargeSize)
+            return true;
+        state.SkipWithError("the large save was not read whole");
+        return false;
+    });
+}
+
 const char* PathName(TScanPath path)
 {
     switch (path) {
@@ -210,17 +325,47 @@ void RegisterAll()
             const std::string suffix = std::string(kind.key) + "/" + sizeName;
             add("scan/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, layout, RandomBuffer(layout), size, SearchWords(layout),
-                              1);
+                MeasureSearch(state, ScanInSlices, PatternOf(layout, SearchWords(layout)),
+                              RandomBuffer(layout), size, 1);
             });
             add("scan-zeros/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, layout, ZeroBuffer(), size, ZeroButLastWords(layout), 0);
+                MeasureSearch(state, ScanInSlices, PatternOf(layout, ZeroButLastWords(layout)), ZeroBuffer(),
+                              size, 0);
+            });
+            // One or two fields unknown: the first and, for two, the last, so that the filter
+            // keys on others than it would with every field known.
+            add("scan-unknown1/" + suffix, [size, &kind](benchmark::State& state) {
+                const TRecordLayout& layout = kind.layout;
+                MeasureSearch(state, ScanInSlices, PatternOf(layout, SearchWords(layout), {0}),
+                              RandomBuffer(layout), size, 1);
+            });
+            add("scan-unknown2/" + suffix, [size, &kind](benchmark::State& state) {
+                const TRecordLayout& layout = kind.layout;
+                MeasureSearch(state, ScanInSlices,
+                              PatternOf(layout, SearchWords(layout), {0, layout.count() - 1}),
+                              RandomBuffer(layout), size, 1);
             });
             add("plain/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, PlainLoop, layout, RandomBuffer(layout), size, SearchWords(layout), 1);
+                MeasureSearch(state, PlainLoop, PatternOf(layout, SearchWords(layout)), RandomBuffer(layout),
+                              size, 1);
             });
+            // Only the first field known: on random bytes one position in 65,536 matches.
+            for (const auto& [name, function] :
+                 {std::pair<std::string, TScanFunction>{"count-one-known/", CountInSlices},
+                  std::pair<std::string, TScanFunction>{"collect-one-known/", CollectInSlices}}) {
+                add(name + suffix, [size, &kind, function](benchmark::State& state) {
+                    const TRecordLayout& layout = kind.layout;
+                    std::vector<std::size_t> unknown;
+                    for (std::size_t i = 1; i < layout.count(); ++i) unknown.push_back(i);
+                    const TRecordPattern pattern = PatternOf(layout, SearchWords(layout), unknown);
+                    const std::uint8_t* image = RandomBuffer(layout);
+                    const std::size_t expected =
+                        CountMatches(pattern, image, size, 0, size - 1, TScanPath::Scalar);
+                    MeasureSearch(state, function, pattern, image, size, expected);
+                });
+            }
         }
     }
     addTimedByClock("io/64MiB", [](benchmark::State& state) { MeasureIo(state); });
@@ -231,6 +376,17 @@ void RegisterAll()
         addTimedByClock("run/" + std::string(kind.key) + "/64MiB",
                         [&kind](benchmark::State& state) { MeasureRun(state, kind); });
     }
+    // A few runs each: a cold read of 4 GiB takes seconds.
+    const auto addLarge = [](const std::string& name, auto&& body) {
+        benchmark::RegisterBenchmark(name.c_str(), body)
+            ->UseRealTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    };
+    addLarge("memchr-file-warm/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, false, true); });
+    addLarge("search-warm/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, false); });
+    addLarge("read-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, false); });
+    addLarge("search-cold/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, true); });
 }
 
 }  // namespace

@@ -24,11 +24,10 @@ std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::u
     return words;
 }
 
-bool Matches(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p,
-             const std::vector<std::uint16_t>& words)
+bool Matches(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t p)
 {
-    for (std::size_t i = 0; i < layout.count(); ++i) {
-        if (ReadWord(image, p + static_cast<std::size_t>(layout.fields[i].offset)) != words[i]) {
+    for (std::size_t i = 0; i < pattern.count(); ++i) {
+        if (pattern.Known(i) && ReadWord(image, p + pattern.Offset(i)) != pattern.Word(i)) {
             return false;
         }
     }

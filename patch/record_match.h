@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "patch/record_layout.h"
+#include "patch/record_pattern.h"
 
 namespace arcsaga {
 
@@ -17,9 +18,9 @@ void WriteWord(std::uint8_t* image, std::size_t pos, std::uint16_t word);
 // The words of the record at p, in layout order. The record must lie wholly inside the image.
 std::vector<std::uint16_t> RecordWords(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p);
 
-// True when every field's word at p + offset equals the search word of that field; the
-// comparison stops at the first field that differs. The record must lie wholly inside the image.
-bool Matches(const TRecordLayout& layout, const std::uint8_t* image, std::size_t p,
-             const std::vector<std::uint16_t>& words);
+// True when every known field's word at p + offset equals the pattern's word of that field; the
+// comparison goes in layout order and stops at the first field that differs. The record must lie
+// wholly inside the image.
+bool Matches(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t p);
 
 }  // namespace arcsaga

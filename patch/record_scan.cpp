@@ -11,51 +11,83 @@ namespace arcsaga {
 
 namespace scan_detail {
 
-std::optional<std::size_t> FindLastMatchScalar(const TRecordLayout& layout, const std::uint8_t* image,
-                                               std::size_t lo, std::size_t top,
-                                               const std::vector<std::uint16_t>& words)
+namespace {
+
+// Whether the record at q holds every known word, the rarest compared first.
+bool MatchesInOrder(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t q)
 {
-    // The last field's two bytes reject almost every position before the full comparison; on
-    // long runs of equal bytes they differ from the first field's more often than not.
-    const std::size_t last = static_cast<std::size_t>(layout.fields.back().offset);
-    const auto lastLow = static_cast<std::uint8_t>(words.back() & 0xFF);
-    const auto lastHigh = static_cast<std::uint8_t>(words.back() >> 8);
-    for (std::size_t q = top + 1; q-- > lo;) {
-        const std::uint8_t* at = image + q + last;
-        if (at[0] == lastLow && at[1] == lastHigh && Matches(layout, image, q, words)) {
-            return q;
-        }
+    for (std::size_t i : pattern.CompareOrder()) {
+        if (ReadWord(image, q + pattern.Offset(i)) != pattern.Word(i))
+            return false;
     }
-    return std::nullopt;
+    return true;
 }
 
-std::size_t CountMatchesScalar(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                               std::size_t top, const std::vector<std::uint16_t>& words)
+// Calls onMatch(q) for every match in [lo, top], highest first, until it returns false. The
+// two bytes of the rarest known field reject almost every position before the full comparison.
+template <class OnMatch>
+void EachMatchDown(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo, std::size_t top,
+                   OnMatch onMatch)
+{
+    const std::size_t key = pattern.CompareOrder().front();
+    const std::size_t offset = pattern.Offset(key);
+    const auto low = static_cast<std::uint8_t>(pattern.Word(key) & 0xFF);
+    const auto high = static_cast<std::uint8_t>(pattern.Word(key) >> 8);
+    for (std::size_t q = top + 1; q-- > lo;) {
+        const std::uint8_t* at = image + q + offset;
+        if (at[0] == low && at[1] == high && MatchesInOrder(pattern, image, q) && !onMatch(q))
+            return;
+    }
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindLastMatchScalar(const TRecordPattern& pattern, const std::uint8_t* image,
+                                               std::size_t lo, std::size_t top)
+{
+    std::optional<std::size_t> found;
+    EachMatchDown(pattern, image, lo, top, [&](std::size_t q) {
+        found = q;
+        return false;
+    });
+    return found;
+}
+
+std::size_t CountMatchesScalar(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo,
+                               std::size_t top)
 {
     std::size_t count = 0;
-    for (std::size_t q = lo; q <= top; ++q) {
-        if (Matches(layout, image, q, words))
-            ++count;
-    }
+    EachMatchDown(pattern, image, lo, top, [&](std::size_t) {
+        ++count;
+        return true;
+    });
     return count;
 }
+
+void CollectMatchesScalar(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo,
+                          std::size_t top, std::int64_t base, std::vector<std::int64_t>& found)
+{
+    EachMatchDown(pattern, image, lo, top, [&](std::size_t q) {
+        found.push_back(base + static_cast<std::int64_t>(q));
+        return true;
+    });
+}
+
+const TScanCalls kScalarScan{FindLastMatchScalar, CountMatchesScalar, CollectMatchesScalar};
 
 }  // namespace scan_detail
 
 namespace {
 
-// Checks the arguments of a search over [lo, hi] and clamps hi to the last record that lies
-// wholly inside the image; nullopt when no position is left.
-std::optional<std::size_t> CheckedTop(const TRecordLayout& layout, std::size_t size, std::size_t lo,
-                                      std::size_t hi, const std::vector<std::uint16_t>& words, TScanPath path)
+// Checks the path and clamps hi to the last record that lies wholly inside the image; nullopt
+// when no position is left.
+std::optional<std::size_t> CheckedTop(const TRecordPattern& pattern, std::size_t size, std::size_t lo,
+                                      std::size_t hi, TScanPath path)
 {
-    if (layout.fields.empty() || words.size() != layout.count()) {
-        throw std::invalid_argument("record scan: one search word per field of the layout is needed");
-    }
     if (!ScanPathSupported(path)) {
         throw std::invalid_argument("record scan: the scan path is not supported by this processor");
     }
-    const auto length = static_cast<std::size_t>(layout.length);
+    const auto length = static_cast<std::size_t>(pattern.layout().length);
     if (size < length || lo > hi) {
         return std::nullopt;
     }
@@ -64,6 +96,17 @@ std::optional<std::size_t> CheckedTop(const TRecordLayout& layout, std::size_t s
         return std::nullopt;
     }
     return top;
+}
+
+const scan_detail::TScanCalls& CallsOf(TScanPath path)
+{
+    switch (path) {
+#if defined(__x86_64__) || defined(__i386__)
+    case TScanPath::Avx2: return scan_detail::kAvx2Scan;
+    case TScanPath::Sse2: return scan_detail::kSse2Scan;
+#endif
+    default: return scan_detail::kScalarScan;
+    }
 }
 
 }  // namespace
@@ -93,38 +136,31 @@ TScanPath BestScanPath()
     return best;
 }
 
-std::optional<std::size_t> FindLastMatch(const TRecordLayout& layout, const std::uint8_t* image,
-                                         std::size_t size, std::size_t lo, std::size_t hi,
-                                         const std::vector<std::uint16_t>& words, TScanPath path)
+std::optional<std::size_t> FindLastMatch(const TRecordPattern& pattern, const std::uint8_t* image,
+                                         std::size_t size, std::size_t lo, std::size_t hi, TScanPath path)
 {
-    const std::optional<std::size_t> top = CheckedTop(layout, size, lo, hi, words, path);
-    if (!top) {
+    const std::optional<std::size_t> top = CheckedTop(pattern, size, lo, hi, path);
+    if (!top)
         return std::nullopt;
-    }
-    switch (path) {
-#if defined(__x86_64__) || defined(__i386__)
-    case TScanPath::Avx2: return scan_detail::FindLastMatchAvx2(layout, image, lo, *top, words);
-    case TScanPath::Sse2: return scan_detail::FindLastMatchSse2(layout, image, lo, *top, words);
-#endif
-    default: return scan_detail::FindLastMatchScalar(layout, image, lo, *top, words);
-    }
+    return CallsOf(path).find(pattern, image, lo, *top);
 }
 
-std::size_t CountMatches(const TRecordLayout& layout, const std::uint8_t* image, std::size_t size,
-                         std::size_t lo, std::size_t hi, const std::vector<std::uint16_t>& words,
-                         TScanPath path)
+std::size_t CountMatches(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size,
+                         std::size_t lo, std::size_t hi, TScanPath path)
 {
-    const std::optional<std::size_t> top = CheckedTop(layout, size, lo, hi, words, path);
-    if (!top) {
+    const std::optional<std::size_t> top = CheckedTop(pattern, size, lo, hi, path);
+    if (!top)
         return 0;
-    }
-    switch (path) {
-#if defined(__x86_64__) || defined(__i386__)
-    case TScanPath::Avx2: return scan_detail::CountMatchesAvx2(layout, image, lo, *top, words);
-    case TScanPath::Sse2: return scan_detail::CountMatchesSse2(layout, image, lo, *top, words);
-#endif
-    default: return scan_detail::CountMatchesScalar(layout, image, lo, *top, words);
-    }
+    return CallsOf(path).count(pattern, image, lo, *top);
+}
+
+void CollectMatches(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size,
+                    std::size_t lo, std::size_t hi, std::int64_t base, std::vector<std::int64_t>& found,
+                    TScanPath path)
+{
+    const std::optional<std::size_t> top = CheckedTop(pattern, size, lo, hi, path);
+    if (top)
+        CallsOf(path).collect(pattern, image, lo, *top, base, found);
 }
 
 }  // namespace arcsaga

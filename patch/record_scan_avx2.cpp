@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "patch/record_layout.h"
+#include "patch/record_pattern.h"
 #include "patch/record_scan_paths.h"
 
 // Everything defined below is compiled for AVX2 (as if each function had target("avx2")).
@@ -36,18 +36,7 @@ struct TAvx2Ops {
 
 }  // namespace
 
-std::optional<std::size_t> FindLastMatchAvx2(const TRecordLayout& layout, const std::uint8_t* image,
-                                             std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words)
-{
-    return TVectorScan<TAvx2Ops>(layout, words).Find(image, lo, top);
-}
-
-std::size_t CountMatchesAvx2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                             std::size_t top, const std::vector<std::uint16_t>& words)
-{
-    return TVectorScan<TAvx2Ops>(layout, words).Count(image, lo, top);
-}
+const TScanCalls kAvx2Scan = VectorScanCalls<TAvx2Ops>();
 
 }  // namespace arcsaga::scan_detail
 

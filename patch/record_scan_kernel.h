@@ -16,30 +16,88 @@ namespace arcsaga::scan_detail {
 namespace {
 
 // Positions b .. b + Ops::kWidth - 1 are one block; bit k of a block's mask stands for b + k.
-// A field's word at q + offset equals its search word when the byte at q + offset equals the low
-// byte and the byte after it the high byte: two unaligned loads per field and block.
+// A field's word at q + offset equals its pattern word when the byte at q + offset equals the low
+// byte and the byte after it the high byte: two unaligned loads per field and block. The filter
+// keys on the pattern's first one or two fields in compare order (the rarest known ones); the
+// other known fields narrow its hits; unknown fields are never loaded.
 template <class Ops>
 class TVectorScan {
 public:
     using Vec = typename Ops::Vec;
     static constexpr std::size_t kWidth = Ops::kWidth;
 
-    TVectorScan(const TRecordLayout& layout, const std::vector<std::uint16_t>& words)
-        : layout_(layout),
-          words_(words),
-          firstOffset_(static_cast<std::size_t>(layout.fields.front().offset)),
-          lastOffset_(static_cast<std::size_t>(layout.fields.back().offset)),
-          firstLow_(Ops::Splat(LowByte(words.front()))),
-          firstHigh_(Ops::Splat(HighByte(words.front()))),
-          lastLow_(Ops::Splat(LowByte(words.back()))),
-          lastHigh_(Ops::Splat(HighByte(words.back())))
+    explicit TVectorScan(const TRecordPattern& pattern) : pattern_(pattern)
     {
+        const std::vector<std::size_t>& order = pattern.CompareOrder();
+        keyed_ = order.size() > 1 ? 2 : 1;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t field = order[k < keyed_ ? k : 0];
+            keyOffset_[k] = pattern.Offset(field);
+            keyLow_[k] = Ops::Splat(LowByte(pattern.Word(field)));
+            keyHigh_[k] = Ops::Splat(HighByte(pattern.Word(field)));
+        }
     }
 
     // The highest matching position in [lo, top]; whole blocks from the top down, the positions
     // below the last whole block by the scalar path. Every block lies below top + 1, so no load
     // reaches past the last byte of the record at top.
     std::optional<std::size_t> Find(const std::uint8_t* image, std::size_t lo, std::size_t top) const
+    {
+        std::optional<std::size_t> found;
+        const std::optional<std::size_t> end =
+            EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint32_t hits) {
+                found = static_cast<std::size_t>(block - image) +
+                        static_cast<std::size_t>(31 - __builtin_clz(hits));
+                return false;
+            });
+        if (found || !end || *end <= lo)
+            return found;
+        return FindLastMatchScalar(pattern_, image, lo, *end - 1);
+    }
+
+    // How many positions in [lo, top] match; whole blocks from the top down, the rest scalar.
+    std::size_t Count(const std::uint8_t* image, std::size_t lo, std::size_t top) const
+    {
+        std::size_t count = 0;
+        const std::size_t end = *EachBlockDown(image, lo, top, [&](const std::uint8_t*, std::uint32_t hits) {
+            count += static_cast<std::size_t>(__builtin_popcount(hits));
+            return true;
+        });
+        if (end > lo) {
+            count += CountMatchesScalar(pattern_, image, lo, end - 1);
+        }
+        return count;
+    }
+
+    // Appends base + q for every match q in [lo, top], highest first.
+    void Collect(const std::uint8_t* image, std::size_t lo, std::size_t top, std::int64_t base,
+                 std::vector<std::int64_t>& found) const
+    {
+        const std::size_t end =
+            *EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint32_t hits) {
+                const std::int64_t at = base + static_cast<std::int64_t>(block - image);
+                while (hits != 0) {
+                    const int bit = 31 - __builtin_clz(hits);
+                    found.push_back(at + bit);
+                    hits &= ~(std::uint32_t{1} << bit);
+                }
+                return true;
+            });
+        if (end > lo) {
+            CollectMatchesScalar(pattern_, image, lo, end - 1, base, found);
+        }
+    }
+
+private:
+    static std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
+    static std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
+
+    // Calls onHits(block, matches) for every whole block that holds a match, from the top down,
+    // while it returns true. Returns the end of the positions left below the last whole block,
+    // or nullopt when onHits stopped the walk.
+    template <class OnHits>
+    std::optional<std::size_t> EachBlockDown(const std::uint8_t* image, std::size_t lo, std::size_t top,
+                                             OnHits onHits) const
     {
         std::size_t end = top + 1;  // positions [lo, end) are still to be searched
         while (end - lo >= 2 * kWidth) {
@@ -48,86 +106,80 @@ public:
             const Vec upperHits = Filter(upper);
             const Vec lowerHits = Filter(lower);
             if (Ops::Bits(Ops::Or(upperHits, lowerHits)) != 0) {
-                if (auto q = Highest(image, upper, Ops::Bits(upperHits)))
-                    return q;
-                if (auto q = Highest(image, lower, Ops::Bits(lowerHits)))
-                    return q;
+                if (!Offer(upper, Ops::Bits(upperHits), onHits) ||
+                    !Offer(lower, Ops::Bits(lowerHits), onHits))
+                    return std::nullopt;
             }
             end -= 2 * kWidth;
         }
         if (end - lo >= kWidth) {
             const std::uint8_t* block = image + end - kWidth;
-            if (auto q = Highest(image, block, Ops::Bits(Filter(block))))
-                return q;
+            if (!Offer(block, Ops::Bits(Filter(block)), onHits))
+                return std::nullopt;
             end -= kWidth;
         }
-        if (end > lo) {
-            return FindLastMatchScalar(layout_, image, lo, end - 1, words_);
-        }
-        return std::nullopt;
+        return end;
     }
 
-    // How many positions in [lo, top] match; whole blocks from the top down, the rest scalar.
-    std::size_t Count(const std::uint8_t* image, std::size_t lo, std::size_t top) const
+    // Narrows a block's filter hits and gives what is left, if anything, to onHits.
+    template <class OnHits>
+    bool Offer(const std::uint8_t* block, std::uint32_t filtered, OnHits& onHits) const
     {
-        std::size_t end = top + 1;
-        std::size_t count = 0;
-        while (end - lo >= kWidth) {
-            const std::uint8_t* block = image + end - kWidth;
-            count += static_cast<std::size_t>(__builtin_popcount(Narrow(block, Ops::Bits(Filter(block)))));
-            end -= kWidth;
-        }
-        if (end > lo) {
-            count += CountMatchesScalar(layout_, image, lo, end - 1, words_);
-        }
-        return count;
+        const std::uint32_t hits = filtered == 0 ? 0 : Narrow(block, filtered);
+        return hits == 0 || onHits(block, hits);
     }
 
-private:
-    static std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
-    static std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
+    Vec KeyHits(const std::uint8_t* block, std::size_t k) const
+    {
+        const std::uint8_t* at = block + keyOffset_[k];
+        return Ops::And(Ops::Eq(Ops::Load(at), keyLow_[k]), Ops::Eq(Ops::Load(at + 1), keyHigh_[k]));
+    }
 
-    // Positions of the block whose first and last fields both hold their search words.
+    // Positions of the block whose key fields hold their pattern words.
     Vec Filter(const std::uint8_t* block) const
     {
-        const std::uint8_t* first = block + firstOffset_;
-        const std::uint8_t* last = block + lastOffset_;
-        return Ops::And(
-            Ops::And(Ops::Eq(Ops::Load(first), firstLow_), Ops::Eq(Ops::Load(first + 1), firstHigh_)),
-            Ops::And(Ops::Eq(Ops::Load(last), lastLow_), Ops::Eq(Ops::Load(last + 1), lastHigh_)));
+        const Vec first = KeyHits(block, 0);
+        return keyed_ == 1 ? first : Ops::And(first, KeyHits(block, 1));
     }
 
-    // Narrows the filter's hits by the fields between the first and the last: what is left are
-    // full matches, as every field has then been compared.
+    // Narrows the filter's hits by the known fields it did not key on: what is left are full
+    // matches, as every known field has then been compared.
     std::uint32_t Narrow(const std::uint8_t* block, std::uint32_t hits) const
     {
-        for (std::size_t i = 1; hits != 0 && i + 1 < layout_.count(); ++i) {
-            const std::uint8_t* at = block + layout_.fields[i].offset;
-            const Vec low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(words_[i])));
-            const Vec high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(words_[i])));
+        const std::vector<std::size_t>& order = pattern_.CompareOrder();
+        for (std::size_t k = keyed_; hits != 0 && k < order.size(); ++k) {
+            const std::size_t field = order[k];
+            const std::uint8_t* at = block + pattern_.Offset(field);
+            const Vec low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(pattern_.Word(field))));
+            const Vec high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(pattern_.Word(field))));
             hits &= Ops::Bits(Ops::And(low, high));
         }
         return hits;
     }
 
-    // The highest full match of the block, if any.
-    std::optional<std::size_t> Highest(const std::uint8_t* image, const std::uint8_t* block,
-                                       std::uint32_t hits) const
-    {
-        hits = Narrow(block, hits);
-        if (hits == 0) {
-            return std::nullopt;
-        }
-        const auto bit = static_cast<std::size_t>(31 - __builtin_clz(hits));
-        return static_cast<std::size_t>(block - image) + bit;
-    }
-
-    const TRecordLayout& layout_;
-    const std::vector<std::uint16_t>& words_;
-    std::size_t firstOffset_;
-    std::size_t lastOffset_;
-    Vec firstLow_, firstHigh_, lastLow_, lastHigh_;
+    const TRecordPattern& pattern_;
+    std::size_t keyed_ = 1;  // how many key fields the filter compares: 1 or 2
+    std::size_t keyOffset_[2] = {};
+    Vec keyLow_[2], keyHigh_[2];
 };
+
+// The path's entries, for the table of paths.
+template <class Ops>
+TScanCalls VectorScanCalls()
+{
+    return TScanCalls{
+        [](const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo, std::size_t top) {
+            return TVectorScan<Ops>(pattern).Find(image, lo, top);
+        },
+        [](const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo, std::size_t top) {
+            return TVectorScan<Ops>(pattern).Count(image, lo, top);
+        },
+        [](const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo, std::size_t top,
+           std::int64_t base, std::vector<std::int64_t>& found) {
+            TVectorScan<Ops>(pattern).Collect(image, lo, top, base, found);
+        },
+    };
+}
 
 }  // namespace
 }  // namespace arcsaga::scan_detail

@@ -6,31 +6,38 @@
 #include <optional>
 #include <vector>
 
-#include "patch/record_layout.h"
+#include "patch/record_pattern.h"
 
 namespace arcsaga::scan_detail {
 
-// Each path returns the highest q in [lo, top] at which the record matches. The caller has
-// checked lo <= top, top + layout.length <= size of the image, and one word per field.
-std::optional<std::size_t> FindLastMatchScalar(const TRecordLayout& layout, const std::uint8_t* image,
-                                               std::size_t lo, std::size_t top,
-                                               const std::vector<std::uint16_t>& words);
+// What every path does over [lo, top]. The caller has checked lo <= top and that the record at
+// top lies wholly inside the image.
+struct TScanCalls {
+    // The highest matching position.
+    std::optional<std::size_t> (*find)(const TRecordPattern& pattern, const std::uint8_t* image,
+                                       std::size_t lo, std::size_t top);
+    // How many positions match.
+    std::size_t (*count)(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo,
+                         std::size_t top);
+    // Appends base + q for every match q, highest first.
+    void (*collect)(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo, std::size_t top,
+                    std::int64_t base, std::vector<std::int64_t>& found);
+};
 
-// Each counter returns how many q in [lo, top] match, under the same conditions.
-std::size_t CountMatchesScalar(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                               std::size_t top, const std::vector<std::uint16_t>& words);
+extern const TScanCalls kScalarScan;
+
+// The scalar path over [lo, top], also used by the vector paths for the positions below their
+// last whole block.
+std::optional<std::size_t> FindLastMatchScalar(const TRecordPattern& pattern, const std::uint8_t* image,
+                                               std::size_t lo, std::size_t top);
+std::size_t CountMatchesScalar(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo,
+                               std::size_t top);
+void CollectMatchesScalar(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t lo,
+                          std::size_t top, std::int64_t base, std::vector<std::int64_t>& found);
 
 #if defined(__x86_64__) || defined(__i386__)
-std::size_t CountMatchesSse2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                             std::size_t top, const std::vector<std::uint16_t>& words);
-std::size_t CountMatchesAvx2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                             std::size_t top, const std::vector<std::uint16_t>& words);
-std::optional<std::size_t> FindLastMatchSse2(const TRecordLayout& layout, const std::uint8_t* image,
-                                             std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words);
-std::optional<std::size_t> FindLastMatchAvx2(const TRecordLayout& layout, const std::uint8_t* image,
-                                             std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words);
+extern const TScanCalls kSse2Scan;
+extern const TScanCalls kAvx2Scan;
 #endif
 
 }  // namespace arcsaga::scan_detail

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "patch/record_layout.h"
+#include "patch/record_pattern.h"
 #include "patch/record_scan_paths.h"
 
 // Everything defined below is compiled for SSE2 (already the baseline on x86-64, not on i386).
@@ -36,18 +36,7 @@ struct TSse2Ops {
 
 }  // namespace
 
-std::optional<std::size_t> FindLastMatchSse2(const TRecordLayout& layout, const std::uint8_t* image,
-                                             std::size_t lo, std::size_t top,
-                                             const std::vector<std::uint16_t>& words)
-{
-    return TVectorScan<TSse2Ops>(layout, words).Find(image, lo, top);
-}
-
-std::size_t CountMatchesSse2(const TRecordLayout& layout, const std::uint8_t* image, std::size_t lo,
-                             std::size_t top, const std::vector<std::uint16_t>& words)
-{
-    return TVectorScan<TSse2Ops>(layout, words).Count(image, lo, top);
-}
+const TScanCalls kSse2Scan = VectorScanCalls<TSse2Ops>();
 
 }  // namespace arcsaga::scan_detail
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/file_stream.h"
+#include "platform/slice_reader.h"
 
 namespace arcsaga {
 
@@ -49,7 +50,7 @@ void TSaveComparison::ReadOther(const TCandidateList& candidates)
     // A FIFO or a device would block the open or never end; a folder cannot be read.
     if (KindOfPath(path_) != TPathKind::Regular)
         throw EFileStreamError("cannot read \"" + path_ + "\": not a regular file");
-    TFileStream file(path_, TFileStream::Mode::OpenReadOnly);
+    const TReadOnlyFile file(path_);
     const std::int64_t size = file.Size();
     const auto length = static_cast<std::int64_t>(length_);
 
@@ -81,8 +82,7 @@ void TSaveComparison::ReadOther(const TCandidateList& candidates)
             ++last;
         }
         buffer.resize(static_cast<std::size_t>(to - from));
-        file.Seek(from);
-        const std::size_t got = file.Read(buffer.data(), buffer.size());
+        const std::size_t got = file.ReadAt(from, buffer.data(), buffer.size());
         for (; k < last; ++k) {
             const std::int64_t at = positions[order[k]] - from;
             if (at + length > static_cast<std::int64_t>(got))

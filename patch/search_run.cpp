@@ -1,4 +1,4 @@
-// The search-and-patch run: guarded map, sliced backward scan, decisions, safe write, clean-up.
+// The search-and-patch run: one sliced backward scan, the matches offered in turn, safe write, clean-up.
 #include "patch/search_run.h"
 
 #include <algorithm>
@@ -8,38 +8,38 @@
 #include <stdexcept>
 #include <string>
 
-#include "patch/backward_walk.h"
 #include "patch/entry_value.h"
-#include "patch/failure_advice.h"
 #include "patch/record_match.h"
-#include "patch/record_scan.h"
+#include "patch/record_pattern.h"
 #include "patch/safe_write.h"
-#include "patch/scan_progress.h"
+#include "patch/scan_candidates.h"
+#include "patch/scan_session.h"
 #include "patch/validate.h"
-#include "platform/file_map.h"
+#include "platform/slice_reader.h"
 
 namespace arcsaga {
 
 // Everything one run owns; it lives only inside Run.
 struct TSearchRun::TState {
-    TState(const TRecordKind& k, const std::string& name) : kind(k), layout(k.layout), fileName(name) {}
+    TState(const TRecordKind& k, const std::string& name, TRecordPattern p)
+        : kind(k), layout(k.layout), fileName(name), pattern(std::move(p))
+    {
+    }
 
     const TRecordKind& kind;
     const TRecordLayout& layout;
-    std::string fileName;              // as chosen
-    std::string realPath;              // the file it names, links resolved
-    std::vector<std::uint16_t> words;  // the search values, one word per field
+    std::string fileName;    // as chosen
+    std::string realPath;    // the file it names, links resolved
+    TRecordPattern pattern;  // what the search looks for
     TRunFlags flags;
     std::unique_ptr<TFileStream> file;
     struct stat whenRead {};
-    std::unique_ptr<TFileMap> map;  // the file's bytes, read where they lie
     std::int64_t size = 0;
-    int shownPercent = 0;        // the bar's position as the run last set it
-    std::size_t matchCount = 0;  // every match in the file, once the first is found
-    std::size_t matchesOffered = 0;
-    std::size_t recordPos = 0;                 // the changed record, once changed is set
-    std::vector<std::uint8_t> originalRecord;  // its bytes as the edit dialog showed them
-    std::vector<std::uint8_t> changedRecord;   // and as the user changed them
+    std::unique_ptr<TSliceReader> reader;         // the file's bytes, read slice by slice
+    std::unique_ptr<TScanSession> session;        // the one scan of the file
+    std::unique_ptr<TScanCandidates> candidates;  // every match it found, nearest the end first
+    std::vector<std::uint8_t> originalRecord;     // the changed record as the edit dialog showed it
+    std::vector<std::uint8_t> changedRecord;      // and as the user changed it
 };
 
 namespace {
@@ -102,25 +102,31 @@ bool TSearchRun::FileIsThere(const std::string& fileName)
     return false;
 }
 
+TSearchRun::~TSearchRun() = default;
+
 std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std::string& fileName,
                                               const std::vector<int>& values)
 {
-    if (values.size() != kind.layout.count()) {
-        throw std::invalid_argument("a run needs one search value per field of its layout");
+    return Run(kind, fileName, std::vector<std::optional<int>>(values.begin(), values.end()));
+}
+
+std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std::string& fileName,
+                                              const std::vector<std::optional<int>>& values)
+{
+    report_ = {};
+    std::vector<std::optional<std::uint16_t>> words;
+    for (const std::optional<int>& value : values) {
+        words.push_back(value ? std::optional<std::uint16_t>(WordOfValue(*value)) : std::nullopt);
     }
-    lastFailure_ = {};
-    lastChange_.reset();
-    lastChangeRecorded_ = false;
+    TState state(kind, fileName, TRecordPattern(kind.layout, std::move(words)));
     if (!FileIsThere(fileName))
         return std::nullopt;
-
-    TState state(kind, fileName);
-    for (int value : values) state.words.push_back(WordOfValue(value));
 
     ui_.CreateProgress();
     try {
         Load(state);
         Scan(state);
+        Offer(state);
     } catch (...) {
         Fail(state, TFailureKind::ReadFailed);
     }
@@ -133,7 +139,9 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
         }
     }
     try {
-        state.map.reset();
+        state.candidates.reset();
+        state.session.reset();
+        state.reader.reset();
         if (state.file)
             state.file->Close();
         ui_.HideProgress();
@@ -143,30 +151,18 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     state.file.reset();
     ui_.DestroyProgress();
 
-    const TSearchOutcome outcome = OutcomeOf(state.flags);
-    ShowClosingMessage(state, outcome);
-    return outcome;
-}
-
-void TSearchRun::ShowClosingMessage(const TState& state, TSearchOutcome outcome)
-{
-    std::string text = OutcomeMessage(outcome);
-    TMessageIcon icon = TMessageIcon::Information;
-    if (outcome == TSearchOutcome::soFailed) {
-        text += std::string("\n") + FailureAdvice(lastFailure_.kind);
-        icon = TMessageIcon::Warning;
-    } else if (outcome == TSearchOutcome::soChanged) {
-        text += "\n" + ChangedBackupLine(BackupPathOf(state.realPath));
-    } else if (outcome == TSearchOutcome::soNotFound && state.matchCount > 0) {
-        text += "\n" + SkippedMatchesLine(state.matchCount);
-    }
-    ui_.ShowMessage(text, kOutcomeCaption, icon);
+    report_.outcome = OutcomeOf(state.flags);
+    if (report_.outcome == TSearchOutcome::soChanged)
+        report_.backupPath = BackupPathOf(state.realPath);
+    const TClosingMessage closing = ClosingMessageOf(report_);
+    ui_.ShowMessage(closing.text, closing.caption, closing.icon);
+    return report_.outcome;
 }
 
 void TSearchRun::Fail(TState& state, TFailureKind otherwise)
 {
     if (!state.flags.failed)
-        lastFailure_ = CurrentFailure(otherwise);
+        report_.failure = CurrentFailure(otherwise);
     state.flags.failed = true;
 }
 
@@ -182,107 +178,94 @@ void TSearchRun::Load(TState& state)
     state.whenRead = state.file->Stat();
     state.size = static_cast<std::int64_t>(state.whenRead.st_size);
     ui_.SetProgress(0);
-    state.shownPercent = 0;
     ui_.ShowProgress();
-    // Mapping costs no time whatever the size: the scan reads the pages slice by slice.
-    state.map = std::make_unique<TFileMap>(*state.file, static_cast<std::size_t>(state.size));
+    state.reader = std::make_unique<TSliceReader>(*state.file);
     RemoveLeftoverBackupTemps(state.realPath);
 }
 
-// Both polls are made on every pass, in this order.
+// Both polls (a click, Enter) are made on every pass.
 bool TSearchRun::PollCancel(TState& state)
 {
-    if (ui_.CancelPressed(TCancelKind::Mouse))
-        state.flags.aborted = true;
-    if (ui_.CancelPressed(TCancelKind::Enter))
+    if (ui_.CancelPressed())
         state.flags.aborted = true;
     return state.flags.aborted;
 }
 
+// The one pass over the file: every match collected, the bar moving slice by slice with the
+// percentages of a scan of one position per step, the cancel polled between slices.
 void TSearchRun::Scan(TState& state)
 {
-    const TFileMap& map = *state.map;
-    TBackwardWalk walk(state.layout, map.data(), map.size(), state.words);
-    // The file is read ahead of the walk, two slices at a time, so that the disk reads it in long
-    // pieces while the walk scans what is already there.
-    constexpr std::int64_t kAhead = 2 * TScanProgress::kMaxSlice;
-    std::int64_t readAheadFrom = state.size;  // everything from here up has been asked for
-    while (!walk.Done()) {
-        if (walk.Position() - TScanProgress::kMaxSlice < readAheadFrom && readAheadFrom > 0) {
-            const std::int64_t from = std::max<std::int64_t>(readAheadFrom - kAhead, 0);
-            map.Prefetch(static_cast<std::size_t>(from), static_cast<std::size_t>(readAheadFrom));
-            readAheadFrom = from;
-        }
-        std::optional<std::size_t> q;
-        map.Read([&] { q = walk.Step(); });
-        if (q)
-            Decide(state, *q);
+    state.session = std::make_unique<TScanSession>(*state.reader, state.size, state.pattern);
+    std::vector<std::int64_t> positions;
+    const bool whole = state.session->CollectAll(positions, [&](std::optional<int> percent) {
+        if (PollCancel(state))
+            return false;
+        if (percent)
+            ui_.SetProgress(*percent);
+        return true;
+    });
+    if (!whole)
+        return;
+    report_.matchCount = positions.size();
+    state.candidates = std::make_unique<TScanCandidates>(*state.reader, state.layout, std::move(positions));
+}
+
+// The matches in turn, nearest the end first, each with the bar where a scan of one position
+// per step shows it, until the user changes one or cancels.
+void TSearchRun::Offer(TState& state)
+{
+    if (!state.candidates)
+        return;
+    const std::size_t count = state.candidates->Count();
+    for (std::size_t i = 0; i < count;) {
+        ui_.SetProgress(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
+        const std::size_t answered = Decide(state, i);
         if (PollCancel(state))
             return;
         if (state.flags.changed) {
             ui_.SetProgress(100);
-            state.shownPercent = 100;
-            ui_.SetPercentText("100 %");
-            ui_.RepaintPercent();
             return;
         }
-        if (const std::optional<int> percent = walk.Percent()) {
-            const int old = state.shownPercent;
-            state.shownPercent = *percent;
-            ui_.SetProgress(state.shownPercent);
-            ui_.SetPercentText(std::to_string(state.shownPercent) + " %");
-            if (state.shownPercent != old)
-                ui_.RepaintPercent();
-        }
+        i = answered + 1;
     }
+    if (count > 0)
+        ui_.SetProgress(100);  // where the scan of one position per step ends after the last skip
 }
 
-// The matches below the first one, counted in slices with the cancel polls between them, so
-// that a large file answers "中止" while it is counted. Zero when the user cancelled.
-std::size_t TSearchRun::CountMatchesBelow(TState& state, std::size_t q)
+// Offers candidate index and returns the index of the one the answer is for: the offered one,
+// or another the user chose in the candidate list.
+std::size_t TSearchRun::Decide(TState& state, std::size_t index)
 {
-    const auto size = static_cast<std::size_t>(state.size);
-    std::size_t count = 0;
-    std::size_t end = q;  // positions [0, end) are still to be counted
-    while (end > 0) {
-        const std::size_t lo = end > static_cast<std::size_t>(TScanProgress::kMaxSlice)
-                                   ? end - static_cast<std::size_t>(TScanProgress::kMaxSlice)
-                                   : 0;
-        state.map->Read(
-            [&] { count += CountMatches(state.layout, state.map->data(), size, lo, end - 1, state.words); });
-        end = lo;
-        if (end > 0 && PollCancel(state))
-            return 0;
-    }
-    return count;
-}
-
-void TSearchRun::Decide(TState& state, std::size_t q)
-{
-    if (state.matchesOffered == 0) {
-        state.matchCount = 1 + CountMatchesBelow(state, q);
-        if (state.flags.aborted)
-            return;
-    }
+    const TScanCandidates& candidates = *state.candidates;
     // The record as the user is shown it: the write later checks that the file still holds it.
-    const auto length = static_cast<std::size_t>(state.layout.length);
-    std::vector<std::uint8_t> shown(length);
-    state.map->Read([&] { std::memcpy(shown.data(), state.map->data() + q, length); });
+    std::vector<std::uint8_t> shown = candidates.RecordAt(index);
     TMatchPrompt match;
     match.words = RecordWords(state.layout, shown.data(), 0);
-    match.position = static_cast<std::int64_t>(q);
-    match.number = ++state.matchesOffered;
-    match.count = state.matchCount;
+    match.position = candidates.PositionAt(index);
+    match.number = index + 1;
+    match.count = candidates.Count();
+    match.candidates = &candidates;
     const TPromptResult result = ui_.PromptMatch(match);
+    std::size_t answered = index;
+    if (result.number != 0) {
+        if (result.number > candidates.Count()) {
+            throw ERunFailure(TFailureKind::BadValue, "the edit dialog answered for candidate " +
+                                                          std::to_string(result.number) + " of " +
+                                                          std::to_string(candidates.Count()));
+        }
+        answered = result.number - 1;
+    }
     switch (result.modalResult) {
     case mdChange: {
+        if (answered != index)
+            shown = candidates.RecordAt(answered);
         // Every text is checked before the change is taken: a bad one changes nothing.
         const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
         std::vector<std::uint8_t> changed = shown;
         for (std::size_t i = 0; i < words.size(); ++i) {
             WriteWord(changed.data(), static_cast<std::size_t>(state.layout.fields[i].offset), words[i]);
         }
-        state.recordPos = q;
+        report_.position = candidates.PositionAt(answered);
         state.flags.changed = true;
         state.flags.unchanged = changed == shown;
         state.originalRecord = std::move(shown);
@@ -294,11 +277,12 @@ void TSearchRun::Decide(TState& state, std::size_t q)
     default:  // no decision (e.g. another modal result): go on as after a skip, unrepainted
         break;
     }
+    return answered;
 }
 
 void TSearchRun::WriteBack(TState& state)
 {
-    const auto offset = static_cast<std::int64_t>(state.recordPos);
+    const std::int64_t offset = *report_.position;
     WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord, *this);
     TWrittenRecord entry;
     entry.path = state.realPath;
@@ -309,8 +293,8 @@ void TSearchRun::WriteBack(TState& state)
     entry.offset = offset;
     entry.before = state.originalRecord;
     entry.after = state.changedRecord;
-    lastChange_ = entry;
-    RecordChange(*lastChange_);
+    report_.written = entry;
+    RecordChange(*report_.written);
 }
 
 // A history that cannot keep the entry never undoes or fails the change: the run goes on, and
@@ -320,9 +304,9 @@ void TSearchRun::RecordChange(const TWrittenRecord& entry)
     if (changeLog_ == nullptr)
         return;
     try {
-        lastChangeRecorded_ = changeLog_->Record(entry);
+        report_.recorded = changeLog_->Record(entry);
     } catch (...) {
-        lastChangeRecorded_ = false;
+        report_.recorded = false;
     }
 }
 

@@ -1,4 +1,5 @@
-// One search-and-patch run over a save file: map, scan backwards, ask, write the record safely.
+// One search-and-patch run over a save file: scan it backwards once, offer its matches, write the
+// chosen record safely, and close with a report.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "patch/record_kind.h"
 #include "patch/run_failure.h"
 #include "patch/search_outcome.h"
+#include "patch/search_report.h"
 #include "patch/search_ui.h"
 #include "platform/file_stream.h"
 
@@ -22,20 +24,26 @@ class TSearchRun : protected TFileOperations {
 public:
     // changeLog, when given, is told of every change the run writes, before its closing message.
     explicit TSearchRun(TSearchUi& ui, TChangeLog* changeLog = nullptr);
-    ~TSearchRun() override = default;
+    ~TSearchRun() override;
 
     // The only entry. Shows the missing-file message and returns nullopt when the name is empty
     // or names no regular file; otherwise shows the closing message and returns the outcome.
-    // values holds one value per field of the kind's layout (std::invalid_argument otherwise).
+    // values holds one value per field of the kind's layout, nullopt for a field whose value the
+    // user does not know ("?"); std::invalid_argument when the count differs or none is known.
+    std::optional<TSearchOutcome> Run(const TRecordKind& kind, const std::string& fileName,
+                                      const std::vector<std::optional<int>>& values);
+    // Every value known.
     std::optional<TSearchOutcome> Run(const TRecordKind& kind, const std::string& fileName,
                                       const std::vector<int>& values);
 
+    // How the last run ended; its closing message is ClosingMessageOf(Report()).
+    const TSearchReport& Report() const { return report_; }
     // Why the last run failed (the first failure it met); kind None when it did not fail.
-    const TRunFailure& LastFailure() const { return lastFailure_; }
+    const TRunFailure& LastFailure() const { return report_.failure; }
     // The record the last run wrote; nullopt when it wrote none.
-    const std::optional<TWrittenRecord>& LastChange() const { return lastChange_; }
+    const std::optional<TWrittenRecord>& LastChange() const { return report_.written; }
     // Whether the change log kept that change durably (false without a log, or when it failed).
-    bool LastChangeRecorded() const { return lastChangeRecorded_; }
+    bool LastChangeRecorded() const { return report_.recorded; }
 
 private:
     struct TState;
@@ -43,19 +51,16 @@ private:
     bool FileIsThere(const std::string& fileName);
     void Load(TState& state);
     void Scan(TState& state);
+    void Offer(TState& state);
     bool PollCancel(TState& state);
-    std::size_t CountMatchesBelow(TState& state, std::size_t q);
-    void Decide(TState& state, std::size_t q);
+    std::size_t Decide(TState& state, std::size_t index);
     void WriteBack(TState& state);
     void RecordChange(const TWrittenRecord& entry);
     void Fail(TState& state, TFailureKind kind);
-    void ShowClosingMessage(const TState& state, TSearchOutcome outcome);
 
     TSearchUi& ui_;
     TChangeLog* changeLog_;
-    TRunFailure lastFailure_;
-    std::optional<TWrittenRecord> lastChange_;
-    bool lastChangeRecorded_ = false;
+    TSearchReport report_;
 };
 
 }  // namespace arcsaga

@@ -13,7 +13,6 @@ namespace arcsaga {
 // The user's answer at one match, carried as the edit dialog's modal result.
 enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
 
-enum class TCancelKind { Mouse, Enter };
 enum class TMessageIcon { Information, Warning, Error, Question };
 
 // What the edit dialog shows of one match: the record's words and where the match stands.
@@ -40,17 +39,18 @@ class TSearchUi {
 public:
     virtual ~TSearchUi() = default;
 
-    virtual void CreateProgress() = 0;    // hourglass from here on
-    virtual void SetProgress(int n) = 0;  // bar position 0..100
-    virtual void ShowProgress() = 0;      // visible and active, repainted at once
-    virtual void SetPercentText(const std::string& text) = 0;
-    virtual void RepaintPercent() = 0;
-    virtual void RepaintProgress() = 0;
+    virtual void CreateProgress() = 0;  // hourglass from here on
+    virtual void ShowProgress() = 0;    // visible and active, repainted at once
+    // The bar at percent (0..100) and the percent panel reading "<percent> %", the panel
+    // repainted at once when the number differs from the one shown before.
+    virtual void SetProgress(int percent) = 0;
+    virtual void RepaintProgress() = 0;  // the whole progress dialog, at once
+    // Takes the waiting presses of the cancel button (a click, Enter while it has the focus), if
+    // any; true when one of them cancels.
+    virtual bool CancelPressed() = 0;
     // Shows the edit dialog of the run's record kind modally, field i filled with
     // TextOfWord(match.words[i]).
     virtual TPromptResult PromptMatch(const TMatchPrompt& match) = 0;
-    // Takes the first waiting press of that kind on the cancel button, if any.
-    virtual bool CancelPressed(TCancelKind kind) = 0;
     virtual void HideProgress() = 0;
     virtual void DestroyProgress() = 0;  // restores the cursor
     virtual void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) = 0;

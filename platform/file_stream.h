@@ -59,7 +59,7 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
-    friend class TFileMap;
+    friend class TSliceReader;
     int Descriptor(const char* action) const;  // the open descriptor, or throws
 
     std::string path_;

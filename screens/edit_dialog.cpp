@@ -62,8 +62,19 @@ void TEditDialog::BindWidgets(const TEditDialogParts& parts)
 
 void TEditDialog::Fill(const std::vector<std::uint16_t>& words)
 {
-    for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i)
-        edits_[i]->SetText(QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)])));
+    for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i) {
+        const TFieldRule& rule = Layout().fields[static_cast<std::size_t>(i)];
+        const QString text = QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)]));
+        // A field searched as "?" may hold more digits than its mask has places (a word up to
+        // 65535): the field then takes them all, so that it shows the value the record really
+        // holds; the check of 変更 still refuses it as out of range.
+        QString mask = QString::fromStdString(rule.mask);
+        if (text.size() > rule.width)
+            mask.insert(rule.width, QString(text.size() - rule.width, QLatin1Char('9')));
+        if (mask != edits_[i]->EditMask())
+            edits_[i]->SetEditMask(mask);
+        edits_[i]->SetText(text);
+    }
 }
 
 void TEditDialog::ShowMatch(const TMatchPrompt& match)

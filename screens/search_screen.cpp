@@ -177,9 +177,7 @@ void TSearchScreen::StartSearch()
     // keep it never stops the change, and the user hears of it once, after the message.
     THistoryChangeLog log(ProgramHistory());
     TSearchRun run(*ui_, &log);
-    std::vector<int> known;  // until the run takes unknown fields
-    for (const std::optional<int>& v : values) known.push_back(v.value_or(0));
-    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), known);
+    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())
         TellHistoryNotRecorded(log.LastError());

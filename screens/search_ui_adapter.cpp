@@ -45,9 +45,14 @@ void TQtSearchUi::CreateProgress()
     filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
 }
 
-void TQtSearchUi::SetProgress(int n)
+void TQtSearchUi::SetProgress(int percent)
 {
-    progress_->ProgressBar1()->setValue(n);
+    const int old = progress_->ProgressBar1()->value();
+    progress_->ProgressBar1()->setValue(percent);
+    progress_->Panel1()->setText(QString::number(percent) + QStringLiteral(" %"));
+    // The panel is repainted only when its number changes; the bar and the text are set always.
+    if (percent != old)
+        progress_->Panel1()->repaint();
 }
 
 void TQtSearchUi::ShowProgress()
@@ -57,16 +62,6 @@ void TQtSearchUi::ShowProgress()
     progress_->activateWindow();
     progress_->btnCancel1()->setFocus(Qt::ActiveWindowFocusReason);
     progress_->repaint();
-}
-
-void TQtSearchUi::SetPercentText(const std::string& text)
-{
-    progress_->Panel1()->setText(QString::fromStdString(text));
-}
-
-void TQtSearchUi::RepaintPercent()
-{
-    progress_->Panel1()->repaint();
 }
 
 void TQtSearchUi::RepaintProgress()
@@ -99,11 +94,14 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
     return result;
 }
 
-bool TQtSearchUi::CancelPressed(TCancelKind kind)
+bool TQtSearchUi::CancelPressed()
 {
     if (!filter_)
         return false;
-    return filter_->TakePress(kind == TCancelKind::Mouse ? TCancelPress::Mouse : TCancelPress::Enter);
+    // Both kinds are taken on every poll, a click first.
+    const bool byMouse = filter_->TakePress(TCancelPress::Mouse);
+    const bool byEnter = filter_->TakePress(TCancelPress::Enter);
+    return byMouse || byEnter;
 }
 
 void TQtSearchUi::HideProgress()

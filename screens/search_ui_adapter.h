@@ -25,13 +25,11 @@ public:
     ~TQtSearchUi() override;
 
     void CreateProgress() override;
-    void SetProgress(int n) override;
     void ShowProgress() override;
-    void SetPercentText(const std::string& text) override;
-    void RepaintPercent() override;
+    void SetProgress(int percent) override;
     void RepaintProgress() override;
+    bool CancelPressed() override;
     TPromptResult PromptMatch(const TMatchPrompt& match) override;
-    bool CancelPressed(TCancelKind kind) override;
     void HideProgress() override;
     void DestroyProgress() override;
     void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override;

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "patch/record_layout.h"
 #include "patch/record_match.h"
+#include "patch/record_pattern.h"
 
 namespace arcsaga {
 namespace {
@@ -28,12 +31,40 @@ TEST(RecordWordsTest, StatusWordsComeInLayoutOrderSkippingTheGameWords)
     // At p = 2 the words start at bytes 2, 4, 6, 8, 12, 18, 22 of the image.
     const std::vector<std::uint16_t> expected = {0x0302, 0x0504, 0x0706, 0x0908, 0x0D0C, 0x1312, 0x1716};
     EXPECT_EQ(RecordWords(StatusLayout(), image, 2), expected);
-    EXPECT_TRUE(Matches(StatusLayout(), image, 2, expected));
+    EXPECT_TRUE(Matches(TRecordPattern::Exact(StatusLayout(), expected), image, 2));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         std::vector<std::uint16_t> other = expected;
         other[i] ^= 0x0100;  // differ in the high byte only
-        EXPECT_FALSE(Matches(StatusLayout(), image, 2, other)) << "field " << i;
+        EXPECT_FALSE(Matches(TRecordPattern::Exact(StatusLayout(), other), image, 2)) << "field " << i;
+        // The same field unknown: its word no longer counts, every other one still does.
+        std::vector<std::optional<std::uint16_t>> fields(other.begin(), other.end());
+        fields[i].reset();
+        EXPECT_TRUE(Matches(TRecordPattern(StatusLayout(), fields), image, 2)) << "field " << i << " unknown";
+        fields[(i + 1) % fields.size()] = 0xFFFF;
+        EXPECT_FALSE(Matches(TRecordPattern(StatusLayout(), fields), image, 2))
+            << "field " << i << " unknown";
     }
+}
+
+TEST(RecordPatternTest, NeedsOneEntryPerFieldAndAKnownOne)
+{
+    using TFields = std::vector<std::optional<std::uint16_t>>;
+    EXPECT_THROW(TRecordPattern(NationalPowerLayout(), TFields(3, 1)), std::invalid_argument);
+    EXPECT_THROW(TRecordPattern(NationalPowerLayout(), TFields(5, 1)), std::invalid_argument);
+    EXPECT_THROW(TRecordPattern(NationalPowerLayout(), TFields(4)), std::invalid_argument);
+    const TRecordPattern one(NationalPowerLayout(), TFields{std::nullopt, std::nullopt, 7, std::nullopt});
+    EXPECT_EQ(one.KnownCount(), 1u);
+    EXPECT_EQ(one.KnownMask(), 0b0100u);
+    EXPECT_EQ(one.CompareOrder(), std::vector<std::size_t>{2});
+}
+
+// A scan keys on the first fields of the compare order, so a common word (0, 0xFFFF, a run of one
+// byte, a small number) must come after a rare one; equals keep the layout order.
+TEST(RecordPatternTest, ComparesTheRarestKnownWordsFirst)
+{
+    const TRecordPattern pattern(StatusLayout(), {0, 0x1234, std::nullopt, 0x0505, 0x0032, 0xFFFF, 0x3412});
+    EXPECT_EQ(pattern.CompareOrder(), (std::vector<std::size_t>{1, 6, 4, 3, 0, 5}));
+    EXPECT_EQ(pattern.KnownMask(), 0b1111011u);
 }
 
 // An image that ends exactly at the end of a readable page, followed by a page that cannot be
@@ -72,7 +103,7 @@ TEST_P(MatchesStopsTest, AtTheFirstDifferingField)
     std::memset(image.data(), 0, visible);
     std::vector<std::uint16_t> words(layout.count(), 0);
     words[k] = 1;
-    EXPECT_FALSE(Matches(layout, image.data(), 0, words));
+    EXPECT_FALSE(Matches(TRecordPattern::Exact(layout, words), image.data(), 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStatusField, MatchesStopsTest, ::testing::Range<std::size_t>(0, 7));

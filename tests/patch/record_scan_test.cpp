@@ -21,20 +21,21 @@ namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-// The search as the step-by-step algorithm does it: Matches at hi, hi - 1, ..., lo, skipping
-// records that would reach past the end of the image.
-std::optional<std::size_t> ReferenceFind(const TRecordLayout& layout, const std::vector<std::uint8_t>& image,
-                                         std::size_t lo, std::size_t hi,
-                                         const std::vector<std::uint16_t>& words)
+// The search as the step-by-step algorithm does it: Matches at every position of [lo, hi] that
+// holds a whole record, highest first. Find takes the first of them, count and collect all.
+std::vector<std::int64_t> ReferenceMatches(const TRecordPattern& pattern,
+                                           const std::vector<std::uint8_t>& image, std::size_t lo,
+                                           std::size_t hi)
 {
-    const auto length = static_cast<std::size_t>(layout.length);
+    std::vector<std::int64_t> found;
+    const auto length = static_cast<std::size_t>(pattern.layout().length);
     if (image.size() < length || lo > hi)
-        return std::nullopt;
+        return found;
     for (std::size_t q = std::min(hi, image.size() - 1) + 1; q-- > lo;) {
-        if (q + length <= image.size() && Matches(layout, image.data(), q, words))
-            return q;
+        if (q + length <= image.size() && Matches(pattern, image.data(), q))
+            found.push_back(static_cast<std::int64_t>(q));
     }
-    return std::nullopt;
+    return found;
 }
 
 // Writes the search words into the fields of a record at p, keeping only the bytes that lie
@@ -92,14 +93,34 @@ protected:
         return words;
     }
 
-    // Runs the path under test and the reference on the same arguments; both must agree.
+    // Runs the path under test and the reference on the same arguments: the search, the count
+    // and the collected positions must all agree with it.
+    std::optional<std::size_t> FindBoth(const std::vector<std::uint8_t>& image, std::size_t lo,
+                                        std::size_t hi, const TRecordPattern& pattern) const
+    {
+        const std::vector<std::int64_t> reference = ReferenceMatches(pattern, image, lo, hi);
+        const auto found = FindLastMatch(pattern, image.data(), image.size(), lo, hi, path());
+        const std::string where = "size " + std::to_string(image.size()) + " lo " + std::to_string(lo) +
+                                  " hi " + std::to_string(hi) + " known " +
+                                  std::to_string(pattern.KnownMask());
+        if (reference.empty()) {
+            EXPECT_EQ(found, std::nullopt) << where;
+        } else {
+            EXPECT_EQ(found, static_cast<std::size_t>(reference.front())) << where;
+        }
+        EXPECT_EQ(CountMatches(pattern, image.data(), image.size(), lo, hi, path()), reference.size())
+            << where;
+        std::vector<std::int64_t> collected = {-7};  // what was there before is kept
+        CollectMatches(pattern, image.data(), image.size(), lo, hi, 1000, collected, path());
+        std::vector<std::int64_t> expected = {-7};
+        for (std::int64_t q : reference) expected.push_back(q + 1000);
+        EXPECT_EQ(collected, expected) << where;
+        return found;
+    }
     std::optional<std::size_t> FindBoth(const std::vector<std::uint8_t>& image, std::size_t lo,
                                         std::size_t hi, const std::vector<std::uint16_t>& words) const
     {
-        const auto reference = ReferenceFind(layout(), image, lo, hi, words);
-        const auto found = FindLastMatch(layout(), image.data(), image.size(), lo, hi, words, path());
-        EXPECT_EQ(found, reference) << "size " << image.size() << " lo " << lo << " hi " << hi;
-        return found;
+        return FindBoth(image, lo, hi, TRecordPattern::Exact(layout(), words));
     }
 };
 
@@ -238,8 +259,9 @@ TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder)
     for (std::size_t p : planted) Plant(layout(), image, p, words);
 
     std::vector<std::size_t> expected;
+    const TRecordPattern pattern = TRecordPattern::Exact(layout(), words);
     for (std::size_t p = image.size() - length() + 1; p-- > 0;) {
-        if (Matches(layout(), image.data(), p, words))
+        if (Matches(pattern, image.data(), p))
             expected.push_back(p);
     }
     ASSERT_FALSE(expected.empty());
@@ -250,7 +272,7 @@ TEST_P(RecordScanTest, SlicedSearchFindsEveryMatchInBackwardOrder)
         std::size_t next = image.size() - 1;  // the highest position not yet searched
         for (bool more = true; more;) {
             const std::size_t lo = next >= slice ? next - slice + 1 : 0;
-            const auto q = FindLastMatch(layout(), image.data(), image.size(), lo, next, words, path());
+            const auto q = FindLastMatch(pattern, image.data(), image.size(), lo, next, path());
             if (q) {
                 found.push_back(*q);
                 more = *q > 0;
@@ -293,8 +315,18 @@ TEST_P(RecordScanTest, RandomImagesAgreeWithTheReference)
         }
         const std::size_t lo = below(size + 10);
         const std::size_t hi = below(4) == 0 ? kNoLimit : below(size + 10);
+        // Half the rounds leave some fields unknown (at least one stays known).
+        std::vector<std::optional<std::uint16_t>> fields(words.begin(), words.end());
+        if (below(2) == 0) {
+            for (auto& field : fields) {
+                if (below(3) == 0)
+                    field.reset();
+            }
+            const std::size_t kept = below(fields.size());
+            fields[kept] = words[kept];
+        }
 
-        if (FindBoth(image, lo, hi, words))
+        if (FindBoth(image, lo, hi, TRecordPattern(layout(), fields)))
             ++matched;
         if (HasFailure())
             break;
@@ -319,15 +351,119 @@ TEST_P(RecordScanTest, LargeRandomImagesFindThePlantedRecord)
     }
 }
 
-TEST_P(RecordScanTest, WrongNumberOfWordsIsRefused)
+// Which fields a pattern of the mask table leaves unknown.
+enum class TMask { FirstUnknown, LastUnknown, AllButOneUnknown, OnlyFirstKnown, NoneUnknown };
+// Where the mask table plants its matches: at offset 0, ending at the last byte, or a run of
+// records overlapping one another (every second byte over three record lengths).
+enum class TPlace { AtZero, AtEnd, Overlapping };
+
+struct TMaskCase {
+    const char* name;
+    TMask mask;
+    TPlace place;
+};
+
+// Every mask at every place. Around the matches lie decoys: records that hold every known word
+// but one, for each known field in turn, so that a path skipping a field (a middle one, say)
+// counts or finds a decoy. The matches' unknown fields hold bytes unlike their pattern words, so
+// that a path comparing an unknown field misses them.
+TEST_P(RecordScanTest, MaskTableAgreesWithTheReferenceInFindCountAndPositions)
 {
-    const std::vector<std::uint8_t> image(64, 0);
-    std::vector<std::uint16_t> words(layout().count() - 1, 0);
-    EXPECT_THROW(FindLastMatch(layout(), image.data(), image.size(), 0, kNoLimit, words, path()),
-                 std::invalid_argument);
-    words.assign(layout().count() + 1, 0);
-    EXPECT_THROW(FindLastMatch(layout(), image.data(), image.size(), 0, kNoLimit, words, path()),
-                 std::invalid_argument);
+    // clang-format off
+    static const TMaskCase cases[] = {
+        {"first unknown, at 0", TMask::FirstUnknown, TPlace::AtZero},
+        {"first unknown, at the end", TMask::FirstUnknown, TPlace::AtEnd},
+        {"first unknown, overlapping", TMask::FirstUnknown, TPlace::Overlapping},
+        {"last unknown, at 0", TMask::LastUnknown, TPlace::AtZero},
+        {"last unknown, at the end", TMask::LastUnknown, TPlace::AtEnd},
+        {"last unknown, overlapping", TMask::LastUnknown, TPlace::Overlapping},
+        {"all but one unknown, at 0", TMask::AllButOneUnknown, TPlace::AtZero},
+        {"all but one unknown, at the end", TMask::AllButOneUnknown, TPlace::AtEnd},
+        {"all but one unknown, overlapping", TMask::AllButOneUnknown, TPlace::Overlapping},
+        {"only the first known, at 0", TMask::OnlyFirstKnown, TPlace::AtZero},
+        {"only the first known, at the end", TMask::OnlyFirstKnown, TPlace::AtEnd},
+        {"only the first known, overlapping", TMask::OnlyFirstKnown, TPlace::Overlapping},
+        {"none unknown, at 0", TMask::NoneUnknown, TPlace::AtZero},
+        {"none unknown, at the end", TMask::NoneUnknown, TPlace::AtEnd},
+        {"none unknown, overlapping", TMask::NoneUnknown, TPlace::Overlapping},
+    };
+    // clang-format on
+    const std::size_t n = layout().count();
+    std::mt19937_64 random(4242 + static_cast<std::uint64_t>(path()));
+    for (const TMaskCase& c : cases) {
+        for (std::size_t size : {std::size_t{150}, std::size_t{1000}}) {
+            SCOPED_TRACE(std::string(c.name) + ", size " + std::to_string(size));
+            // Overlapping records hold one word throughout; apart they hold distinct words.
+            std::vector<std::uint16_t> words = DistinctWords();
+            if (c.place == TPlace::Overlapping)
+                words.assign(n, 0x2B2B);
+            std::vector<std::optional<std::uint16_t>> fields(words.begin(), words.end());
+            switch (c.mask) {
+            case TMask::FirstUnknown: fields.front().reset(); break;
+            case TMask::LastUnknown: fields.back().reset(); break;
+            case TMask::AllButOneUnknown:
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (i != n / 2)
+                        fields[i].reset();
+                }
+                break;
+            case TMask::OnlyFirstKnown:
+                for (std::size_t i = 1; i < n; ++i) fields[i].reset();
+                break;
+            case TMask::NoneUnknown: break;
+            }
+            const TRecordPattern pattern(layout(), fields);
+
+            std::vector<std::uint8_t> image(size);
+            for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+            // Decoys in the middle third, each a known word short of a match.
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!fields[i] || pattern.KnownCount() == 1)
+                    continue;
+                std::vector<std::uint16_t> decoy = words;
+                decoy[i] ^= 0x0100;
+                Plant(layout(), image, size / 3 + random() % (size / 3 - length()), decoy);
+            }
+            // The matches, their unknown fields holding other words.
+            std::vector<std::uint16_t> planted = words;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!fields[i])
+                    planted[i] = static_cast<std::uint16_t>(~words[i]);
+            }
+            std::vector<std::size_t> places;
+            switch (c.place) {
+            case TPlace::AtZero: places = {0}; break;
+            case TPlace::AtEnd: places = {size - length()}; break;
+            case TPlace::Overlapping: {
+                const std::size_t from = size / 2 + 1;  // an odd offset, off the blocks' alignment
+                for (std::size_t at = from; at < from + 3 * length(); ++at) image[at] = 0x2B;
+                for (std::size_t at = from; at + length() <= from + 3 * length(); at += 2)
+                    places.push_back(at);
+                break;
+            }
+            }
+            if (c.place != TPlace::Overlapping) {
+                for (std::size_t at : places) Plant(layout(), image, at, planted);
+            }
+
+            const std::vector<std::int64_t> all = ReferenceMatches(pattern, image, 0, kNoLimit);
+            for (std::size_t at : places) {
+                EXPECT_NE(std::find(all.begin(), all.end(), static_cast<std::int64_t>(at)), all.end())
+                    << "the reference misses the match at " << at;
+            }
+            FindBoth(image, 0, kNoLimit, pattern);
+            // Ranges whose ends lie on a match: a path that drops the top or the bottom position
+            // of its range differs from the reference here.
+            for (std::int64_t q : all) {
+                const auto at = static_cast<std::size_t>(q);
+                FindBoth(image, at, at, pattern);
+                FindBoth(image, 0, at, pattern);
+                FindBoth(image, at, kNoLimit, pattern);
+            }
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, RecordScanTest,

@@ -18,28 +18,43 @@ public:
     // What PromptMatch answers, in turn; once the script is used up, every prompt is skipped.
     std::deque<TPromptResult> answers;
     // Waiting presses on the cancel button. A waiting key-down is true for Enter, false for
-    // another key: it is taken by the poll but does not cancel.
+    // another key: it is taken by the poll but does not cancel. Each poll takes the first waiting
+    // click and the first waiting key-down, as the screens do.
     std::deque<bool> waitingMouse;
     std::deque<bool> waitingKeys;
     // Called inside PromptMatch before it answers, e.g. to rewrite the file behind the run's back
     // or to queue a cancel press while the edit dialog is up.
     std::function<void(const std::vector<std::uint16_t>& words)> onPrompt;
+    // Called inside PromptMatch with the whole prompt, its candidate list included.
+    std::function<void(const TMatchPrompt& match)> onMatch;
+    // Called after each SetProgress with its value, e.g. to shorten the file during the scan.
+    std::function<void(int percent)> onProgress;
     std::function<void()> onHideProgress;
     bool failCreateProgress = false;
     bool failHideProgress = false;
 
-    // Every call, e.g. "SetProgress 0", "CancelPressed Mouse", "ShowMessage <text>|<caption>|Error".
-    // The bar position is the one last set: the run keeps its own and never reads it back.
+    // Every call, e.g. "SetProgress 0", "CancelPressed", "ShowMessage <text>|<caption>|Error".
     std::vector<std::string> calls;
     std::vector<std::vector<std::uint16_t>> promptedWords;
-    std::vector<TMatchPrompt> prompts;   // every match offered, with its number, count, position
-    std::vector<int> progressAtPrompt;   // the bar position while each edit dialog was up
-    std::vector<std::string> repainted;  // the percent text at each RepaintPercent
+    // Every match offered, with its number, count, position (its candidate list is the run's
+    // and gone after it: candidatesAtPrompt keeps what it held).
+    std::vector<TMatchPrompt> prompts;
+    std::vector<std::vector<std::int64_t>> candidatesAtPrompt;  // each prompt's list of positions
+    std::vector<int> progressAtPrompt;                          // the bar while each edit dialog was up
+    // The percent panel's text at each of its repaints: as the screens do, each SetProgress
+    // that changes the number repaints it.
+    std::vector<std::string> repainted;
     int repaintProgressCount = 0;
 
     static TPromptResult Answer(int modalResult, std::vector<std::string> texts = {})
     {
         return TPromptResult{modalResult, std::move(texts)};
+    }
+    // The answer given for candidate `number` (1-based), chosen in the candidate list.
+    static TPromptResult For(std::size_t number, TPromptResult answer)
+    {
+        answer.number = number;
+        return answer;
     }
     // "変更" with the fields showing these values.
     static TPromptResult Change(const std::vector<int>& values)
@@ -55,21 +70,15 @@ public:
         if (failCreateProgress)
             throw std::runtime_error("cannot create the progress dialog");
     }
-    void SetProgress(int n) override
-    {
-        calls.push_back("SetProgress " + std::to_string(n));
-        progress_ = n;
-    }
     void ShowProgress() override { calls.push_back("ShowProgress"); }
-    void SetPercentText(const std::string& text) override
+    void SetProgress(int percent) override
     {
-        calls.push_back("SetPercentText " + text);
-        percentText_ = text;
-    }
-    void RepaintPercent() override
-    {
-        calls.push_back("RepaintPercent");
-        repainted.push_back(percentText_);
+        calls.push_back("SetProgress " + std::to_string(percent));
+        if (percent != progress_)
+            repainted.push_back(std::to_string(percent) + " %");
+        progress_ = percent;
+        if (onProgress)
+            onProgress(percent);
     }
     void RepaintProgress() override
     {
@@ -86,7 +95,12 @@ public:
         calls.push_back(call);
         promptedWords.push_back(words);
         prompts.push_back(match);
+        candidatesAtPrompt.emplace_back();
+        for (std::size_t i = 0; match.candidates && i < match.candidates->Count(); ++i)
+            candidatesAtPrompt.back().push_back(match.candidates->PositionAt(i));
         progressAtPrompt.push_back(progress_);
+        if (onMatch)
+            onMatch(match);
         if (onPrompt)
             onPrompt(words);
         if (answers.empty())
@@ -95,16 +109,12 @@ public:
         answers.pop_front();
         return answer;
     }
-    bool CancelPressed(TCancelKind kind) override
+    bool CancelPressed() override
     {
-        const bool mouse = kind == TCancelKind::Mouse;
-        calls.push_back(mouse ? "CancelPressed Mouse" : "CancelPressed Enter");
-        std::deque<bool>& waiting = mouse ? waitingMouse : waitingKeys;
-        if (waiting.empty())
-            return false;
-        const bool cancels = waiting.front();
-        waiting.pop_front();
-        return cancels;
+        calls.push_back("CancelPressed");
+        const bool byMouse = Take(waitingMouse);
+        const bool byKey = Take(waitingKeys);
+        return byMouse || byKey;
     }
     void HideProgress() override
     {
@@ -121,6 +131,16 @@ public:
         calls.push_back("ShowMessage " + text + "|" + caption + "|" + kIcons[static_cast<int>(icon)]);
     }
 
+    // The calls after the last edit dialog (all of them when there was none).
+    std::vector<std::string> CallsAfterLastPrompt() const
+    {
+        auto last = calls.end();
+        for (auto it = calls.begin(); it != calls.end(); ++it) {
+            if (it->rfind("PromptMatch", 0) == 0)
+                last = it;
+        }
+        return std::vector<std::string>(last == calls.end() ? calls.begin() : last + 1, calls.end());
+    }
     // The calls whose text starts with prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const
     {
@@ -133,8 +153,16 @@ public:
     }
 
 private:
-    int progress_ = 0;
-    std::string percentText_;
+    static bool Take(std::deque<bool>& waiting)
+    {
+        if (waiting.empty())
+            return false;
+        const bool cancels = waiting.front();
+        waiting.pop_front();
+        return cancels;
+    }
+
+    int progress_ = 0;  // the panel's designed text reads "0 %"
 };
 
 }  // namespace arcsaga::testing

@@ -7,6 +7,7 @@
 
 #include "patch/failure_advice.h"
 #include "patch/search_outcome.h"
+#include "patch/search_report.h"
 
 namespace arcsaga {
 namespace {
@@ -74,6 +75,52 @@ TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine)
         EXPECT_TRUE(lines.insert(line).second) << "shared line: " << line;
     }
     EXPECT_STREQ(FailureAdvice(TFailureKind::None), "");
+}
+
+struct ClosingCase {
+    const char* name;
+    TSearchReport report;
+    std::string text;
+    TMessageIcon icon;
+};
+
+// The closing message from the report alone, without Qt: each outcome's text with the line it
+// adds (or none), the caption of every run, and the warning icon only for a failure. A report
+// field read for the wrong outcome (the match count after a cancel, the backup after an unchanged
+// answer) adds a line here that the row does not expect.
+TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
+{
+    auto report = [](TSearchOutcome outcome, std::size_t matches, const char* backup, TFailureKind kind) {
+        TSearchReport r;
+        r.outcome = outcome;
+        r.matchCount = matches;
+        r.backupPath = backup;
+        r.failure.kind = kind;
+        return r;
+    };
+    const std::string changed = "書き換え処理は正常に終了しました。";
+    const std::string notFound = "書き換え箇所が見つかりませんでした。";
+    const ClosingCase cases[] = {
+        {"failed", report(TSearchOutcome::soFailed, 3, "", TFailureKind::Locked),
+         std::string(kFailed) + "\n" + FailureAdvice(TFailureKind::Locked), TMessageIcon::Warning},
+        {"aborted with matches", report(TSearchOutcome::soAborted, 3, "", TFailureKind::None), kAborted,
+         TMessageIcon::Information},
+        {"changed", report(TSearchOutcome::soChanged, 2, "/saves/a.dat.bak", TFailureKind::None),
+         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak"), TMessageIcon::Information},
+        {"unchanged", report(TSearchOutcome::soUnchanged, 2, "/saves/a.dat.bak", TFailureKind::None),
+         kUnchanged, TMessageIcon::Information},
+        {"every match skipped", report(TSearchOutcome::soNotFound, 4, "", TFailureKind::None),
+         notFound + "\n" + SkippedMatchesLine(4), TMessageIcon::Information},
+        {"nothing found", report(TSearchOutcome::soNotFound, 0, "", TFailureKind::None), notFound,
+         TMessageIcon::Information},
+    };
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TClosingMessage message = ClosingMessageOf(c.report);
+        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.caption, "ファイル書き換え処理");
+        EXPECT_EQ(message.icon, c.icon);
+    }
 }
 
 }  // namespace

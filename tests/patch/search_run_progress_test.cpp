@@ -25,11 +25,12 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, c
 {
     std::vector<std::uint16_t> words;
     for (int v : values) words.push_back(static_cast<std::uint16_t>(v));
+    const TRecordPattern pattern = TRecordPattern::Exact(layout, words);
     SeenProgress seen;
     const auto size = static_cast<std::int64_t>(image.size());
     int bar = 0;
     for (std::int64_t p = size - 3; p >= 0;) {
-        if (p + layout.length <= size && Matches(layout, image.data(), static_cast<std::size_t>(p), words)) {
+        if (p + layout.length <= size && Matches(pattern, image.data(), static_cast<std::size_t>(p))) {
             seen.atPrompt.push_back(bar);
         }
         --p;
@@ -41,6 +42,23 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, c
         }
     }
     return seen;
+}
+
+// What the panel shows in a run that scans the file once and then offers the matches: the scan
+// runs through every percentage of the model, each edit dialog then comes with the bar where the
+// model shows it at that match, and after the last skip the bar is back at the model's end, 100.
+std::vector<std::string> AfterThePrompts(const SeenProgress& model)
+{
+    std::vector<std::string> repainted = model.repainted;
+    int bar = repainted.empty() ? 0 : std::stoi(repainted.back());
+    for (int atPrompt : model.atPrompt) {
+        if (atPrompt != bar)
+            repainted.push_back(std::to_string(atPrompt) + " %");
+        bar = atPrompt;
+    }
+    if (!model.atPrompt.empty() && bar != 100)
+        repainted.push_back("100 %");
+    return repainted;
 }
 
 class ProgressTest : public RunFixture {};
@@ -64,7 +82,8 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
 
         const SeenProgress expected = PerPositionModel(layout, bytes, values);
         EXPECT_EQ(outcome, TSearchOutcome::soNotFound);
-        EXPECT_EQ(ui.repainted, expected.repainted);
+        EXPECT_EQ(ui.repainted, AfterThePrompts(expected))
+            << "the scan, then the bar at each match, then 100";
         EXPECT_EQ(ui.progressAtPrompt, expected.atPrompt);
         EXPECT_EQ(ui.CallsStartingWith("SetProgress").at(0), "SetProgress 0");
         if (size > 4) {
@@ -73,32 +92,32 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
     }
 }
 
-TEST_F(ProgressTest, TheBarNeverGoesBackAndThePanelRepaintsOnlyOnAChange)
+// The scan sets the bar after every slice; it never goes back, and reaches every percentage once
+// before the first match is offered.
+TEST_F(ProgressTest, DuringTheScanTheBarNeverGoesBackAndShowsEveryPercentage)
 {
     Bytes bytes = Filler(3000);
     PutRecord(bytes, 1000, NationalPowerLayout(), kNationalValues);
     RunOn(NationalPowerKind(), bytes, kNationalValues);
-    int bar = 0;
-    int repaints = 0;
-    std::string text = "";
-    bool changedSinceRepaint = false;
+    std::vector<int> beforePrompt;
     for (const std::string& call : ui.calls) {
-        if (call.rfind("SetProgress ", 0) == 0) {
-            const int value = std::stoi(call.substr(12));
-            EXPECT_GE(value, bar);
-            changedSinceRepaint = changedSinceRepaint || value != bar;
-            bar = value;
-        } else if (call.rfind("SetPercentText ", 0) == 0) {
-            text = call.substr(15);
-            EXPECT_EQ(text, std::to_string(bar) + " %") << "the panel shows the bar's value";
-        } else if (call == "RepaintPercent") {
-            EXPECT_TRUE(changedSinceRepaint) << "repainted without a change";
-            changedSinceRepaint = false;
-            ++repaints;
-        }
+        if (call.rfind("PromptMatch", 0) == 0)
+            break;
+        if (call.rfind("SetProgress ", 0) == 0)
+            beforePrompt.push_back(std::stoi(call.substr(12)));
+    }
+    ASSERT_FALSE(beforePrompt.empty());
+    beforePrompt.pop_back();  // the bar set for the edit dialog
+    int bar = 0;
+    int changes = 0;
+    for (int value : beforePrompt) {
+        EXPECT_GE(value, bar);
+        changes += value != bar ? 1 : 0;
+        bar = value;
     }
     EXPECT_EQ(bar, 100);
-    EXPECT_EQ(repaints, 100);
+    EXPECT_EQ(changes, 100);
+    EXPECT_EQ(ui.progressAtPrompt, std::vector<int>{67}) << "100 - 1000 * 100 / 2996";
 }
 
 TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits)

@@ -1,6 +1,8 @@
 // Tests of a run's course: the file check, short files, matches, decisions, cancels, the call order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ctime>
 #include <ostream>
 #include <fcntl.h>
@@ -228,7 +230,8 @@ TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup
     EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3})) << "the older backup stays";
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
     EXPECT_FALSE(run.LastChange().has_value());
-    EXPECT_EQ(ui.CallsStartingWith("SetProgress 100").size(), 1u)
+    const std::vector<std::string> after = ui.CallsAfterLastPrompt();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "SetProgress 100"), 1)
         << "the bar still jumps to 100 at the answer";
 }
 
@@ -345,10 +348,9 @@ TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll)
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, values), GetParam().outcome);
 
     const std::vector<std::string> polls = ui.CallsStartingWith("CancelPressed");
-    ASSERT_GE(polls.size(), 2u);
-    EXPECT_EQ(polls[0], "CancelPressed Mouse");
-    EXPECT_EQ(polls[1], "CancelPressed Enter") << "both polls are made even after a cancel";
-    EXPECT_TRUE(ui.waitingMouse.empty() && ui.waitingKeys.empty()) << "each waiting press is taken";
+    ASSERT_GE(polls.size(), 1u);
+    EXPECT_TRUE(ui.waitingMouse.empty() && ui.waitingKeys.empty())
+        << "each waiting press is taken, a click and a key at every poll, even after a cancel";
     const bool aborted = GetParam().outcome == TSearchOutcome::soAborted;
     EXPECT_EQ(ui.promptedWords.size(), aborted || GetParam().fourByteFile ? 0u : 1u);
     EXPECT_EQ(ReadBytes(save), bytes);
@@ -377,7 +379,9 @@ TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
 
     EXPECT_EQ(ReadBytes(save), bytes);
     EXPECT_FALSE(BackupExists());
-    EXPECT_TRUE(ui.CallsStartingWith("SetProgress 100").empty()) << "no jump to 100 after a cancel";
+    const std::vector<std::string> after = ui.CallsAfterLastPrompt();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "SetProgress 100"), 0)
+        << "no jump to 100 after a cancel";
 }
 
 // ---- The status words of the game and the bytes around a record.
@@ -431,11 +435,10 @@ TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports)
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
 
     EXPECT_TRUE(checkedAtHide);
-    const std::vector<std::string> tail(ui.calls.end() - 9, ui.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"PromptMatch 1234,500,600,700", "CancelPressed Mouse",
-                                              "CancelPressed Enter", "SetProgress 100",
-                                              "SetPercentText 100 %", "RepaintPercent", "HideProgress",
-                                              "DestroyProgress", ChangedClosing()}));
+    const std::vector<std::string> tail(ui.calls.end() - 6, ui.calls.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"PromptMatch 1234,500,600,700", "CancelPressed", "SetProgress 100",
+                                        "HideProgress", "DestroyProgress", ChangedClosing()}));
 }
 
 TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosingMessage)

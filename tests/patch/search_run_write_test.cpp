@@ -176,20 +176,43 @@ TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive)
     EXPECT_EQ(ReadBytes(backup), game) << "the backup is the file as it was on disk before the write";
 }
 
-// The game shortens the save while the scan reads it: the pages no longer in the file end the
-// run as a failed read, with nothing written (a fault would kill the program with a bus error).
+// The game shortens the save while the scan reads it: the slices no longer in the file end the
+// run as a failed read, with nothing written (through a map, this was a bus error).
 TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingTheProgram)
 {
     Bytes bytes = Filler(8 << 20);
+    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    ui.onProgress = [&](int percent) {
+        if (percent > 0 && ReadBytes(save).size() > 4096) {
+            ASSERT_EQ(::truncate(save.c_str(), 4096), 0);
+        }
+    };
+
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(failure.kind, TFailureKind::ReadFailed) << failure.reason;
+    EXPECT_NE(failure.reason.find("shortened"), std::string::npos) << failure.reason;
+    EXPECT_TRUE(ui.prompts.empty());
+    EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::ReadFailed));
+    EXPECT_EQ(ReadBytes(save), Bytes(bytes.begin(), bytes.begin() + 4096));
+    EXPECT_FALSE(BackupExists());
+}
+
+// Shortened while the first match's edit dialog is up: the next match's record is read when it
+// is offered, and no longer there, so the run fails as a read without offering it.
+TEST_F(SafeWriteTest, ASaveShortenedWhileAMatchIsOfferedFailsAtTheNextMatch)
+{
+    Bytes bytes = Filler(1 << 20);
     PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
+    PutRecord(bytes, 8000, StatusLayout(), kStatusValues);
     ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
     ui.onPrompt = [&](const std::vector<std::uint16_t>&) { ASSERT_EQ(::truncate(save.c_str(), 4096), 0); };
 
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(failure.kind, TFailureKind::ReadFailed) << failure.reason;
+    EXPECT_EQ(ui.prompts.size(), 1u);
     EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::ReadFailed));
-    EXPECT_EQ(ReadBytes(save), Bytes(bytes.begin(), bytes.begin() + 4096));
     EXPECT_FALSE(BackupExists());
 }
 

@@ -143,7 +143,7 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
 
     EXPECT_NE(result.modalResult, mdChange);
     EXPECT_EQ(dialogsMade, 0) << "no dialog was shown for the waiting press to answer";
-    EXPECT_TRUE(ui.CancelPressed(TCancelKind::Enter)) << "the press waits for the run's poll";
+    EXPECT_TRUE(ui.CancelPressed()) << "the press waits for the run's poll";
     ui.HideProgress();
     ui.DestroyProgress();
 }

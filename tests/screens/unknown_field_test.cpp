@@ -1,6 +1,7 @@
 // Unknown values on the search screens: "?" in a field passes its check and means any value; a
 // search that knows no value at all is refused with a message before any file is used.
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -8,6 +9,8 @@
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
+#include "screens/candidate_list_window.h"
+#include "screens/edit_dialog.h"
 #include "screens/kind_screens.h"
 
 namespace arcsaga::testing {
@@ -75,6 +78,67 @@ TEST_F(ScreenTest, AnUnknownSearchFieldPassesItsCheckAndANumberKeepsItsRange)
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("値が無効です。有効値は（0～100）です。"));
+}
+
+void PutWordInto(QByteArray& image, int pos, std::uint16_t word)
+{
+    image[pos] = static_cast<char>(word & 0xFF);
+    image[pos + 1] = static_cast<char>(word >> 8);
+}
+
+// A status record of the values at pos, the game's own words between them left as they were.
+void PutStatus(QByteArray& image, int pos, const std::vector<std::uint16_t>& values)
+{
+    const TRecordLayout& layout = StatusLayout();
+    for (std::size_t i = 0; i < layout.count(); ++i)
+        PutWordInto(image, pos + layout.fields[i].offset, values[i]);
+}
+
+// Through the real run: 知力 and 兵数 "?" offer the records holding the other five values, each
+// with its real values in every field; 一覧 on the first goes to the third of three, and a skip
+// there ends the offers (the run goes on below the one chosen), so no fourth dialog comes.
+TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesOnFromTheOneChosen)
+{
+    QByteArray image = Filler(4096);
+    const std::vector<std::vector<std::uint16_t>> records{
+        {87, 1, 92, 45, 78, 100, 66}, {87, 64, 92, 45, 78, 850, 66}, {87, 65535, 92, 45, 78, 0, 66}};
+    const int positions[] = {3001, 2000, 100};  // nearest the end first
+    for (std::size_t r = 0; r < records.size(); ++r) PutStatus(image, positions[r], records[r]);
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+    const TFormPtr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
+    ShowActive(*screen);
+    TypeSearch(*screen, {"87", "?", "92", "45", "78", "?", "66"});
+    screen->SetFileName(save);
+
+    const auto shows = [](QWidget* dialog, const std::vector<std::uint16_t>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(Field(dialog, static_cast<int>(i))->Text().trimmed(), QString::number(values[i])) << i;
+    };
+    TDialogScript script;
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        ASSERT_TRUE(Activate(d));
+        shows(d, records[0]);
+        EXPECT_TRUE(qobject_cast<TEditDialog*>(d)->MatchLine().startsWith(QStringLiteral("候補 1 / 3")));
+        QTest::mouseClick(Button(d, "Button4"), Qt::LeftButton);
+    });
+    script.Then(Is<TCandidateListWindow>(), [&](QWidget* w) {
+        auto* table = FindChild<QTableView>(w, "CandidateTable");
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(table, Qt::Key_Return);
+    });
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        ASSERT_TRUE(Activate(d));
+        shows(d, records[2]);
+        EXPECT_TRUE(qobject_cast<TEditDialog*>(d)->MatchLine().startsWith(QStringLiteral("候補 3 / 3")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    script.Box();  // the closing message: nothing changed
+    QTest::mouseClick(Button(screen.get(), kSearchButton), Qt::LeftButton);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_TRUE(script.Boxes()[0].text.startsWith(QStringLiteral("書き換え箇所が見つかりませんでした。")))
+        << script.Boxes()[0].text.toStdString();
+    EXPECT_EQ(ReadFile(save), image);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The scan of one save: from its end to its start, one slice at a time read through the slice
+// reader, yielding the matches of a record pattern nearest the end first, with the percentage to
+// show after every slice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "patch/record_pattern.h"
+#include "patch/scan_progress.h"
+#include "platform/slice_reader.h"
+
+namespace arcsaga {
+
+class TScanSession {
+public:
+    // Called between slices with the percentage to show there (nullopt for a file of four bytes
+    // or fewer); returns false to stop the scan (a cancel).
+    using TBetweenSlices = std::function<bool(std::optional<int> percent)>;
+
+    // Scans the file of `size` bytes that reader reads; reader and pattern must outlive the
+    // session. The scan starts at the first candidate, size - 3; records that would reach past
+    // the end of the file never match.
+    TScanSession(TSliceReader& reader, std::int64_t size, const TRecordPattern& pattern);
+
+    // True once every position down to 0 has been looked at.
+    bool Done() const { return position_ < 0; }
+    // The highest position still to be looked at (the top of the next slice).
+    std::int64_t Position() const { return position_; }
+    // The percentage to show at the current position; nullopt when the scan is done or the file
+    // is too short to have one (four bytes or fewer).
+    std::optional<int> Percent() const;
+
+    // Scans the next slice and returns its highest match, if any; the scan goes on below the
+    // match, or below the slice when it held none. Every position of a slice shows the same
+    // percentage, so the user sees at a match what a scan of one position per step shows there.
+    std::optional<std::int64_t> Step();
+    // Scans the next slice whole and appends its matches to found, highest first.
+    void CollectStep(std::vector<std::int64_t>& found);
+
+    // The next match, scanning slice after slice; nullopt at the start of the file or when
+    // between stopped the scan.
+    std::optional<std::int64_t> Next(const TBetweenSlices& between);
+    // Appends every match still to come to found, highest first (8 bytes a match). False when
+    // between stopped the scan.
+    bool CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between);
+
+    // The percentage a scan of one position per step shows while the record at q is offered: that
+    // of q, or 0 at the first candidate, before any step has set one.
+    int PercentAtMatch(std::int64_t q) const;
+
+    // Each failure to read the file is thrown as ERunFailure(ReadFailed) with the system's reason.
+
+private:
+    template <class OnChunk>
+    void ScanSlice(std::int64_t low, OnChunk onChunk);
+    void AdviseAhead();
+
+    TSliceReader& reader_;
+    std::int64_t size_;
+    const TRecordPattern& pattern_;
+    TScanProgress progress_;
+    std::int64_t position_;
+    std::int64_t advisedFrom_;  // the system has been asked to read everything from here up
+};
+
+// The record's bytes at position q (the layout's length), read now. Throws ERunFailure(ReadFailed)
+// when the file no longer holds them.
+std::vector<std::uint8_t> ReadRecord(const TSliceReader& reader, const TRecordLayout& layout, std::int64_t q);
+
+}  // namespace arcsaga

@@ -1,0 +1,37 @@
+// What a search-and-patch run reports when it ends, and the closing message made from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "patch/change_log.h"
+#include "patch/run_failure.h"
+#include "patch/search_outcome.h"
+#include "patch/search_ui.h"
+
+namespace arcsaga {
+
+struct TSearchReport {
+    TSearchOutcome outcome = TSearchOutcome::soNotFound;
+    TRunFailure failure;         // the first failure of the run; kind None when it did not fail
+    std::size_t matchCount = 0;  // every match the file holds (0 when the scan did not end)
+    // The record the user accepted a change for (written, or already holding those values).
+    std::optional<std::int64_t> position;
+    std::string backupPath;                 // the backup the change made; empty without one
+    std::optional<TWrittenRecord> written;  // the record written; nullopt when none was
+    bool recorded = false;                  // whether the change log kept that change durably
+};
+
+struct TClosingMessage {
+    std::string text;
+    std::string caption;
+    TMessageIcon icon = TMessageIcon::Information;
+};
+
+// The message a run closes with: the outcome's text, then for a failure its reason's line (with
+// the warning icon), for a change where the backup is, for matches all skipped how many there were.
+TClosingMessage ClosingMessageOf(const TSearchReport& report);
+
+}  // namespace arcsaga

@@ -1,0 +1,140 @@
+// Tests of a run with unknown fields, of the candidate list its edit dialog gets, and of answers
+// given for another candidate than the one offered.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "patch/record_match.h"
+#include "run_fixture.h"
+
+namespace arcsaga {
+namespace {
+
+using namespace testing;
+
+class CandidatesTest : public RunFixture {};
+
+// Two fields unknown: the planted record is found by the other five, the edit dialog shows what
+// the record really holds in all seven, and the change writes every field.
+TEST_F(CandidatesTest, UnknownFieldsFindTheRecordAndTheDialogShowsItsRealWords)
+{
+    Bytes bytes = Filler(2000);
+    PutRecord(bytes, 901, StatusLayout(), kStatusValues);
+    std::vector<int> decoy = kStatusValues;
+    decoy[3] = 81;  // a known field differs: no match
+    PutRecord(bytes, 1500, StatusLayout(), decoy);
+    const std::vector<std::optional<int>> values = {50, std::nullopt, 70, 80, 90, std::nullopt, 95};
+    ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+    WriteBytes(save, bytes);
+    TSearchRun run(ui);
+
+    EXPECT_EQ(run.Run(StatusKind(), save, values), TSearchOutcome::soChanged) << run.LastFailure().reason;
+
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].position, 901);
+    const std::vector<std::uint16_t> real(kStatusValues.begin(), kStatusValues.end());
+    EXPECT_EQ(ui.promptedWords[0], real) << "the unknown fields show the record's own words";
+    Bytes expected = bytes;
+    PutRecord(expected, 901, StatusLayout(), kNewStatusValues);
+    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(run.Report().position, 901);
+    EXPECT_EQ(run.Report().matchCount, 1u);
+}
+
+TEST_F(CandidatesTest, ASearchWithNoKnownFieldOrTheWrongCountIsRefusedBeforeAnything)
+{
+    WriteBytes(save, Filler(64));
+    TSearchRun run(ui);
+    const std::vector<std::optional<int>> none(4);
+    EXPECT_THROW(run.Run(NationalPowerKind(), save, none), std::invalid_argument);
+    EXPECT_THROW(run.Run(NationalPowerKind(), save, std::vector<std::optional<int>>(7, 1)),
+                 std::invalid_argument);
+    EXPECT_TRUE(ui.calls.empty());
+}
+
+// Every prompt carries the whole list, nearest the end first, and the list reads each record's
+// bytes, the words between the fields included.
+TEST_F(CandidatesTest, EveryPromptCarriesTheListOfAllMatches)
+{
+    Bytes bytes = Filler(400);
+    for (std::size_t at : {17, 120, 251}) PutRecord(bytes, at, StatusLayout(), kStatusValues);
+    std::vector<Bytes> records;
+    ui.onMatch = [&](const TMatchPrompt& match) {
+        ASSERT_NE(match.candidates, nullptr);
+        EXPECT_EQ(match.candidates->PositionAt(match.number - 1), match.position);
+        records.clear();
+        for (std::size_t i = 0; i < match.candidates->Count(); ++i)
+            records.push_back(match.candidates->RecordAt(i));
+        EXPECT_THROW(match.candidates->PositionAt(match.candidates->Count()), std::out_of_range);
+    };
+
+    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
+
+    const std::vector<std::int64_t> all = {251, 120, 17};
+    EXPECT_EQ(ui.candidatesAtPrompt, (std::vector<std::vector<std::int64_t>>(3, all)));
+    ASSERT_EQ(records.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto at = static_cast<std::size_t>(all[i]);
+        EXPECT_EQ(records[i], Bytes(bytes.begin() + at, bytes.begin() + at + 22)) << "candidate " << i;
+    }
+}
+
+struct ChosenCase {
+    const char* name;
+    std::vector<TPromptResult> answers;
+    TSearchOutcome outcome;
+    std::vector<std::int64_t> offered;   // the position of each edit dialog, in turn
+    std::optional<std::size_t> changed;  // the position written, if any
+    TFailureKind failure = TFailureKind::None;
+};
+
+// The answer names the candidate the dialog showed when it was answered (chosen in the list):
+// the run changes that one, or after a skip goes on below it as if the ones between had been
+// skipped; a number outside the list writes nothing.
+TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
+{
+    using S = ScriptedSearchUi;
+    const TPromptResult change = S::Change(kNewNationalValues);
+    const TPromptResult skip = S::Answer(mdSkip);
+    // clang-format off
+    const ChosenCase cases[] = {
+        {"change the offered one", {S::For(0, change)}, TSearchOutcome::soChanged, {300}, 300},
+        {"change the third at the first", {S::For(3, change)}, TSearchOutcome::soChanged, {300}, 40},
+        {"change the second at the second", {skip, S::For(2, change)}, TSearchOutcome::soChanged, {300, 170}, 170},
+        {"skip from the second on", {S::For(2, skip), change}, TSearchOutcome::soChanged, {300, 40}, 40},
+        {"skip from the last on", {S::For(4, skip)}, TSearchOutcome::soNotFound, {300}, std::nullopt},
+        {"back to the first, skipped", {skip, S::For(1, skip), skip, skip}, TSearchOutcome::soNotFound,
+         {300, 170, 170, 40, 10}, std::nullopt},
+        {"abort at another", {S::For(3, S::Answer(mdAbort))}, TSearchOutcome::soAborted, {300}, std::nullopt},
+        {"a number past the list", {S::For(5, change)}, TSearchOutcome::soFailed, {300}, std::nullopt,
+         TFailureKind::BadValue},
+    };
+    // clang-format on
+    Bytes bytes = Filler(400);
+    for (std::size_t at : {10, 40, 170, 300}) PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+    for (const ChosenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = ScriptedSearchUi();
+        ui.answers.assign(c.answers.begin(), c.answers.end());
+
+        EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), c.outcome) << failure.reason;
+
+        std::vector<std::int64_t> offered;
+        for (const TMatchPrompt& prompt : ui.prompts) offered.push_back(prompt.position);
+        EXPECT_EQ(offered, c.offered);
+        Bytes expected = bytes;
+        if (c.changed)
+            PutRecord(expected, *c.changed, NationalPowerLayout(), kNewNationalValues);
+        EXPECT_EQ(ReadBytes(save), expected);
+        EXPECT_EQ(failure.kind, c.failure);
+        if (c.outcome == TSearchOutcome::soNotFound) {
+            EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage + "\n" + SkippedMatchesLine(4)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arcsaga
