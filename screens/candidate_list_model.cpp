@@ -109,8 +109,8 @@ int TCandidateListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TCandidateListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= static_cast<int>(columns_.size()))
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        section < 0 || section >= static_cast<int>(columns_.size()))
         return {};
     const TColumn& column = columns_[static_cast<std::size_t>(section)];
     QString title;
@@ -121,7 +121,24 @@ QVariant TCandidateListModel::headerData(int section, Qt::Orientation orientatio
     case TColumnKind::Field: title = QString::fromStdString(layout_.fields[column.field].label); break;
     case TColumnKind::OtherWords: title = QStringLiteral("他の語"); break;
     }
-    return column.other ? title + QStringLiteral("（比較）") : title;
+    // The other save's column stands right of the current one: "比較", its field in the tooltip.
+    if (!column.other)
+        return title;
+    return role == Qt::ToolTipRole ? title + QStringLiteral("（比較するセーブ）") : QStringLiteral("比較");
+}
+
+QString TCandidateListModel::WidestText(int column) const
+{
+    switch (columns_.at(static_cast<std::size_t>(column)).kind) {
+    case TColumnKind::Number: return QString::number(candidates_.Count()) + QStringLiteral("0");
+    case TColumnKind::Mark: return QStringLiteral("＊");
+    case TColumnKind::Position: return PositionText(9999999999);
+    case TColumnKind::Field: return QStringLiteral("65535");
+    case TColumnKind::OtherWords: break;
+    }
+    QStringList words;
+    for (std::size_t i = 0; i < otherOffsets_.size(); ++i) words << QStringLiteral("FFFF");
+    return words.join(QLatin1Char(' '));
 }
 
 const std::vector<std::uint8_t>& TCandidateListModel::Record(std::size_t candidate) const

@@ -40,6 +40,9 @@ public:
     std::size_t CandidateAt(int row) const;
     int RowOf(std::size_t candidate) const;
 
+    // A text as wide as the widest the column can hold, to size it without reading any row.
+    QString WidestText(int column) const;
+
     // The offsets of the record's words that are no field (the game's own words), in order.
     const std::vector<int>& OtherWordOffsets() const { return otherOffsets_; }
 

@@ -93,13 +93,9 @@ void TCandidateListWindow::FitColumns()
     const int pad = 2 * metrics.averageCharWidth() + 6;
     for (int column = 0; column < model_->columnCount(); ++column) {
         const QString title = model_->headerData(column, Qt::Horizontal).toString();
-        QString sample = QStringLiteral("00000");
-        if (title == QStringLiteral("位置"))
-            sample = QStringLiteral("0x00000000 (0000000000)");
-        else if (title.startsWith(QStringLiteral("他の語")))
-            sample = QString(static_cast<qsizetype>(model_->OtherWordOffsets().size()) * 5, QLatin1Char('D'));
+        const QString sample = model_->WidestText(column);
         table->setColumnWidth(column,
-                              std::max(metrics.horizontalAdvance(sample),
+                              std::max(metrics.horizontalAdvance(sample) * 6 / 5,
                                        table->horizontalHeader()->fontMetrics().horizontalAdvance(title)) +
                                   pad);
     }

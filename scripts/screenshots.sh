@@ -51,6 +51,21 @@ for offset in range(0, 22, 2):
 open(path, "wb").write(data)
 EOF
 
+# Six generals who share the four values a player could read, and an earlier save in which the
+# third of them had more troops: for the candidate list compared with another save.
+python3 - "$work/saves/avsave02.dat" "$work/saves/avsave00.dat" <<'EOF2'
+import struct, sys
+now, before = (bytearray(((i * 7 + 0x35) ^ (i >> 8)) & 0xFF for i in range(16 * 1024)) for _ in range(2))
+for k in range(6):
+    words = [70, 60, 50, 40, 0x1000 + k, 55 + 3 * k, 0x2A00 + k, 0x0100 * k, 400 + 50 * k, 0xC000 + k, 30 + k]
+    struct.pack_into("<11H", now, 2000 + 700 * k, *words)
+    if k == 2:
+        words[8] += 120
+    struct.pack_into("<11H", before, 2000 + 700 * k, *words)
+open(sys.argv[1], "wb").write(now)
+open(sys.argv[2], "wb").write(before)
+EOF2
+
 out=$root/docs/screenshots
 mkdir -p "$out"
 # Brings window $1 to the top, lets it repaint and writes it to $out/$2.png.
@@ -90,7 +105,8 @@ shot "$progress" progress_dialog
 shot "$ROAD_EDIT" national_power_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab   # past "スキップ" and "書き換え中止" to the first field
 road_fill "$ROAD_EDIT" "${new_national[@]}"
-x_keys "$ROAD_EDIT" Return   # "変更"
+# Tab went on to "一覧(&L)..." after the last field: back into it, where Enter presses "変更".
+x_keys "$ROAD_EDIT" shift+Tab Return
 road_wait_result
 shot "$ROAD_RESULT" closing_message
 x_keys "$ROAD_RESULT" Return
@@ -125,7 +141,7 @@ road_wait_edit
 shot "$ROAD_EDIT" status_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab
 road_fill "$ROAD_EDIT" "${new_status[@]}"
-x_keys "$ROAD_EDIT" Return
+x_keys "$ROAD_EDIT" shift+Tab Return
 road_wait_result
 x_keys "$ROAD_RESULT" Return
 x_wait_closed "$ROAD_RESULT"
@@ -136,6 +152,28 @@ history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10)
 shot "$history" history_window
 x_keys "$history" Escape
 x_wait_closed "$history"
+
+# The candidate list of a search with three values unknown, compared with the earlier save.
+road_choose_file "$search" "$work/saves/avsave02.dat"
+x_keys "$search" Tab Tab
+road_fill "$search" 70 60 50 40 '?' '?' '?'
+x_keys "$search" Return
+road_wait_edit
+x_keys "$ROAD_EDIT" alt+l
+list=$(x_wait_window '候補一覧' 10)
+x_keys "$list" alt+c
+dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10)
+x_type "$dialog" "$work/saves/avsave00.dat"
+x_keys "$dialog" Return
+x_wait_closed "$dialog"
+x_keys "$list" End   # the table scrolled to its right end: the troops, the game's own words
+shot "$list" candidate_list
+x_keys "$list" Escape
+x_wait_closed "$list"
+x_keys "$ROAD_EDIT" Tab Tab Return   # "書き換え中止"
+road_wait_result
+x_keys "$ROAD_RESULT" Return
+x_wait_closed "$ROAD_RESULT"
 x_keys "$search" Tab Return
 x_wait_closed "$search"
 

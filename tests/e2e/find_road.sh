@@ -4,8 +4,8 @@
 # the usage notes, opens the status search screen, types the values VALUES (comma-separated; "?"
 # for an unknown one) and chooses the save SAVE; at the end "戻る", "終了" and Yes.
 #   find_road.sh change EXE SAVE VALUES NEW   the search, the edit dialog of the first match,
-#       the values NEW typed into its fields from the first on ("" leaves a field as the dialog
-#       shows it), 変更 and the closing message.
+#       the values NEW typed into its fields from the first on (one per field; an empty one
+#       leaves a field as the dialog shows it), 変更 and the closing message.
 #   find_road.sh refused EXE SAVE VALUES      the search is refused with its message, answered;
 #       no edit dialog comes.
 #   find_road.sh compare EXE SAVE VALUES OTHER NEW   the search; in the edit dialog 一覧, in the
@@ -32,6 +32,12 @@ fail() {
     exit 1
 }
 
+# Splits the comma-separated values $2 into the array named $1, keeping empty ones at the end
+# (one per field).
+edit_values() {
+    mapfile -t -d , "$1" < <(printf '%s,' "$2")
+}
+
 # Types the values that follow into the edit dialog's fields from the first on; an empty one
 # only passes the field by.
 fill_edit() {
@@ -51,7 +57,8 @@ change_in_edit() {
     road_step "edit dialog: the values $*, 変更"
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     fill_edit "$@" || fail "typing the new values"
-    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
+    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
+    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
     road_wait_result || fail "waiting for the closing message"
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
@@ -77,7 +84,7 @@ x_keys "$search" Return || fail "pressing 検索開始"
 
 case "$mode" in
 change)
-    IFS=, read -r -a new <<<"$5"
+    edit_values new "$5"
     road_wait_edit || fail "waiting for the edit dialog"
     change_in_edit "${new[@]}"
     ;;
@@ -93,7 +100,7 @@ refused)
     ;;
 compare)
     other=$5
-    IFS=, read -r -a new <<<"$6"
+    edit_values new "$6"
     road_wait_edit || fail "waiting for the edit dialog"
     road_step "edit dialog: 一覧(&L)"
     x_keys "$ROAD_EDIT" alt+l || fail "pressing 一覧"
