@@ -18,9 +18,12 @@ public:
     // other save is opened read only and without a lock (the game may hold it or write it), and
     // never written. It is read once, in file order, in reads of neighbouring records together,
     // so that the whole costs at most one read of the file, and far less for few candidates.
-    // The save searched is read through the list (TCandidateList::RecordAt). Throws
-    // EFileStreamError when the other save cannot be opened or read, or is no regular file.
-    TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath);
+    // The records of the save searched are the list's (TCandidateList::RecordAt); with its path
+    // in currentPath they are read in the same reads, read only, where the list's record of the
+    // first candidate of a read agrees (one record read apart per read, not per candidate).
+    // Throws EFileStreamError when the other save cannot be opened or read, or is no regular file.
+    TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
+                    const std::string& currentPath = {});
 
     const std::string& path() const { return path_; }
     std::size_t Count() const { return present_.size(); }
@@ -35,12 +38,14 @@ public:
     const std::vector<std::size_t>& Differing() const { return differing_; }
 
 private:
-    void ReadOther(const TCandidateList& candidates);
+    void Read(const TCandidateList& candidates, const std::string& currentPath);
 
     std::string path_;
     std::size_t length_;
     std::vector<std::uint8_t> records_;  // length_ bytes per candidate, in list order
     std::vector<std::uint8_t> present_;
+    std::vector<std::uint8_t> current_;      // the searched save's records read beside them
+    std::vector<std::uint8_t> haveCurrent_;  // whether current_ holds candidate i's
     std::vector<std::uint8_t> differs_;
     std::vector<std::size_t> differing_;
 };

@@ -82,11 +82,23 @@ TEST_F(SaveComparisonTest, ReadsTheOtherSaveAtEachPositionAndMarksTheDifferingRe
     }
     const std::string path = WriteOther(other);
 
+    // The searched save read beside the other one: the same file, or one that is no longer the
+    // file the list was read from (the game saved since), whose bytes must not be taken.
+    const std::string searched = folder_.File("avsave01.dat");
+    WriteBytes(searched, current);
+    Bytes rewritten = current;
+    for (std::size_t i = 0; i < rewritten.size(); i += 2) rewritten[i] ^= 0x33;
+    const std::string replaced = folder_.File("replaced.dat");
+    WriteBytes(replaced, rewritten);
+
     std::vector<std::int64_t> shuffled = positions;
     std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
-    for (const std::vector<std::int64_t>& order : {positions, shuffled}) {
+    for (const auto& [order, currentPath] :
+         {std::pair{positions, std::string()}, std::pair{shuffled, std::string()},
+          std::pair{positions, searched}, std::pair{shuffled, replaced}}) {
+        SCOPED_TRACE(currentPath);
         const TImageCandidates candidates(current, order);
-        const TSaveComparison comparison(candidates, kLength, path);
+        const TSaveComparison comparison(candidates, kLength, path, currentPath);
         ASSERT_EQ(comparison.Count(), order.size());
         std::vector<std::size_t> differing;
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -112,7 +124,8 @@ TEST_F(SaveComparisonTest, ReadsTheOtherSaveAtEachPositionAndMarksTheDifferingRe
 
 // Many candidates, dense at the start (overlapping records, one every 7 bytes, many to a read),
 // then sparse (far more than a read apart): each record is the other save's own, across the
-// bounds between reads. The other save differs from the current one at every 100th candidate.
+// bounds between reads, and the searched save is read beside it. The other save differs from
+// the current one at every 100th candidate.
 TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
 {
     Bytes current(3 * 1024 * 1024);
@@ -125,7 +138,9 @@ TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
         other.at(static_cast<std::size_t>(ascending[k] + 3)) ^= 1;
     const std::vector<std::int64_t> positions(ascending.rbegin(), ascending.rend());
     const TImageCandidates candidates(current, positions);
-    const TSaveComparison comparison(candidates, kLength, WriteOther(other));
+    const std::string searched = folder_.File("avsave01.dat");
+    WriteBytes(searched, current);
+    const TSaveComparison comparison(candidates, kLength, WriteOther(other), searched);
 
     std::size_t differing = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
