@@ -1,6 +1,8 @@
 // Why a search-and-patch run failed: a kind the screens can explain, and the text for logs.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +23,24 @@ enum class TFailureKind {
     WriteNotRestored,  // writing the record failed and putting it back failed too
     CloseFailed,       // closing the file or the progress dialog failed
 };
+
+// Every kind a failed run can have (all but None), in the order above; whatever walks the kinds
+// takes them from here. A new kind goes into both, at the end.
+inline constexpr TFailureKind kFailureKinds[] = {
+    TFailureKind::Locked,        TFailureKind::NoPermission,     TFailureKind::OpenFailed,
+    TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,      TFailureKind::BadValue,
+    TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk,   TFailureKind::BackupFailed,
+    TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
+};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kFailureKinds); ++i) {
+            if (static_cast<std::size_t>(kFailureKinds[i]) != i + 1)
+                return false;
+        }
+        return true;
+    }(),
+    "kFailureKinds lists every kind after None once, in the enum's order");
 
 // The kind of the first failure of a run and its text, e.g. "cannot open "x": Permission denied".
 struct TRunFailure {

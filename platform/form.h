@@ -1,5 +1,6 @@
 // The base of every screen: a QDialog with modal results, default and cancel buttons, the
-// create/show/close/destroy events, the screen-centred first show and the outer placement.
+// create/show/close/destroy events, the screen-centred first show and the outer placement (its
+// own class, TOuterGeometry); Enter and Escape as form_keys.h handles them.
 #pragma once
 
 #include <QDialog>
@@ -9,10 +10,12 @@
 #include <memory>
 #include <utility>
 
+#include "platform/form_keys.h"
+#include "platform/outer_geometry.h"
+
 class QAbstractButton;
 class QPushButton;
 class QEventLoop;
-class QTimer;
 
 namespace arcsaga {
 
@@ -21,14 +24,6 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrIgnore = 5, mrYe
 
 // poScreenCenter: centred on the whole screen right after the first show event, then poDesigned.
 enum class TPosition { poScreenCenter, poDesigned };
-
-// A control that wants Escape before the form's cancel button does (a changed masked edit
-// puts its text back). TForm asks the focused widget first.
-class TEscapeTaker {
-public:
-    virtual ~TEscapeTaker() = default;
-    virtual bool TakeEscape() = 0;  // true when the key was used
-};
 
 class TForm;
 
@@ -57,9 +52,8 @@ class TForm : public QDialog {
     friend struct TFormLife;
 
 public:
-    // The frame assumed around a form whose window has no frame yet: the .ui files hold the
-    // client size, which is the designed outer size less this frame.
-    static constexpr QMargins kAssumedFrame{4, 23, 4, 4};
+    // The frame assumed around a form whose window has no frame yet (see TOuterGeometry).
+    static constexpr QMargins kAssumedFrame = TOuterGeometry::kAssumedFrame;
 
     explicit TForm(QWidget* owner = nullptr);
     ~TForm() override;
@@ -80,15 +74,16 @@ public:
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
 
-    // Outer (frame) placement in screen pixels, as the placement store reads and writes it.
-    int Top() const;
-    int Left() const;
-    int Width() const;
-    int Height() const;
-    void SetTop(int top);
-    void SetLeft(int left);
-    void SetWidth(int width);
-    void SetHeight(int height);
+    // Outer (frame) placement in screen pixels, as the placement store reads and writes it
+    // (four integers, not Qt's saveGeometry() blob: see TOuterGeometry).
+    int Top() const { return geometry_.Top(); }
+    int Left() const { return geometry_.Left(); }
+    int Width() const { return geometry_.Width(); }
+    int Height() const { return geometry_.Height(); }
+    void SetTop(int top) { geometry_.SetTop(top); }
+    void SetLeft(int left) { geometry_.SetLeft(left); }
+    void SetWidth(int width) { geometry_.SetWidth(width); }
+    void SetHeight(int height) { geometry_.SetHeight(height); }
 
     // The designed origin of a form, given in its .ui file as the dynamic properties
     // "designedLeft" and "designedTop" (uic drops the x and y of a form's geometry).
@@ -117,31 +112,13 @@ protected:
 
 private:
     void Finish(int result);
-    void CentreOnScreen();
-    QMargins FrameMargins() const;
-    QSize OuterSize() const;
-    void SetOuterSize(QSize outer);
-    void SetOrigin(QPoint origin);
-    void FitOuterSize();
-    bool MultiLineTextHasFocus() const;
 
     TPosition position_ = TPosition::poScreenCenter;
     int modalResult_ = mrNone;
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 
-    // The outer origin and size asked for; the window is fitted to them once its real frame is
-    // known (a native window made before the show, e.g. as the owner of a dialog, would otherwise
-    // take the origin for its client's).
-    QPoint origin_;
-    bool originSet_ = false;
-    QSize requestedOuter_;
-    bool sizeRequested_ = false;
-    bool fitting_ = false;     // the frame may still change after the show
-    bool fittingNow_ = false;  // our own resize is under way
-    QTimer* fitEnd_ = nullptr;
-    QMargins fittedFrame_;
-    bool frameKnown_ = false;  // fittedFrame_ is the window's real frame
+    TOuterGeometry geometry_;
 
     bool showing_ = false;   // inside setVisible(true), before the window is visible
     bool closing_ = false;   // FormClose ran for this showing

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config libsqlite3-dev
+  build-essential cmake pkg-config libsqlite3-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils openbox
@@ -12,7 +12,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file
 )
 if [ "${1:-}" = "--core-only" ]; then
-  packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
 fi
 
 missing=()

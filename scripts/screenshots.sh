@@ -21,8 +21,9 @@ build=${ARCSAGA_BUILD_DIR:-build/release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target arcsaga-patch
+cmake --build "$build" -j "$(nproc)" --target arcsaga-patch sample_save
 exe=$(cd "$build/shell" && pwd)/arcsaga-patch
+sample_save=$(cd "$build/tools" && pwd)/sample_save
 
 source scripts/lib/x_driver.sh
 source scripts/lib/road.sh
@@ -34,22 +35,17 @@ mkdir -p "$work/config" "$work/runtime" "$work/saves"
 chmod 700 "$work/runtime"
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 
-# A save file with one national-power record and one status record in made-up bytes.
+# A save file with one national-power record and one status record in made-up bytes, written by
+# the sample-save tool from the program's own record kinds; the game's own words between the
+# status fields are planted too.
 national=(720 340 75 12)   # 金 宝玉 家畜 劣鬼
 status=(87 64 92 45 78 850 66)  # 武力 知力 魅力 外交 忠誠 兵数 士気
 new_national=(999 340 99 12)
 new_status=(100 64 92 45 100 999 66)
 save=$work/saves/avsave01.dat
-python3 - "$save" "${national[@]}" "${status[@]}" <<'EOF'
-import struct, sys
-path, values = sys.argv[1], [int(v) for v in sys.argv[2:]]
-data = bytearray(((i * 7 + 0x35) ^ (i >> 8)) & 0xFF for i in range(64 * 1024))
-struct.pack_into("<4H", data, 9000, *values[:4])
-status = dict(zip((0, 2, 4, 6, 10, 16, 20), values[4:]))
-for offset in range(0, 22, 2):
-    struct.pack_into("<H", data, 40001 + offset, status.get(offset, 0x1111 * (offset // 2)))
-open(path, "wb").write(data)
-EOF
+joined() { local IFS=,; echo "$*"; }
+"$sample_save" "$save" 65536 "national@9000=$(joined "${national[@]}")" \
+  "status@40001=$(joined "${status[@]}")" words@40009=0x4444 words@40013=0x6666,0x7777 words@40019=0x9999
 
 # Six generals who share the four values a player could read, and an earlier save in which the
 # third of them had more troops: for the candidate list compared with another save.

@@ -12,6 +12,9 @@ if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; build=build/asan; fi
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# The house style first: a source that drifted from .clang-format fails the run.
+bash scripts/check-format.sh
+
 # The patching core on its own, without Qt: it must build and pass its tests there too.
 cmake -S . -B build/core -DARCSAGA_WITH_QT=OFF -DARCSAGA_BUILD_BENCH=OFF -DARCSAGA_SANITIZE="$sanitize" >/dev/null
 cmake --build build/core -j "$jobs"

@@ -252,16 +252,31 @@ QString TypedValues(bool after)
     return values.join(QLatin1Char(','));
 }
 
-QByteArray SaveImage(bool after)
+// The record as the sample-save tool plants it: the seven fields, then the game's own words.
+QStringList StatusPlants(bool after)
 {
-    QByteArray image(kFileSize, '\0');
-    for (int i = 0; i < kFileSize; ++i) image[i] = static_cast<char>(((i * 7 + 0x35) ^ (i >> 8)) & 0xff);
+    QStringList plants{QStringLiteral("status@%1=%2").arg(kRecordAt).arg(TypedValues(after))};
     for (const Word& word : kStatusRecord) {
-        const std::uint16_t value = after ? word.after : word.before;
-        image[kRecordAt + word.offset] = static_cast<char>(value & 0xff);
-        image[kRecordAt + word.offset + 1] = static_cast<char>(value >> 8);
+        if (!word.typed)
+            plants << QStringLiteral("words@%1=%2")
+                          .arg(kRecordAt + word.offset)
+                          .arg(after ? word.after : word.before);
     }
-    return image;
+    return plants;
+}
+
+// Writes a save file of kFileSize bytes with those plantings through the sample-save tool, its
+// folder made first, and returns its bytes.
+QByteArray WriteSample(const QString& path, const QStringList& plants)
+{
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const ToolRun tool =
+        RunTool(QStringLiteral(ARCSAGA_SAMPLE_SAVE), QStringList{path, QString::number(kFileSize)} + plants,
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(tool.exitCode, 0) << Describe(tool);
+    const QByteArray bytes = ReadAll(path);
+    EXPECT_EQ(bytes.size(), kFileSize) << path.toStdString();
+    return bytes;
 }
 
 // The installed program on a private X server (started by the road script), with its settings
@@ -301,24 +316,20 @@ protected:
             dir_.path(), kRoadTimeoutMs);
     }
 
+    // What a save with those plantings holds: the bytes a road must leave behind.
+    QByteArray Sample(const QStringList& plants) const
+    {
+        return WriteSample(dir_.filePath(QStringLiteral("expected.dat")), plants);
+    }
+
     QString config_;
     QProcessEnvironment env_;
 };
 
-// Writes a save file of these bytes, its folder made first.
-void WriteSave(const QString& path, const QByteArray& bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave01.dat"));
-    const QByteArray original = SaveImage(false);
-    WriteSave(save, original);
+    const QByteArray original = WriteSample(save, StatusPlants(false));
     struct stat before {};
     ASSERT_EQ(stat(QFile::encodeName(save).constData(), &before), 0);
 
@@ -326,7 +337,7 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     // Exactly the seven typed words changed; the game's words and every other byte are as they were.
-    EXPECT_EQ(ReadAll(save), SaveImage(true));
+    EXPECT_EQ(ReadAll(save), Sample(StatusPlants(true)));
     EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), original) << "the backup holds the original bytes";
     struct stat after {};
     ASSERT_EQ(stat(QFile::encodeName(save).constData(), &after), 0);
@@ -340,40 +351,36 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave02.dat"));
-    const QByteArray original = SaveImage(false);
-    WriteSave(save, original);
+    const QByteArray original = WriteSample(save, StatusPlants(false));
 
     const ToolRun road =
         Road({QStringLiteral("change-undo"), Exe(), save, TypedValues(false), TypedValues(true)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), original) << "the undo put the record's bytes back";
-    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), SaveImage(true))
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), Sample(StatusPlants(true)))
         << "the undo backed up the changed file";
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("data/arcsaga-patch/history.sqlite3"))))
         << "the history lives in the user's data folder";
 }
 
-// A realm's national power (gold, gems, livestock, lesser demons) put into an image at kRealmAt.
+// A realm's national power (gold, gems, livestock, lesser demons) in a save at kRealmAt.
 constexpr int kRealmAt = 1001;
 using TRealm = std::array<std::uint16_t, 4>;
 constexpr TRealm kRealmBefore{720, 340, 75, 12};
 constexpr TRealm kRealmAfter{999, 340, 99, 12};
-
-QByteArray WithRealm(QByteArray image, const TRealm& realm)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[kRealmAt + 2 * i] = static_cast<char>(realm[static_cast<std::size_t>(i)] & 0xff);
-        image[kRealmAt + 2 * i + 1] = static_cast<char>(realm[static_cast<std::size_t>(i)] >> 8);
-    }
-    return image;
-}
 
 QString Typed(const TRealm& realm)
 {
     QStringList values;
     for (std::uint16_t value : realm) values << QString::number(value);
     return values.join(QLatin1Char(','));
+}
+
+// The plantings of the general's record and of the realm.
+QStringList WithRealm(QStringList plants, const TRealm& realm)
+{
+    return plants << QStringLiteral("national@%1=%2").arg(kRealmAt).arg(Typed(realm));
 }
 
 // A general changed, then a realm of the same save; in 変更履歴 the general's change alone is
@@ -383,14 +390,14 @@ QString Typed(const TRealm& realm)
 TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBackup)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
-    WriteSave(save, WithRealm(SaveImage(false), kRealmBefore));
+    WriteSample(save, WithRealm(StatusPlants(false), kRealmBefore));
 
-    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false), TypedValues(true),
-                               Typed(kRealmBefore), Typed(kRealmAfter)});
+    const ToolRun road = Road({QStringLiteral("two-changes"), Exe(), save, TypedValues(false),
+                               TypedValues(true), Typed(kRealmBefore), Typed(kRealmAfter)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
-    EXPECT_EQ(ReadAll(save), WithRealm(SaveImage(true), kRealmAfter)) << "restored: both changes";
-    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), WithRealm(SaveImage(false), kRealmAfter))
+    EXPECT_EQ(ReadAll(save), Sample(WithRealm(StatusPlants(true), kRealmAfter))) << "restored: both changes";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), Sample(WithRealm(StatusPlants(false), kRealmAfter)))
         << "the undo took back the general only";
 }
 
@@ -411,12 +418,7 @@ TEST_F(InstalledOnX, FindsItsHelpPageInstalledAndInTheBuildFolder)
 TEST_F(InstalledOnX, OpensWithTheSaveNamedOnTheCommandLineAndAgainAtTheNextStart)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave03.dat"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(save).path()));
-    {
-        QFile file(save);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(SaveImage(false)), kFileSize);
-    }
+    WriteSample(save, StatusPlants(false));
     const ToolRun named = Road({QStringLiteral("preselect"), Exe(), QStringLiteral("avsave03.dat"),
                                 QStringLiteral("saves/avsave03.dat")});
     ASSERT_EQ(named.exitCode, 0) << Describe(named);

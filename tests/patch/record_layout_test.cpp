@@ -1,4 +1,5 @@
-// Tests of the two record layouts: every field's label, offset, range, mask, width and message.
+// Tests of the two record layouts: every field's label, offset and range, and the mask, width and
+// message that follow from the range.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,34 +11,24 @@
 namespace arcsaga {
 namespace {
 
+// What the game's records and the program's ranges fix; the masks, widths and messages follow
+// from the ranges (see the properties below).
 struct ExpectedField {
     const char* label;
     int offset;
     int maximum;
-    const char* mask;
-    int width;
-    const char* message;
 };
 
-const char* const k100 = "値が無効です。有効値は（0～100）です。";
-const char* const k999 = "値が無効です。有効値は（0～999）です。";
-
 const std::vector<ExpectedField> kNationalPower = {
-    // Gold is entered through four digits: its range 0..9999 must be typable.
-    {"金", 0, 9999, "0999;1; ", 4, "値が無効です。有効値は（0～9999）です。"},
-    {"宝玉", 2, 999, "099;1; ", 3, k999},
-    {"家畜", 4, 999, "099;1; ", 3, k999},
-    {"劣鬼", 6, 999, "099;1; ", 3, k999},
+    {"金", 0, 9999},  // gold reaches 9999: four digits
+    {"宝玉", 2, 999},
+    {"家畜", 4, 999},
+    {"劣鬼", 6, 999},
 };
 
 const std::vector<ExpectedField> kStatus = {
-    {"武力", 0, 100, "099;1; ", 3, k100},
-    {"知力", 2, 100, "099;1; ", 3, k100},
-    {"魅力", 4, 100, "099;1; ", 3, k100},
-    {"外交", 6, 100, "099;1; ", 3, k100},
-    {"忠誠", 10, 100, "099;1; ", 3, k100},
-    {"兵数", 16, 1000, "0999;1; ", 4, "値が無効です。有効値は（0～1000）です。"},
-    {"士気", 20, 100, "099;1; ", 3, k100},
+    {"武力", 0, 100},  {"知力", 2, 100},   {"魅力", 4, 100},  {"外交", 6, 100},
+    {"忠誠", 10, 100}, {"兵数", 16, 1000}, {"士気", 20, 100},
 };
 
 struct LayoutCase {
@@ -64,9 +55,6 @@ TEST_P(RecordLayoutTest, FieldsAreThoseOfTheTableInScreenOrder)
         EXPECT_EQ(field.label, expected[i].label);
         EXPECT_EQ(field.offset, expected[i].offset);
         EXPECT_EQ(field.maximum, expected[i].maximum);
-        EXPECT_EQ(field.mask, expected[i].mask);
-        EXPECT_EQ(field.width, expected[i].width);
-        EXPECT_EQ(field.message, expected[i].message);
     }
     EXPECT_EQ(layout.length, GetParam().length);
 }
@@ -84,20 +72,17 @@ TEST_P(RecordLayoutTest, RecordEndsWithItsLastWordAndOffsetsAscendEvenly)
     }
 }
 
-TEST_P(RecordLayoutTest, EveryValidValueCanBeTypedThroughTheMask)
+// A mask too short to type the largest value (gold's 9999 through three digits could not even
+// search for a realm holding 1000 gold), one wider than it, or a message naming another range.
+TEST_P(RecordLayoutTest, TheMaskTypesExactlyTheDigitsOfTheRangeAndTheMessageNamesIt)
 {
     for (const TFieldRule& field : GetParam().layout().fields) {
         SCOPED_TRACE(field.label);
-        // The mask is one required digit '0' then optional digits '9', then ";1; ".
-        const std::string digits = field.mask.substr(0, field.mask.find(';'));
-        EXPECT_EQ(static_cast<int>(digits.size()), field.width);
-        EXPECT_EQ(digits, "0" + std::string(static_cast<std::size_t>(field.width - 1), '9'));
-        EXPECT_EQ(field.mask.substr(digits.size()), ";1; ");
-        int largestTypable = 1;
-        for (int i = 0; i < field.width; ++i) largestTypable *= 10;
-        EXPECT_GE(largestTypable - 1, field.maximum);
-        // The message names the same range the check uses.
-        EXPECT_NE(field.message.find("（0～" + std::to_string(field.maximum) + "）"), std::string::npos);
+        const std::string maximum = std::to_string(field.maximum);
+        EXPECT_EQ(field.width, static_cast<int>(maximum.size()));
+        // One required digit '0' then optional digits '9', the literals kept, blanks for spaces.
+        EXPECT_EQ(field.mask, "0" + std::string(maximum.size() - 1, '9') + ";1; ");
+        EXPECT_EQ(field.message, "値が無効です。有効値は（0～" + maximum + "）です。");
     }
 }
 

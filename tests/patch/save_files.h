@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "patch/record_layout.h"
+#include "tools/sample_save.h"
 
 namespace arcsaga::testing {
 
@@ -80,15 +81,12 @@ inline Bytes Filler(std::size_t size)
     return bytes;
 }
 
-// Puts the values as little-endian words into the layout's fields of the record at pos.
+// Puts the values as little-endian words into the layout's fields of the record at pos (the
+// sample saves' planting; it throws when the record does not fit or the values miss fields).
 inline void PutRecord(Bytes& bytes, std::size_t pos, const TRecordLayout& layout,
                       const std::vector<int>& values)
 {
-    for (std::size_t i = 0; i < layout.count(); ++i) {
-        const std::size_t at = pos + static_cast<std::size_t>(layout.fields[i].offset);
-        bytes.at(at) = static_cast<std::uint8_t>(values[i] & 0xFF);
-        bytes.at(at + 1) = static_cast<std::uint8_t>((values[i] >> 8) & 0xFF);
-    }
+    PlantRecord(bytes, pos, layout, values);
 }
 
 }  // namespace arcsaga::testing

@@ -1,6 +1,7 @@
 // Tests of the outcome of a run's flags (first row wins) and of the five closing messages.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -61,20 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
 // kinds sharing a line by a slip, would tell the user a wrong reason or none.
 TEST(FailureAdviceTest, EveryFailureKindHasItsOwnLine)
 {
-    const TFailureKind kinds[] = {
-        TFailureKind::Locked,        TFailureKind::NoPermission,     TFailureKind::OpenFailed,
-        TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,      TFailureKind::BadValue,
-        TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk,   TFailureKind::BackupFailed,
-        TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
-    };
     std::set<std::string> lines;
-    for (TFailureKind kind : kinds) {
+    for (TFailureKind kind : kFailureKinds) {
         const std::string line = FailureAdvice(kind);
         EXPECT_FALSE(line.empty()) << static_cast<int>(kind);
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
         EXPECT_TRUE(lines.insert(line).second) << "shared line: " << line;
     }
     EXPECT_STREQ(FailureAdvice(TFailureKind::None), "");
+    // A kind added to the enum and given its line but left out of the list would go unchecked.
+    const auto next = static_cast<TFailureKind>(std::size(kFailureKinds) + 1);
+    EXPECT_STREQ(FailureAdvice(next), "") << "kFailureKinds misses the kind after its last";
 }
 
 struct ClosingCase {

@@ -12,6 +12,7 @@
 
 #include "patch/safe_write.h"
 #include "run_fixture.h"
+#include "special_stream_run.h"
 
 namespace arcsaga {
 namespace {
@@ -178,23 +179,6 @@ private:
     int code_;
 };
 
-class NoPermissionBitsRun : public TSearchRun {
-public:
-    NoPermissionBitsRun(TSearchUi& ui, int code) : TSearchRun(ui), code_(code) {}
-
-protected:
-    std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override
-    {
-        if (mode != TFileStream::Mode::CreateNew)
-            return TSearchRun::OpenStream(path, mode, permissions);
-        return std::make_unique<NoPermissionBitsStream>(path, mode, permissions, code_);
-    }
-
-private:
-    int code_;
-};
-
 struct PermissionCase {
     const char* name;
     int code;
@@ -215,7 +199,7 @@ TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
 {
     Bytes original = Filler(300);
     PutRecord(original, 100, StatusLayout(), kStatusValues);
-    NoPermissionBitsRun run(ui, GetParam().code);
+    SpecialStreamRun run(ui, TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
 
     const std::optional<TSearchOutcome> outcome = RunOn(StatusKind(), original, kStatusValues, &run);
 

@@ -13,6 +13,7 @@
 #include "held_lock.h"
 #include "patch/safe_write.h"
 #include "run_fixture.h"
+#include "special_stream_run.h"
 
 namespace arcsaga {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(SafeWriteTest, ASaveShortenedWhileAMatchIsOfferedFailsAtTheNextMatch)
 }
 
 // A save-file stream whose writes fail after writing part of what they were given, as a full or
-// failing disk would; the first `healthy` writes succeed.
+// failing disk would: its first `failures` writes fail, the later ones succeed.
 class FailingWriteStream : public TFileStream {
 public:
     FailingWriteStream(const std::string& path, Mode mode, mode_t permissions, int failures)
@@ -231,23 +232,6 @@ public:
         --failures_;
         TFileStream::Write(buffer, count / 2);
         throw EFileStreamError("cannot write \"" + path() + "\": " + std::strerror(ENOSPC), ENOSPC);
-    }
-
-private:
-    int failures_;
-};
-
-class FailingWriteRun : public TSearchRun {
-public:
-    FailingWriteRun(TSearchUi& ui, int failures) : TSearchRun(ui), failures_(failures) {}
-
-protected:
-    std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override
-    {
-        if (mode != TFileStream::Mode::OpenReadWrite)
-            return TSearchRun::OpenStream(path, mode, permissions);
-        return std::make_unique<FailingWriteStream>(path, mode, permissions, failures_);
     }
 
 private:
@@ -271,7 +255,8 @@ class FailingWriteTest : public SafeWriteTest, public ::testing::WithParamInterf
 
 TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
 {
-    FailingWriteRun run(ui, GetParam().failures);
+    SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite,
+                         Streams<FailingWriteStream>(GetParam().failures));
     EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues, &run), TSearchOutcome::soFailed);
 
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;

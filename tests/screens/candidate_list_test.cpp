@@ -16,6 +16,7 @@
 #include "patch/save_comparison.h"
 #include "image_candidates.h"
 #include "screen_fixture.h"
+#include "support/save_image.h"
 #include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
 
@@ -188,9 +189,10 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
     const TCandidateListModel& model = window.Model();
     ASSERT_NE(model.Comparison(), nullptr);
     EXPECT_EQ(Headers(model),
-              (QStringList{"番号", "違い", "位置", "武力", "比較", "知力", "比較", "魅力", "比較", "外交", "比較", "忠誠",
-                           "比較", "兵数", "比較", "士気", "比較", "他の語", "比較"}));
-    EXPECT_EQ(model.headerData(14, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("兵数（比較するセーブ）"));
+              (QStringList{"番号", "違い", "位置", "武力", "比較", "知力", "比較", "魅力", "比較", "外交",
+                           "比較", "忠誠", "比較", "兵数", "比較", "士気", "比較", "他の語", "比較"}));
+    EXPECT_EQ(model.headerData(14, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("兵数（比較するセーブ）"));
     const int mark = 1, troops = 13, troopsThen = 14, othersThen = 18;
     EXPECT_EQ(Cell(model, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(Cell(model, 0, mark), QStringLiteral("＊")) << "past the other save's end";

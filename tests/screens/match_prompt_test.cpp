@@ -22,15 +22,8 @@ namespace {
 const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
 const QString kFailed = QStringLiteral("書き換え処理でエラーが発生しました。");
 
-// Puts a national-power record of 10/20/30/40 at pos.
-void PutNationalRecord(QByteArray& image, int pos)
-{
-    for (int i = 0; i < 4; ++i) {
-        const auto word = static_cast<std::uint16_t>(10 * (i + 1));
-        image[pos + 2 * i] = static_cast<char>(word & 0xFF);
-        image[pos + 2 * i + 1] = static_cast<char>(word >> 8);
-    }
-}
+// The realm every test here searches for.
+const std::vector<int> kRealm{10, 20, 30, 40};
 
 void StartSearch(TSearchScreen& screen)
 {
@@ -48,7 +41,7 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     std::vector<int> positions;
     for (int i = 0; i < count; ++i) {
         positions.insert(positions.begin(), 100 + 700 * i);  // offered from the end backwards
-        PutNationalRecord(image, 100 + 700 * i);
+        PutRecord(image, NationalPowerKind(), 100 + 700 * i, kRealm);
     }
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
@@ -93,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, MatchLineTest, ::testing::Values(1, 2, 5));
 TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
 {
     QByteArray image = Filler(512);
-    PutNationalRecord(image, 200);
+    PutRecord(image, NationalPowerKind(), 200, kRealm);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TFileStream game(QFile::encodeName(save).toStdString(),
                      TFileStream::Mode::OpenReadWrite);  // holds the lock

@@ -7,49 +7,32 @@
 
 #include "platform/form.h"
 #include "screen_fixture.h"
-#include "screens/search_screen.h"
-#include "screens/edit_dialog.h"
+#include "kind_screen_cases.h"
 
 namespace arcsaga::testing {
 namespace {
-
-struct RestoreCase {
-    const char* key;  // the key name the screen's placement is kept under
-    std::function<TFormPtr<TForm>()> make;
-};
-void PrintTo(const RestoreCase& c, std::ostream* os)
-{
-    *os << c.key;
-}
-
-const RestoreCase kScreens[] = {
-    {"UNIT3", [] { return MakeForm<TSearchScreen>(nullptr, NationalPowerKind()); }},
-    {"UNIT4", [] { return MakeForm<TEditDialog>(nullptr, NationalPowerKind()); }},
-    {"UNIT8", [] { return MakeForm<TSearchScreen>(nullptr, StatusKind()); }},
-    {"UNIT9", [] { return MakeForm<TEditDialog>(nullptr, StatusKind()); }},
-};
 
 QRect Outer(const TForm& form)
 {
     return {form.Left(), form.Top(), form.Width(), form.Height()};
 }
 
-class PlacementRestoreTest : public ScreenTest, public ::testing::WithParamInterface<RestoreCase> {};
+class PlacementRestoreTest : public ScreenTest, public ::testing::WithParamInterface<KindScreenCase> {};
 
 // A screen that does not restore its placement, reads it under another key, or is centred over
 // it at its first show opens somewhere else than stored.
 TEST_P(PlacementRestoreTest, ScreenOpensAtItsStoredPlacement)
 {
-    const RestoreCase& c = GetParam();
+    const KindScreenCase& c = GetParam();
     // Away from where the screen would open by itself (centred, at its designed size), and on the
     // screen so that it is applied.
-    const QRect designed = Outer(*c.make());
+    const QRect designed = Outer(*c.Make());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect stored(screen.left() + 13, screen.top() + 29, designed.width() + 17, designed.height() + 11);
     ASSERT_TRUE(screen.contains(stored)) << "the test's placement fits the offscreen screen";
-    WritePlacement(QString::fromLatin1(c.key), stored);
+    WritePlacement(QString::fromStdString(c.Key()), stored);
 
-    const TFormPtr<TForm> form = c.make();
+    const TFormPtr<TForm> form = c.Make();
     EXPECT_EQ(Outer(*form), stored) << "applied when the screen is made";
     ShowActive(*form);
     EXPECT_EQ(form->frameGeometry(), stored) << "the window stands where it was stored";
@@ -61,12 +44,12 @@ TEST_P(PlacementRestoreTest, ScreenOpensAtItsStoredPlacement)
 // that a key derived from a new class name would miss it) still places each screen.
 TEST_P(PlacementRestoreTest, ScreenOpensWhereTheSettingsFileOfEarlierVersionsPutsIt)
 {
-    const RestoreCase& c = GetParam();
-    const QRect designed = Outer(*c.make());
+    const KindScreenCase& c = GetParam();
+    const QRect designed = Outer(*c.Make());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect stored(screen.left() + 21, screen.top() + 34, designed.width() + 5, designed.height() + 7);
     const QString section =
-        QStringLiteral("KVT\\ARCSAGA_E\\") + QString::fromLatin1(c.key) + QStringLiteral("\\");
+        QStringLiteral("KVT\\ARCSAGA_E\\") + QString::fromStdString(c.Key()) + QStringLiteral("\\");
     WriteStoreText(QStringLiteral("[SOFTWARE]\n%1Height=%2\n%1Left=%3\n%1Top=%4\n%1Width=%5\n")
                        .arg(section)
                        .arg(stored.height())
@@ -75,12 +58,12 @@ TEST_P(PlacementRestoreTest, ScreenOpensWhereTheSettingsFileOfEarlierVersionsPut
                        .arg(stored.width())
                        .toUtf8());
 
-    const TFormPtr<TForm> form = c.make();
+    const TFormPtr<TForm> form = c.Make();
     EXPECT_EQ(Outer(*form), stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchAndEditScreens, PlacementRestoreTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(SearchAndEditScreens, PlacementRestoreTest, ::testing::ValuesIn(KindScreenCases()),
+                         [](const auto& info) { return info.param.Key(); });
 
 }  // namespace
 }  // namespace arcsaga::testing

@@ -53,12 +53,6 @@ QByteArray ScreenTest::Filler(int size)
     return image;
 }
 
-void ScreenTest::PutWord(QByteArray& image, int pos, std::uint16_t word)
-{
-    image[pos] = static_cast<char>(word & 0xFF);
-    image[pos + 1] = static_cast<char>(word >> 8);
-}
-
 TMaskEdit* Field(const QWidget* form, int i)
 {
     return FindChild<TMaskEdit>(form, FieldName(i));

@@ -12,6 +12,7 @@
 #include "support/find_child.h"
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
+#include "support/save_image.h"
 #include "support/user_input.h"
 #include "support/widget_names.h"
 
@@ -35,7 +36,6 @@ protected:
 
     // A save-file image: size bytes of a filler pattern that matches no test record.
     static QByteArray Filler(int size);
-    static void PutWord(QByteArray& image, int pos, std::uint16_t word);
 };
 
 // The masked field of the form for the layout's field i (from 0); fails the test if it is missing.

@@ -40,14 +40,6 @@ const QString kOutcomeCaption = QStringLiteral("ファイル書き換え処理")
 
 class SearchRoadTest : public ScreenTest {
 protected:
-    // A save image with the kind's record of those values at pos.
-    static void PutRecord(QByteArray& image, const TRecordKind& kind, int pos, const std::vector<int>& values)
-    {
-        const TRecordLayout& layout = kind.layout;
-        for (std::size_t i = 0; i < layout.count(); ++i)
-            PutWord(image, pos + layout.fields[i].offset, WordOfValue(values[i]));
-    }
-
     // Types the texts into the screen's fields, leaving each by Tab as a user would.
     static void TypeSearch(TSearchScreen& screen, const std::vector<QString>& texts)
     {
@@ -192,7 +184,7 @@ TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, ChangedMessage(save));
     QByteArray expected = image;
-    PutWord(expected, 300, 777);
+    PutRecord(expected, NationalPowerKind(), 300, {777, 20, 30, 40});
     EXPECT_EQ(ReadFile(save), expected) << "the skipped record near the end stays as it was";
 }
 

@@ -25,8 +25,8 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
 
     QByteArray image = Filler(2048);
-    const int values[] = {10, 20, 30, 40};
-    for (int i = 0; i < 4; ++i) PutWord(image, 600 + 2 * i, WordOfValue(values[i]));
+    const std::vector<int> values{10, 20, 30, 40};
+    PutRecord(image, NationalPowerKind(), 600, values);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());

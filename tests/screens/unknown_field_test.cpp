@@ -8,6 +8,7 @@
 #include "patch/record_kind.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
+#include "support/save_image.h"
 #include "screens/search_screen.h"
 #include "screens/candidate_list_window.h"
 #include "screens/edit_dialog.h"
@@ -80,37 +81,23 @@ TEST_F(ScreenTest, AnUnknownSearchFieldPassesItsCheckAndANumberKeepsItsRange)
     EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("値が無効です。有効値は（0～100）です。"));
 }
 
-void PutWordInto(QByteArray& image, int pos, std::uint16_t word)
-{
-    image[pos] = static_cast<char>(word & 0xFF);
-    image[pos + 1] = static_cast<char>(word >> 8);
-}
-
-// A status record of the values at pos, the game's own words between them left as they were.
-void PutStatus(QByteArray& image, int pos, const std::vector<std::uint16_t>& values)
-{
-    const TRecordLayout& layout = StatusLayout();
-    for (std::size_t i = 0; i < layout.count(); ++i)
-        PutWordInto(image, pos + layout.fields[i].offset, values[i]);
-}
-
 // Through the real run: 知力 and 兵数 "?" offer the records holding the other five values, each
 // with its real values in every field; 一覧 on the first goes to the third of three, and a skip
 // there ends the offers (the run goes on below the one chosen), so no fourth dialog comes.
 TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesOnFromTheOneChosen)
 {
     QByteArray image = Filler(4096);
-    const std::vector<std::vector<std::uint16_t>> records{
+    const std::vector<std::vector<int>> records{
         {87, 1, 92, 45, 78, 100, 66}, {87, 64, 92, 45, 78, 850, 66}, {87, 65535, 92, 45, 78, 0, 66}};
     const int positions[] = {3001, 2000, 100};  // nearest the end first
-    for (std::size_t r = 0; r < records.size(); ++r) PutStatus(image, positions[r], records[r]);
+    for (std::size_t r = 0; r < records.size(); ++r) PutRecord(image, StatusKind(), positions[r], records[r]);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const TFormPtr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
     ShowActive(*screen);
     TypeSearch(*screen, {"87", "?", "92", "45", "78", "?", "66"});
     screen->SetFileName(save);
 
-    const auto shows = [](QWidget* dialog, const std::vector<std::uint16_t>& values) {
+    const auto shows = [](QWidget* dialog, const std::vector<int>& values) {
         for (std::size_t i = 0; i < values.size(); ++i)
             EXPECT_EQ(Field(dialog, static_cast<int>(i))->Text().trimmed(), QString::number(values[i])) << i;
     };

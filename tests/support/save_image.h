@@ -1,0 +1,34 @@
+// Records in a widget test's save image: the sample saves' planting, on a QByteArray.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "patch/record_kind.h"
+#include "tools/sample_save.h"
+
+namespace arcsaga::testing {
+
+// Puts the values, one per field of the kind in screen order, as little-endian words into the
+// record at pos; throws when the record does not fit or the values miss fields.
+inline void PutRecord(QByteArray& image, const TRecordKind& kind, int pos, const std::vector<int>& values)
+{
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()),
+                                        static_cast<std::size_t>(image.size()));
+    PlantRecord(bytes, static_cast<std::size_t>(pos), kind.layout, values);
+}
+
+// Puts one little-endian word at pos (a word of the game's own, between the fields).
+inline void PutWord(QByteArray& image, int pos, std::uint16_t word)
+{
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()),
+                                        static_cast<std::size_t>(image.size()));
+    const std::uint16_t words[] = {word};
+    PlantWords(bytes, static_cast<std::size_t>(pos), words);
+}
+
+}  // namespace arcsaga::testing
