@@ -49,18 +49,17 @@ joined() { local IFS=,; echo "$*"; }
 
 # Six generals who share the four values a player could read, and an earlier save in which the
 # third of them had more troops: for the candidate list compared with another save.
-python3 - "$work/saves/avsave02.dat" "$work/saves/avsave00.dat" <<'EOF2'
-import struct, sys
-now, before = (bytearray(((i * 7 + 0x35) ^ (i >> 8)) & 0xFF for i in range(16 * 1024)) for _ in range(2))
-for k in range(6):
-    words = [70, 60, 50, 40, 0x1000 + k, 55 + 3 * k, 0x2A00 + k, 0x0100 * k, 400 + 50 * k, 0xC000 + k, 30 + k]
-    struct.pack_into("<11H", now, 2000 + 700 * k, *words)
-    if k == 2:
-        words[8] += 120
-    struct.pack_into("<11H", before, 2000 + 700 * k, *words)
-open(sys.argv[1], "wb").write(now)
-open(sys.argv[2], "wb").write(before)
-EOF2
+now=() before=()
+for k in 0 1 2 3 4 5; do
+  at=$((2000 + 700 * k)) troops=$((400 + 50 * k))
+  game=("words@$((at + 8))=$((0x1000 + k))" "words@$((at + 12))=$((0x2A00 + k)),$((0x100 * k))"
+        "words@$((at + 18))=$((0xC000 + k))")
+  now+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
+  [ "$k" = 2 ] && troops=$((troops + 120))
+  before+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
+done
+"$sample_save" "$work/saves/avsave02.dat" 16384 "${now[@]}"
+"$sample_save" "$work/saves/avsave00.dat" 16384 "${before[@]}"
 
 out=$root/docs/screenshots
 mkdir -p "$out"

@@ -14,8 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "tool_run.h"
+#include "tools/sample_save.h"
 
 namespace {
 
@@ -31,20 +34,19 @@ constexpr int kFileSize = 8192;
 using TGeneral = std::array<std::uint16_t, 11>;
 constexpr TGeneral kPlanted{87, 64, 92, 45, 0xBEEF, 78, 0x1234, 0xCAFE, 850, 0x5A5A, 66};
 
-// A save image of bytes that hold no small words, so that nothing matches by chance.
+// A save image of the sample saves' bytes, varied like a game's.
 QByteArray Filler()
 {
-    QByteArray image(kFileSize, '\0');
-    for (int i = 0; i < kFileSize; ++i) image[i] = static_cast<char>(0xE1 + i % 15);
-    return image;
+    const std::vector<std::uint8_t> bytes = arcsaga::SampleFiller(kFileSize);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// The general's eleven words at `at`, as the sample saves plant them.
 void Put(QByteArray& image, int at, const TGeneral& general)
 {
-    for (std::size_t w = 0; w < general.size(); ++w) {
-        image[at + static_cast<int>(2 * w)] = static_cast<char>(general[w] & 0xff);
-        image[at + static_cast<int>(2 * w) + 1] = static_cast<char>(general[w] >> 8);
-    }
+    arcsaga::PlantWords(
+        std::span(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::size_t>(image.size())),
+        static_cast<std::size_t>(at), general);
 }
 
 QByteArray ReadAll(const QString& path)
