@@ -99,12 +99,20 @@ private:
     std::optional<std::size_t> EachBlockDown(const std::uint8_t* image, std::size_t lo, std::size_t top,
                                              OnHits onHits) const
     {
+        // The number of key fields is fixed for the walk, so that its loop has no test of it.
+        return keyed_ == 1 ? Walk<1>(image, lo, top, onHits) : Walk<2>(image, lo, top, onHits);
+    }
+
+    template <std::size_t Keys, class OnHits>
+    std::optional<std::size_t> Walk(const std::uint8_t* image, std::size_t lo, std::size_t top,
+                                    OnHits& onHits) const
+    {
         std::size_t end = top + 1;  // positions [lo, end) are still to be searched
         while (end - lo >= 2 * kWidth) {
             const std::uint8_t* upper = image + end - kWidth;
             const std::uint8_t* lower = upper - kWidth;
-            const Vec upperHits = Filter(upper);
-            const Vec lowerHits = Filter(lower);
+            const Vec upperHits = Filter<Keys>(upper);
+            const Vec lowerHits = Filter<Keys>(lower);
             if (Ops::Bits(Ops::Or(upperHits, lowerHits)) != 0) {
                 if (!Offer(upper, Ops::Bits(upperHits), onHits) ||
                     !Offer(lower, Ops::Bits(lowerHits), onHits))
@@ -114,7 +122,7 @@ private:
         }
         if (end - lo >= kWidth) {
             const std::uint8_t* block = image + end - kWidth;
-            if (!Offer(block, Ops::Bits(Filter(block)), onHits))
+            if (!Offer(block, Ops::Bits(Filter<Keys>(block)), onHits))
                 return std::nullopt;
             end -= kWidth;
         }
@@ -136,10 +144,13 @@ private:
     }
 
     // Positions of the block whose key fields hold their pattern words.
+    template <std::size_t Keys>
     Vec Filter(const std::uint8_t* block) const
     {
-        const Vec first = KeyHits(block, 0);
-        return keyed_ == 1 ? first : Ops::And(first, KeyHits(block, 1));
+        if constexpr (Keys == 1)
+            return KeyHits(block, 0);
+        else
+            return Ops::And(KeyHits(block, 0), KeyHits(block, 1));
     }
 
     // Narrows the filter's hits by the known fields it did not key on: what is left are full

@@ -2,6 +2,7 @@
 #include "patch/scan_session.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "patch/record_scan.h"
 #include "patch/run_failure.h"
@@ -10,13 +11,18 @@ namespace arcsaga {
 
 namespace {
 
-// A slice is read and scanned in chunks small enough to stay in the processor's cache between the
-// read and the scan.
-constexpr std::int64_t kChunk = std::int64_t{256} << 10;
-// The system is asked to read ahead, below the scan, in pieces of this size, one piece ahead of
-// the one being scanned: long reads for the disk, and an advice that never holds the scan for long.
-constexpr std::int64_t kAheadPiece = std::int64_t{16} << 20;
+// The system is asked to read ahead, below the scan, in pieces of this size, up to a window of
+// four pieces: long reads for the disk, each piece read forwards although the scan goes backwards,
+// and at most one piece asked for per slice, so that the advice never holds the scan for long.
+constexpr std::int64_t kAheadPiece = std::int64_t{32} << 20;
 constexpr std::int64_t kAheadWindow = 4 * kAheadPiece;
+// A slice is read in pieces, one pread each, from the top down. A piece starts as large as a slice
+// (one long read suits a disk best, and the bytes stay in the processor's last-level cache for
+// the scan); when a read takes long (a slow or busy disk, a network share) the pieces shrink, and
+// grow again once reads are quick, so that the cancel poll between pieces still comes often.
+constexpr std::int64_t kSmallestPiece = std::int64_t{256} << 10;
+constexpr auto kSlowRead = std::chrono::milliseconds(20);
+constexpr auto kQuickRead = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -29,7 +35,8 @@ TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecor
       // the end are never compared, but they keep their place in the sequence of percentages the
       // user has always seen.
       position_(size - 3),
-      advisedFrom_(size)
+      advisedFrom_(size),
+      piece_(TScanProgress::kMaxSlice)
 {
 }
 
@@ -58,49 +65,72 @@ void TScanSession::AdviseAhead()
     }
 }
 
-// Reads the records at positions [low, position_] chunk by chunk from the top down and calls
-// onChunk(bytes, count, first) with the bytes from position `first` on; onChunk returns false to
-// stop. Positions whose record would reach past the end of the file are never read.
-template <class OnChunk>
-void TScanSession::ScanSlice(std::int64_t low, OnChunk onChunk)
+// Reads the records at positions [low, position_] piece by piece from the top down and calls
+// onPiece(bytes, count, first, top) with the bytes from position `first` on, top the highest
+// position of the piece whose record lies wholly inside the file; onPiece returns false to stop.
+// Between pieces, between (when given) is called with the percentage shown; false stops the scan
+// there, and ScanSlice returns false.
+template <class OnPiece>
+bool TScanSession::ScanSlice(std::int64_t low, OnPiece onPiece, const TBetweenSlices* between)
 {
     const std::int64_t length = pattern_.layout().length;
     AdviseAhead();
-    try {
-        for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
-            const std::int64_t first = std::max(low, top - kChunk + 1);
-            const auto count = static_cast<std::size_t>(top + length - first);
-            if (!onChunk(reader_.Slice(first, count), count, first, top))
-                return;
-            top = first - 1;
+    for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
+        if (top < std::min(position_, size_ - length) && between != nullptr && !(*between)(Percent())) {
+            position_ = top;
+            return false;
         }
-    } catch (const EFileStreamError& error) {
-        throw ERunFailure(TFailureKind::ReadFailed, error.what());
+        const std::int64_t first = std::max(low, top - piece_ + 1);
+        const auto count = static_cast<std::size_t>(top + length - first);
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint8_t* bytes = nullptr;
+        try {
+            bytes = reader_.Slice(first, count);
+        } catch (const EFileStreamError& error) {
+            throw ERunFailure(TFailureKind::ReadFailed, error.what());
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (took > kSlowRead)
+            piece_ = std::max(piece_ / 2, kSmallestPiece);
+        else if (took < kQuickRead)
+            piece_ = std::min(piece_ * 2, TScanProgress::kMaxSlice);
+        if (!onPiece(bytes, count, first, top))
+            return true;
+        top = first - 1;
     }
+    return true;
 }
 
 std::optional<std::int64_t> TScanSession::Step()
 {
     const std::int64_t low = progress_.SliceLow(position_);
     std::optional<std::int64_t> found;
-    ScanSlice(low, [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
-        const auto q = FindLastMatch(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first));
-        if (q)
-            found = first + static_cast<std::int64_t>(*q);
-        return !q;
-    });
+    ScanSlice(
+        low,
+        [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
+            const auto q = FindLastMatch(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first));
+            if (q)
+                found = first + static_cast<std::int64_t>(*q);
+            return !q;
+        },
+        nullptr);
     position_ = found ? *found - 1 : low - 1;
     return found;
 }
 
-void TScanSession::CollectStep(std::vector<std::int64_t>& found)
+bool TScanSession::CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between)
 {
     const std::int64_t low = progress_.SliceLow(position_);
-    ScanSlice(low, [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
-        CollectMatches(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first), first, found);
-        return true;
-    });
-    position_ = low - 1;
+    const bool whole = ScanSlice(
+        low,
+        [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
+            CollectMatches(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first), first, found);
+            return true;
+        },
+        between);
+    if (whole)
+        position_ = low - 1;
+    return whole;
 }
 
 std::optional<std::int64_t> TScanSession::Next(const TBetweenSlices& between)
@@ -118,8 +148,7 @@ std::optional<std::int64_t> TScanSession::Next(const TBetweenSlices& between)
 bool TScanSession::CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between)
 {
     while (!Done()) {
-        CollectStep(found);
-        if (!between(Percent()))
+        if (!CollectStep(found, &between) || !between(Percent()))
             return false;
     }
     return true;

@@ -18,7 +18,8 @@ namespace arcsaga {
 class TScanSession {
 public:
     // Called between slices with the percentage to show there (nullopt for a file of four bytes
-    // or fewer); returns false to stop the scan (a cancel).
+    // or fewer), and between the pieces of a slice read from a slow disk with the percentage
+    // shown already; returns false to stop the scan (a cancel).
     using TBetweenSlices = std::function<bool(std::optional<int> percent)>;
 
     // Scans the file of `size` bytes that reader reads; reader and pattern must outlive the
@@ -38,8 +39,10 @@ public:
     // match, or below the slice when it held none. Every position of a slice shows the same
     // percentage, so the user sees at a match what a scan of one position per step shows there.
     std::optional<std::int64_t> Step();
-    // Scans the next slice whole and appends its matches to found, highest first.
-    void CollectStep(std::vector<std::int64_t>& found);
+    // Scans the next slice whole and appends its matches to found, highest first. A slice read
+    // in several pieces (from a slow disk) calls between, when given, between them, and stops
+    // there, returning false, when it returns false.
+    bool CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between = nullptr);
 
     // The next match, scanning slice after slice; nullopt at the start of the file or when
     // between stopped the scan.
@@ -55,8 +58,8 @@ public:
     // Each failure to read the file is thrown as ERunFailure(ReadFailed) with the system's reason.
 
 private:
-    template <class OnChunk>
-    void ScanSlice(std::int64_t low, OnChunk onChunk);
+    template <class OnPiece>
+    bool ScanSlice(std::int64_t low, OnPiece onPiece, const TBetweenSlices* between);
     void AdviseAhead();
 
     TSliceReader& reader_;
@@ -65,6 +68,7 @@ private:
     TScanProgress progress_;
     std::int64_t position_;
     std::int64_t advisedFrom_;  // the system has been asked to read everything from here up
+    std::int64_t piece_;        // the bytes of one read, shrunk while reads are slow
 };
 
 // The record's bytes at position q (the layout's length), read now. Throws ERunFailure(ReadFailed)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the optimised benchmark and runs it: the scan beside memchr and the plain loop, the
-# whole run beside its unavoidable I/O, then one "ratio ..." line per figure. Run it alone on the
-# machine. Extra arguments go to the benchmark (e.g. --benchmark_filter=64MiB).
+# whole run beside its unavoidable I/O, the whole search of a 4 GiB save warm and cold, then one
+# "ratio ..." line per figure with its goal and the figure of the run before (kept in
+# build/bench/ratios.txt; ARCSAGA_BENCH_BEFORE names another file of ratio lines). Run it alone on
+# the machine; it needs about 5 GiB free in the temporary folder. Extra arguments go to the
+# benchmark (e.g. --benchmark_filter=64MiB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +12,9 @@ bash scripts/install-deps.sh --core-only
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DARCSAGA_WITH_QT=OFF -DARCSAGA_BUILD_TESTS=OFF \
   -DARCSAGA_SANITIZE=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target scan_bench
-build/bench/bench/scan_bench --benchmark_repetitions=3 "$@"
+if [ -f build/bench/ratios.txt ]; then
+  mv build/bench/ratios.txt build/bench/ratios-before.txt
+fi
+export ARCSAGA_BENCH_BEFORE="${ARCSAGA_BENCH_BEFORE:-build/bench/ratios-before.txt}"
+build/bench/bench/scan_bench --benchmark_repetitions=3 "$@" | tee build/bench/output.txt
+grep '^ratio ' build/bench/output.txt >build/bench/ratios.txt || true

@@ -17,9 +17,9 @@ namespace {
 
 using namespace testing;
 
-// A file large enough that each percentage's slice is read in several chunks (about 300 KiB a
-// slice): a band of the word 0x1357 at every even offset across chunk and slice boundaries,
-// records at the very start and end, zeros elsewhere. Only the national record's first field is
+// A file of 30 MiB, read in slices of about 300 KiB (one percentage each): a band of the word
+// 0x1357 at every even offset across several slice boundaries, records at the very start and end,
+// zeros elsewhere. Only the national record's first field is
 // known, so every even position of the band matches.
 class ScanSessionTest : public ::testing::Test {
 protected:
@@ -56,7 +56,9 @@ TEST_F(ScanSessionTest, CollectsEveryMatchHighestFirstWithThePercentagesBetweenS
     std::vector<std::int64_t> found;
 
     EXPECT_TRUE(session.CollectAll(found, [&](std::optional<int> percent) {
-        percentages.push_back(percent.value_or(-1));
+        // A slice read in pieces (when reads are slow) repeats the percentage shown between them.
+        if (percentages.empty() || percentages.back() != percent.value_or(-1))
+            percentages.push_back(percent.value_or(-1));
         return true;
     }));
 
