@@ -35,6 +35,7 @@ public:
             firstRepaint_ = TClock::now();
         progress_ = percent;
     }
+    void SetProgressText(int percent, const std::string&) override { SetProgress(percent); }
     void ShowProgress() override
     {
         shown_ = TClock::now();

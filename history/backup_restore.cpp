@@ -1,108 +1,110 @@
-// The restore of a save from its backup: the two files' bytes change places, in place.
+// The restore of a save from its backup: the two files change places through the change
+// transaction, and the restore is recorded.
 #include "history/history_operations.h"
-#include "patch/file_operations.h"
+#include "patch/change_transaction.h"
 #include "patch/safe_write.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
 
 namespace {
 
-// The real file a path names, or the path itself when it names nothing.
-std::string RealOrGiven(const std::string& path)
+std::chrono::system_clock::time_point TimeOf(const timespec& when)
 {
-    try {
-        return RealPathOf(path);
-    } catch (const EFileStreamError&) {
-        return path;
-    }
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(when.tv_sec) + std::chrono::nanoseconds(when.tv_nsec)));
 }
 
-// Makes the open file `to` hold what `from` holds, in place (its inode stays), holes kept.
-void Overwrite(TFileStream& to, const TFileStream& from, std::int64_t size)
+std::unique_ptr<TFileStream> OpenLocked(TFileOperations& files, const std::string& path)
 {
-    to.Truncate(0);
-    to.CopyFrom(from, size);
-    to.Truncate(size);
-    to.Flush();
+    try {
+        return files.OpenStream(path, TFileStream::Mode::OpenReadWrite, 0600);
+    } catch (const EFileStreamError& error) {
+        throw ERunFailure(KindOfOpenError(error.code()), error.what());
+    }
 }
 
 }  // namespace
 
-std::optional<TBackupInfo> BackupOf(const std::string& savePath)
+std::optional<TBackupInfo> BackupOf(const TSaveIdentity& save)
 {
-    const std::string path = BackupPathOf(RealOrGiven(savePath));
+    const std::string path = BackupPathOf(save.realPath);
     if (KindOfPath(path) != TPathKind::Regular)
         return std::nullopt;
-    const struct stat st = StatPath(path);
-    TBackupInfo info;
-    info.path = path;
-    info.size = static_cast<std::int64_t>(st.st_size);
-    info.modified =
-        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    return info;
+    try {
+        const struct stat st = StatPath(path);
+        return TBackupInfo{path, TimeOf(st.st_mtim), static_cast<std::int64_t>(st.st_size), IdentityOf(st)};
+    } catch (const EFileStreamError&) {
+        return std::nullopt;  // gone between the two looks
+    }
 }
 
-TOperationResult RestoreFromBackup(TChangeHistory& history, const std::string& savePath)
+std::optional<TChangeEntry> EntryOfBackup(const std::vector<TChangeEntry>& entries,
+                                          const std::optional<TBackupInfo>& backup)
+{
+    if (!backup)
+        return std::nullopt;
+    for (const TChangeEntry& entry : entries) {
+        if (!entry.madeBackup)
+            continue;
+        if (!entry.backupFile)
+            return entry;  // the first program's entry, the newest one that made a backup
+        if (entry.backupFile->device == backup->file.device && entry.backupFile->inode == backup->file.inode)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity& save, TFileOperations& files)
 {
     TOperationResult result;
-    const std::string real = RealOrGiven(savePath);
+    const std::string& real = save.realPath;
     const std::string backupPath = BackupPathOf(real);
     TChangeEntry entry;
     try {
         if (KindOfPath(backupPath) != TPathKind::Regular)
             throw ERunFailure(TFailureKind::OpenFailed, "there is no backup \"" + backupPath + "\"");
+        // Which change the backup belongs to, before the swap makes it another file.
+        const auto listed = history.List(save);
+        if (listed) {
+            if (const auto before = EntryOfBackup(listed.value(), BackupOf(save)))
+                entry.backupOfId = before->id;
+        }
         RemoveLeftoverBackupTemps(real);
-        std::unique_ptr<TFileStream> save;
-        std::unique_ptr<TFileStream> backup;
-        try {
-            save = std::make_unique<TFileStream>(real, TFileStream::Mode::OpenReadWrite);
-            backup = std::make_unique<TFileStream>(backupPath, TFileStream::Mode::OpenReadWrite);
-        } catch (const EFileStreamError& error) {
-            throw ERunFailure(KindOfOpenError(error.code()), error.what());
-        }
-        const struct stat whenOpened = save->Stat();
-        const std::int64_t saveSize = whenOpened.st_size;
+        std::unique_ptr<TFileStream> file = OpenLocked(files, real);
+        std::unique_ptr<TFileStream> backup = OpenLocked(files, backupPath);
+        const struct stat whenOpened = file->Stat();
 
-        // 1. What the save holds now goes to a new file beside the backup, flushed.
-        TFileOperations files;
-        std::string tempPath;
-        std::unique_ptr<TFileStream> former = MakeBackupCopy(*save, whenOpened, files, tempPath);
-        // 2. The backup's bytes go into the save, in place; a failure puts the save's own back.
-        try {
-            Overwrite(*save, *backup, backup->Size());
-        } catch (const std::exception& error) {
-            try {
-                Overwrite(*save, *former, saveSize);
-            } catch (const std::exception& undoError) {
-                throw ERunFailure(TFailureKind::WriteNotRestored,
-                                  std::string(error.what()) + "; putting the save back failed too (" +
-                                      undoError.what() + "); its bytes are in \"" + tempPath + "\"");
-            }
-            former.reset();
-            RemoveFile(tempPath);
-            throw ERunFailure(TFailureKind::WriteRestored, error.what());
+        TChangeTransaction transaction(*file, whenOpened, files);
+        const TRestoreEnd end =
+            transaction.SwapWithBackup(*backup, KeptCopyPathOf(real, std::chrono::system_clock::now()));
+        result.keptCopy = end.keptCopy;
+        result.problem = end.problem;
+        // The save is the former backup's file now; the backup, unless it stayed apart, the save's.
+        const struct stat now = StatPath(real);
+        entry.file = IdentityOf(now);
+        entry.modifiedNs = ModifiedNsOf(now);
+        entry.madeBackup = end.keptCopy.empty();
+        if (entry.madeBackup) {
+            if (const std::optional<TBackupInfo> made = BackupOf(save))
+                entry.backupFile = made->file;
         }
-        // 3. The save's former bytes become the backup, so a second restore takes this one back.
-        former->Close();
-        backup.reset();
-        files.Rename(tempPath, backupPath);
-        files.SyncFolder(backupPath);
-        entry.file = IdentityOf(save->Stat());
-        save->Close();
+        backup->Close();
+        file->Close();
     } catch (const ERunFailure& error) {
         result.failure = {error.kind(), error.what()};
         return result;
     } catch (const std::exception& error) {
-        // The save holds the backup's bytes; the backup could not take the save's former ones.
-        result.failure = {TFailureKind::WriteNotRestored, error.what()};
+        // After the swap: the save holds the backup's bytes, and looking at it or closing failed.
+        result.failure = {TFailureKind::CloseFailed, error.what()};
         return result;
     }
 
     entry.when = std::chrono::system_clock::now();
     entry.path = real;
-    entry.kind = "file";
+    entry.chosenPath = save.chosenPath;
     entry.action = TChangeAction::Restore;
     const THistoryResult<std::int64_t> recorded = history.Record(entry);
     result.recorded = recorded.ok();

@@ -42,6 +42,11 @@ TFileIdentity IdentityOf(const struct stat& st)
                          static_cast<std::int64_t>(st.st_size)};
 }
 
+std::int64_t ModifiedNsOf(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 std::string LocalDateTimeText(std::chrono::system_clock::time_point when)
 {
     return FormatLocalTime(when, "%Y-%m-%d %H:%M:%S");

@@ -22,20 +22,24 @@ std::unique_ptr<TSqliteDb> OpenPrepared(const std::string& path)
 {
     auto db = std::make_unique<TSqliteDb>(path);
     PrepareHistorySchema(*db);
-    return db;
+    return db;  // at kHistorySchemaVersion now
 }
 
-// Whether the failure lies in the file itself, so that a new file in its place may work; other
-// failures (the disk, a lock held elsewhere, no memory) would meet a new file just the same.
-bool IsBadFile(const ESqliteError& error, const std::string& path)
+// Whether SQLite found the file itself damaged, so that a new file in its place may work; other
+// failures (the disk, rights, a lock held elsewhere, no memory) would meet a new file just the same.
+bool IsDamaged(const ESqliteError& error)
+{
+    return error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT;
+}
+
+// Whether the failure says only that this user may not write the file or its folder.
+bool IsNotWritable(const ESqliteError& error, const std::string& path)
 {
     switch (error.primaryCode()) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return true;
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return fs::symlink_status(path).type() != fs::file_type::not_found;  // unreadable, unwritable
+    case SQLITE_AUTH: return fs::symlink_status(path).type() != fs::file_type::not_found;
     default: return false;
     }
 }
@@ -55,7 +59,7 @@ std::string InvalidEntryReason(const TChangeEntry& entry)
 {
     if (!fs::path(entry.path).is_absolute())
         return "the save's path \"" + entry.path + "\" is not absolute";
-    if (entry.kind.empty())
+    if (entry.kind.empty() && entry.action != TChangeAction::Restore)
         return "the entry names no record kind";
     if (entry.before.size() != entry.after.size())
         return "the bytes before and after differ in length";
@@ -64,7 +68,7 @@ std::string InvalidEntryReason(const TChangeEntry& entry)
     return std::string();
 }
 
-// Reads the columns of kEntryColumns, in their order.
+// Reads the columns of EntryColumns, in their order.
 TChangeEntry EntryOfRow(const TSqliteStatement& row)
 {
     TChangeEntry entry;
@@ -85,6 +89,16 @@ TChangeEntry EntryOfRow(const TSqliteStatement& row)
     entry.action = *action;
     if (!row.IsNull(11))
         entry.undoneId = row.Int(11);
+    if (!row.IsNull(12))
+        entry.chosenPath = row.Text(12);
+    if (!row.IsNull(13))
+        entry.modifiedNs = row.Int(13);
+    entry.madeBackup = row.Int(14) != 0;
+    if (!row.IsNull(15) && !row.IsNull(16))
+        entry.backupFile = TFileIdentity{static_cast<std::uint64_t>(row.Int(15)),
+                                         static_cast<std::uint64_t>(row.Int(16)), 0};
+    if (!row.IsNull(17))
+        entry.backupOfId = row.Int(17);
     return entry;
 }
 
@@ -96,9 +110,18 @@ std::vector<TChangeEntry> EntriesOf(TSqliteStatement& query)
 }
 
 // A query of entries with the condition and order given; newest first is by id, which only grows.
-std::string SelectEntries(const char* rest)
+std::string SelectEntries(int version, const char* rest)
 {
-    return std::string("SELECT ") + kEntryColumns + " FROM changes " + rest;
+    return std::string("SELECT ") + EntryColumns(version) + " FROM changes " + rest;
+}
+
+void BindOptional(TSqliteStatement& statement, int index, const std::optional<std::int64_t>& value)
+{
+    if (value) {
+        statement.Bind(index, *value);
+    } else {
+        statement.BindNull(index);
+    }
 }
 
 template <typename T, typename Action>
@@ -144,11 +167,40 @@ void TChangeHistory::Open()
     } catch (const EForeignHistoryError& error) {
         reason = error.what();
     } catch (const ESqliteError& error) {
-        if (!IsBadFile(error, path_))
+        if (IsNotWritable(error, path_)) {
+            // A history this user may only read (a read-only file or folder) is shown as it is.
+            OpenReadOnly(error.what());
+            return;
+        }
+        if (!IsDamaged(error))
             throw;
         reason = error.what();
     }
+    MoveAsideAndStartAnew(reason);
+}
 
+void TChangeHistory::OpenReadOnly(const std::string& whyNotWritable)
+{
+    try {
+        db_ = std::make_unique<TSqliteDb>(path_, TSqliteDb::Access::ReadOnly);
+        version_ = CheckHistorySchemaReadOnly(*db_);
+    } catch (const EForeignHistoryError& error) {
+        db_.reset();
+        MoveAsideAndStartAnew(error.what());
+        return;
+    } catch (const ESqliteError& error) {
+        db_.reset();
+        if (!IsDamaged(error))
+            throw;
+        MoveAsideAndStartAnew(error.what());
+        return;
+    }
+    readOnlyReason_ = whyNotWritable;
+    notice_ = THistoryNotice{THistoryNoticeKind::ReadOnly, path_, std::string(), whyNotWritable};
+}
+
+void TChangeHistory::MoveAsideAndStartAnew(const std::string& reason)
+{
     // Not a history we can use: keep the file for whoever wants to look at it, and start anew.
     std::string aside;
     try {
@@ -178,11 +230,16 @@ THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry)
     const std::string invalid = InvalidEntryReason(entry);
     if (!invalid.empty())
         return THistoryResult<std::int64_t>::Failed(invalid);
+    if (!readOnlyReason_.empty())
+        return THistoryResult<std::int64_t>::Failed("the change history can only be read: " +
+                                                    readOnlyReason_);
     return Guarded<std::int64_t>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        TSqliteStatement insert(db,
-                                "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
-                                "bytes_before, bytes_after, action_key, undone_id) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        TSqliteStatement insert(
+            db,
+            "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
+            "bytes_before, bytes_after, action_key, undone_id, chosen_path, modified_ns, "
+            "made_backup, backup_device, backup_inode, backup_of_id) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
         insert.Bind(1, NanosecondsOf(entry.when));
         insert.Bind(2, entry.path);
         insert.Bind(3, static_cast<std::int64_t>(entry.file.device));
@@ -193,31 +250,54 @@ THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry)
         insert.Bind(8, entry.before);
         insert.Bind(9, entry.after);
         insert.Bind(10, std::string(ActionKey(entry.action)));
-        if (entry.undoneId) {
-            insert.Bind(11, *entry.undoneId);
+        BindOptional(insert, 11, entry.undoneId);
+        if (entry.chosenPath.empty()) {
+            insert.BindNull(12);
         } else {
-            insert.BindNull(11);
+            insert.Bind(12, entry.chosenPath);
         }
+        BindOptional(insert, 13, entry.modifiedNs);
+        insert.Bind(14, std::int64_t{entry.madeBackup ? 1 : 0});
+        const auto backupPart = [&](auto part) -> std::optional<std::int64_t> {
+            if (!entry.backupFile)
+                return std::nullopt;
+            return static_cast<std::int64_t>(part(*entry.backupFile));
+        };
+        BindOptional(insert, 15, backupPart([](const TFileIdentity& file) { return file.device; }));
+        BindOptional(insert, 16, backupPart([](const TFileIdentity& file) { return file.inode; }));
+        BindOptional(insert, 17, entry.backupOfId);
         // One statement outside a transaction commits itself, synced to the disk (synchronous FULL).
         insert.Step();
         return db.LastInsertId();
     });
 }
 
-THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const std::string& savePath)
+THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const TSaveIdentity& save)
 {
     return Guarded<std::vector<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        const std::string sql = SelectEntries("WHERE path = ?1 ORDER BY id DESC");
+        // By the real file, or by the path it was chosen by: a link followed then or now.
+        // (A first-version file read as it is has no chosen paths.)
+        const std::string sql = SelectEntries(
+            version_, version_ == 1
+                          ? "WHERE path IN (?1, ?2) ORDER BY id DESC"
+                          : "WHERE path IN (?1, ?2) OR (chosen_path IS NOT NULL AND chosen_path IN (?1, ?2)) "
+                            "ORDER BY id DESC");
         TSqliteStatement query(db, sql.c_str());
-        query.Bind(1, savePath);
+        query.Bind(1, save.realPath);
+        query.Bind(2, save.chosenPath.empty() ? save.realPath : save.chosenPath);
         return EntriesOf(query);
     });
+}
+
+THistoryResult<std::vector<TChangeEntry>> TChangeHistory::List(const std::string& savePath)
+{
+    return List(ResolveSaveIdentity(savePath));
 }
 
 THistoryResult<std::vector<TChangeEntry>> TChangeHistory::ListAll()
 {
     return Guarded<std::vector<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        const std::string sql = SelectEntries("ORDER BY id DESC");
+        const std::string sql = SelectEntries(version_, "ORDER BY id DESC");
         TSqliteStatement query(db, sql.c_str());
         return EntriesOf(query);
     });
@@ -226,7 +306,7 @@ THistoryResult<std::vector<TChangeEntry>> TChangeHistory::ListAll()
 THistoryResult<std::optional<TChangeEntry>> TChangeHistory::Find(std::int64_t id)
 {
     return Guarded<std::optional<TChangeEntry>>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        const std::string sql = SelectEntries("WHERE id = ?1");
+        const std::string sql = SelectEntries(version_, "WHERE id = ?1");
         TSqliteStatement query(db, sql.c_str());
         query.Bind(1, id);
         std::optional<TChangeEntry> found;

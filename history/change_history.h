@@ -9,6 +9,7 @@
 
 #include "history/change_entry.h"
 #include "history/history_result.h"
+#include "patch/save_identity.h"
 
 namespace arcsaga {
 
@@ -18,6 +19,8 @@ class TSqliteDb;
 enum class THistoryNoticeKind {
     MovedAside,   // the file was no usable history: it was kept under movedTo, a new one started
     Unavailable,  // no history can be kept at this location now; changes go on without entries
+    ReadOnly,     // the history can be read but not written (a read-only file or folder): its
+                  // entries are listed, new changes go on without entries
 };
 
 struct THistoryNotice {
@@ -27,11 +30,12 @@ struct THistoryNotice {
     std::string reason;   // what went wrong, with the system's or SQLite's own words
 };
 
-// A history file, opened (with its folder and the file created as needed) at construction.
-// Nothing here throws: a failure is a value, so a broken history never stops a change. A file
-// that is not a usable history (not a database, damaged, holding other tables, unreadable) is
-// moved aside and a new one started; a location that cannot be written leaves the store
-// unavailable, and every operation then fails with the reason.
+// A history file, opened (with its folder and the file created as needed) at construction, and
+// migrated from an older version of the program's schema. Nothing here throws: a failure is a
+// value, so a broken history never stops a change. A file SQLite finds damaged, or one that is
+// no history of ours, is moved aside and a new one started; a history this user may read but not
+// write is opened read only (listed, nothing recorded); a location that can be neither read nor
+// written leaves the store unavailable, and every operation then fails with the reason.
 class TChangeHistory {
 public:
     explicit TChangeHistory(const std::string& path);  // e.g. DefaultHistoryPath()
@@ -40,7 +44,8 @@ public:
     TChangeHistory& operator=(TChangeHistory&&) noexcept;
 
     const std::string& path() const { return path_; }
-    bool IsAvailable() const { return db_ != nullptr; }
+    bool IsAvailable() const { return db_ != nullptr; }  // readable, at least
+    bool IsReadOnly() const { return !readOnlyReason_.empty(); }
     const std::string& UnavailableReason() const { return unavailableReason_; }  // empty if available
 
     // What happened at the opening that the user should hear of, handed out once.
@@ -51,8 +56,10 @@ public:
     // path is not absolute, the kind is empty, or an undo names no existing entry.
     THistoryResult<std::int64_t> Record(const TChangeEntry& entry);
 
-    // The entries of that exact path, newest first.
-    THistoryResult<std::vector<TChangeEntry>> List(const std::string& savePath);
+    // The entries of that save, newest first: those recorded under its real path or under the
+    // path it was chosen by, so that a change made through a link is listed by either.
+    THistoryResult<std::vector<TChangeEntry>> List(const TSaveIdentity& save);
+    THistoryResult<std::vector<TChangeEntry>> List(const std::string& savePath);  // resolved first
     // All entries, newest first.
     THistoryResult<std::vector<TChangeEntry>> ListAll();
     // The entry with that id, nullopt when there is none.
@@ -60,11 +67,15 @@ public:
 
 private:
     void Open();
+    void OpenReadOnly(const std::string& whyNotWritable);
+    void MoveAsideAndStartAnew(const std::string& reason);
     void BecomeUnavailable(const std::string& reason);
 
     std::string path_;
     std::unique_ptr<TSqliteDb> db_;
     std::string unavailableReason_;
+    std::string readOnlyReason_;
+    int version_ = 2;  // of the file's schema: a file opened read only keeps its own
     std::optional<THistoryNotice> notice_;
 };
 

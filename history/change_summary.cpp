@@ -17,15 +17,21 @@ std::string KindName(const TChangeEntry& entry)
 
 std::string ValuesSummary(const TChangeEntry& entry)
 {
-    const TRecordKind* kind = FindRecordKind(entry.kind);
+    return FieldChangesText(entry.kind, entry.before, entry.after);
+}
+
+std::string FieldChangesText(const std::string& kindKey, const std::vector<std::uint8_t>& from,
+                             const std::vector<std::uint8_t>& to)
+{
+    const TRecordKind* kind = FindRecordKind(kindKey);
     const auto length = static_cast<std::size_t>(kind ? kind->layout.length : 0);
-    if (!kind || entry.before.size() != length || entry.after.size() != length)
+    if (!kind || from.size() != length || to.size() != length)
         return "";
     std::string text;
     for (const TFieldRule& field : kind->layout.fields) {
         const auto at = static_cast<std::size_t>(field.offset);
-        const std::uint16_t was = ReadWord(entry.before.data(), at);
-        const std::uint16_t now = ReadWord(entry.after.data(), at);
+        const std::uint16_t was = ReadWord(from.data(), at);
+        const std::uint16_t now = ReadWord(to.data(), at);
         if (was == now)
             continue;
         if (!text.empty())

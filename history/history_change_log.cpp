@@ -11,9 +11,13 @@ bool THistoryChangeLog::Record(const TWrittenRecord& record)
 {
     TChangeEntry entry;
     entry.when = std::chrono::system_clock::now();
-    entry.path = record.path;
-    entry.file = TFileIdentity{static_cast<std::uint64_t>(record.device),
-                               static_cast<std::uint64_t>(record.inode), record.size};
+    entry.path = record.save.realPath;
+    entry.chosenPath = record.save.chosenPath;
+    entry.file = TFileIdentity{record.save.device, record.save.inode, record.size};
+    entry.modifiedNs = record.modifiedNs;
+    entry.madeBackup = true;
+    if (record.backupInode != 0)
+        entry.backupFile = TFileIdentity{record.backupDevice, record.backupInode, 0};
     entry.kind = record.kind;
     entry.offset = record.offset;
     entry.before = record.before;

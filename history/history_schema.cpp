@@ -1,4 +1,4 @@
-// Schema version 1 of the history: one table of entries and an index by path.
+// The history's schema: version 2, made new or migrated from version 1.
 #include "history/history_schema.h"
 
 #include <string>
@@ -7,7 +7,7 @@ namespace arcsaga {
 
 namespace {
 
-constexpr const char* kCreateSchema = R"sql(
+constexpr const char* kCreateVersion1 = R"sql(
 CREATE TABLE changes (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     at_ns INTEGER NOT NULL,
@@ -27,9 +27,32 @@ CREATE TABLE changes (
 CREATE INDEX changes_by_path ON changes (path, id);
 )sql";
 
+// Version 1 to 2. Every write of the first program replaced the backup, so each of its entries
+// made the backup of its time; which file that was it did not keep.
+constexpr const char* kVersion1To2 = R"sql(
+ALTER TABLE changes ADD COLUMN chosen_path TEXT;
+ALTER TABLE changes ADD COLUMN modified_ns INTEGER;
+ALTER TABLE changes ADD COLUMN made_backup INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE changes ADD COLUMN backup_device INTEGER;
+ALTER TABLE changes ADD COLUMN backup_inode INTEGER;
+ALTER TABLE changes ADD COLUMN backup_of_id INTEGER REFERENCES changes (id);
+UPDATE changes SET made_backup = 1;
+CREATE INDEX changes_by_chosen_path ON changes (chosen_path, id);
+)sql";
+
 // PRAGMA takes no bound values; the literal must follow kHistorySchemaVersion.
-static_assert(kHistorySchemaVersion == 1);
-constexpr const char* kSetVersion = "PRAGMA user_version = 1";
+static_assert(kHistorySchemaVersion == 2);
+constexpr const char* kSetVersion = "PRAGMA user_version = 2";
+
+constexpr const char* kColumnsVersion1 =
+    "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
+    "action_key, undone_id";
+constexpr const char* kColumnsVersion2 =
+    "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
+    "action_key, undone_id, chosen_path, modified_ns, made_backup, backup_device, backup_inode, backup_of_id";
+constexpr const char* kColumnsVersion1AsVersion2 =
+    "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
+    "action_key, undone_id, NULL, NULL, 1, NULL, NULL, NULL";
 
 int UserVersion(TSqliteDb& db)
 {
@@ -55,14 +78,19 @@ bool HasTables(TSqliteDb& db)
     return query.Step();
 }
 
-void CheckTables(TSqliteDb& db)
+void CheckTables(TSqliteDb& db, const char* columns)
 {
-    const std::string sql = std::string("SELECT ") + kEntryColumns + " FROM changes LIMIT 0";
+    const std::string sql = std::string("SELECT ") + columns + " FROM changes LIMIT 0";
     try {
         TSqliteStatement probe(db, sql.c_str());
     } catch (const ESqliteError& error) {
         throw EForeignHistoryError(std::string("the file's tables do not fit: ") + error.what());
     }
+}
+
+[[noreturn]] void UnknownVersion(int version)
+{
+    throw EForeignHistoryError("the file's schema version " + std::to_string(version) + " is not known");
 }
 
 }  // namespace
@@ -79,15 +107,34 @@ void PrepareHistorySchema(TSqliteDb& db)
     if (version == 0) {
         if (HasTables(db))
             throw EForeignHistoryError("the file holds tables of another program");
-        db.Exec(kCreateSchema);
+        db.Exec(kCreateVersion1);
+        db.Exec(kVersion1To2);
+    } else if (version == 1) {
+        CheckTables(db, kColumnsVersion1);
+        db.Exec(kVersion1To2);
     } else if (version == kHistorySchemaVersion) {
-        CheckTables(db);
+        CheckTables(db, kColumnsVersion2);
     } else {
-        throw EForeignHistoryError("the file's schema version " + std::to_string(version) + " is not known");
+        UnknownVersion(version);
     }
     // Written even when unchanged: it proves now, not at the first change, that the file is writable.
     db.Exec(kSetVersion);
     transaction.Commit();
+}
+
+int CheckHistorySchemaReadOnly(TSqliteDb& db)
+{
+    CheckIntegrity(db);
+    const int version = UserVersion(db);
+    if (version != 1 && version != kHistorySchemaVersion)
+        UnknownVersion(version);
+    CheckTables(db, EntryColumns(version));
+    return version;
+}
+
+const char* EntryColumns(int version)
+{
+    return version == 1 ? kColumnsVersion1AsVersion2 : kColumnsVersion2;
 }
 
 }  // namespace arcsaga

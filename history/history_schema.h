@@ -1,4 +1,5 @@
-// The history's tables: made in a new file, checked in an existing one.
+// The history's tables: made in a new file, checked in an existing one, migrated from older
+// versions.
 #pragma once
 
 #include <stdexcept>
@@ -13,18 +14,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The schema's version, kept in the file's user_version for later migrations.
-inline constexpr int kHistorySchemaVersion = 1;
+// The schema's version, kept in the file's user_version. 1: the entries as the first program
+// wrote them; 2: with the path as chosen, the save's time after the write, and which backup an
+// entry made or went back to.
+inline constexpr int kHistorySchemaVersion = 2;
 
 // Sets the connection's pragmas, checks the file's integrity, and creates the tables in an empty
-// file or checks that an existing file holds them. It writes to the file (in a transaction), so a
-// file that cannot be written fails here, not at the first record. Throws EForeignHistoryError for
-// a file that is not ours, ESqliteError for everything else (SQLITE_NOTADB, SQLITE_CORRUPT, ...).
+// file, migrates an older version's (in one transaction), or checks that they fit. It writes to
+// the file, so a file that cannot be written fails here, not at the first record. Throws
+// EForeignHistoryError for a file that is not ours, ESqliteError for everything else
+// (SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_READONLY, ...).
 void PrepareHistorySchema(TSqliteDb& db);
 
-// The column list every query of entries selects, in the order TChangeHistory reads them.
-inline constexpr const char* kEntryColumns =
-    "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
-    "action_key, undone_id";
+// The same for a file opened read only, which is neither created nor migrated: returns the
+// version it holds (1 or 2).
+int CheckHistorySchemaReadOnly(TSqliteDb& db);
+
+// The column list every query of entries selects, in the order TChangeHistory reads them, for
+// the version the file holds (a version 1 file opened read only gives the later columns as a
+// migration would).
+const char* EntryColumns(int version);
 
 }  // namespace arcsaga

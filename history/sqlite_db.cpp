@@ -15,9 +15,11 @@ const std::uint8_t kNoBytes = 0;
 
 }  // namespace
 
-TSqliteDb::TSqliteDb(const std::string& path)
+TSqliteDb::TSqliteDb(const std::string& path, Access access)
 {
-    const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags =
+        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         // A failed open may still hand out a connection, which holds the message.
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);

@@ -25,8 +25,10 @@ private:
 // One open connection, closed by the destructor.
 class TSqliteDb {
 public:
-    // Opens the file for reading and writing, creating it if missing; throws ESqliteError.
-    explicit TSqliteDb(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens the file for reading and writing, creating it if missing, or for reading only (it
+    // must exist then); throws ESqliteError.
+    explicit TSqliteDb(const std::string& path, Access access = Access::ReadWrite);
     ~TSqliteDb();
     TSqliteDb(const TSqliteDb&) = delete;
     TSqliteDb& operator=(const TSqliteDb&) = delete;

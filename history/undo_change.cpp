@@ -1,10 +1,12 @@
-// The undo of one recorded change: the record's bytes before go back, the same safe way a change
-// is written, and the undo is recorded itself.
+// The undo of one recorded change: the record's bytes before go back through the change
+// transaction (no backup), and the undo is recorded itself.
 #include <vector>
 
 #include "history/history_operations.h"
-#include "patch/file_operations.h"
+#include "history/undo_check.h"
+#include "patch/change_transaction.h"
 #include "patch/safe_write.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
@@ -22,7 +24,7 @@ std::vector<std::uint8_t> BytesAt(TFileStream& save, std::int64_t offset, std::s
 
 }  // namespace
 
-TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry)
+TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, TFileOperations& files)
 {
     TOperationResult result;
     TChangeEntry undo;
@@ -35,23 +37,30 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry)
         RemoveLeftoverBackupTemps(entry.path);
         std::unique_ptr<TFileStream> save;
         try {
-            save = std::make_unique<TFileStream>(entry.path, TFileStream::Mode::OpenReadWrite);
+            save = files.OpenStream(entry.path, TFileStream::Mode::OpenReadWrite, 0600);
         } catch (const EFileStreamError& error) {
             throw ERunFailure(KindOfOpenError(error.code()), error.what());
         }
         const struct stat whenRead = save->Stat();
-        const TFileIdentity now = IdentityOf(whenRead);
-        if (now.device != entry.file.device || now.inode != entry.file.inode)
-            throw ERunFailure(TFailureKind::ReplacedOnDisk,
-                              "\"" + entry.path + "\" is another file than the one changed");
-        // Only while the record holds what the change wrote: else the game has rewritten it.
-        if (BytesAt(*save, entry.offset, entry.after.size()) != entry.after)
+        TFileNow now;
+        now.regularFile = true;
+        now.file = IdentityOf(whenRead);
+        now.modifiedNs = ModifiedNsOf(whenRead);
+        try {
+            now.bytes = BytesAt(*save, entry.offset, entry.after.size());
+        } catch (const EFileStreamError& error) {
+            throw ERunFailure(TFailureKind::ReadFailed, error.what());
+        }
+        // Only while the record holds what the change wrote, in whatever file is at the path.
+        if (CheckUndo(entry, now).eligibility != TUndoEligibility::CanUndo)
             throw ERunFailure(TFailureKind::ChangedOnDisk,
                               "the record in \"" + entry.path + "\" was rewritten since");
-        TFileOperations files;
-        WriteRecordSafely(*save, whenRead, entry.offset, entry.after, entry.before, files);
+        TChangeTransaction transaction(*save, whenRead, files);
+        transaction.UndoRecord(entry.offset, entry.after, entry.before);
         try {
-            undo.file = IdentityOf(save->Stat());
+            const struct stat written = save->Stat();
+            undo.file = IdentityOf(written);
+            undo.modifiedNs = ModifiedNsOf(written);
             save->Close();
         } catch (const std::exception& error) {
             throw ERunFailure(TFailureKind::CloseFailed, error.what());
@@ -65,12 +74,14 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry)
     }
     undo.when = std::chrono::system_clock::now();
     undo.path = entry.path;
+    undo.chosenPath = entry.chosenPath;
     undo.kind = entry.kind;
     undo.offset = entry.offset;
     undo.before = entry.after;
     undo.after = entry.before;
     undo.action = TChangeAction::Undo;
     undo.undoneId = entry.id;
+    undo.madeBackup = false;  // the backup stays the file before the latest change
     const THistoryResult<std::int64_t> recorded = history.Record(undo);
     result.recorded = recorded.ok();
     result.historyError = recorded.error();

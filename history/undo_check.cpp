@@ -3,18 +3,24 @@
 
 namespace arcsaga {
 
-TUndoEligibility CheckUndo(const TChangeEntry& entry, const TFileNow& now)
+TUndoCheck CheckUndo(const TChangeEntry& entry, const TFileNow& now)
 {
-    if (entry.action == TChangeAction::Restore)
-        return TUndoEligibility::NotARecordChange;
-    if (!now.regularFile)
-        return TUndoEligibility::FileGone;
-    if (now.file.device != entry.file.device || now.file.inode != entry.file.inode) {
-        return TUndoEligibility::OtherFile;
+    TUndoCheck check;
+    if (entry.action == TChangeAction::Restore) {
+        check.eligibility = TUndoEligibility::NotARecordChange;
+        return check;
     }
-    if (now.bytes != entry.after)
-        return TUndoEligibility::RecordRewritten;
-    return TUndoEligibility::CanUndo;
+    if (!now.regularFile)
+        return check;
+    check.savedAgain = now.file.device != entry.file.device || now.file.inode != entry.file.inode ||
+                       (entry.modifiedNs && now.modifiedNs > *entry.modifiedNs);
+    if (now.file.size < entry.offset + static_cast<std::int64_t>(entry.after.size()))
+        check.eligibility = TUndoEligibility::FileTooShort;
+    else if (now.bytes != entry.after)
+        check.eligibility = TUndoEligibility::RecordRewritten;
+    else
+        check.eligibility = TUndoEligibility::CanUndo;
+    return check;
 }
 
 }  // namespace arcsaga

@@ -6,14 +6,17 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "patch/save_identity.h"
+
 namespace arcsaga {
 
 // One record written in place: which file, which record, and its bytes before and after.
 struct TWrittenRecord {
-    std::string path;  // the save's real absolute path, links resolved
-    dev_t device = 0;  // the save's identity when it was opened
-    ino_t inode = 0;
-    std::int64_t size = 0;
+    TSaveIdentity save;              // as chosen, and the file opened (device and inode)
+    std::int64_t size = 0;           // the save's length
+    std::int64_t modifiedNs = 0;     // its modification time after the write, ns since the epoch
+    std::uint64_t backupDevice = 0;  // the backup the change made beside the save
+    std::uint64_t backupInode = 0;
     std::string kind;  // TRecordKind::key, e.g. "status"
     std::int64_t offset = 0;
     std::vector<std::uint8_t> before, after;

@@ -1,5 +1,7 @@
-// The real file-system operations of a safe write.
+// The real file-system operations of a change transaction.
 #include "patch/file_operations.h"
+
+#include "platform/file_paths.h"
 
 namespace arcsaga {
 
@@ -14,9 +16,27 @@ void TFileOperations::Rename(const std::string& from, const std::string& to)
     RenameFile(from, to);
 }
 
+void TFileOperations::Link(const std::string& from, const std::string& to)
+{
+    LinkFile(from, to);
+}
+
+void TFileOperations::Remove(const std::string& path)
+{
+    RemoveFile(path);
+}
+
 void TFileOperations::SyncFolder(const std::string& path)
 {
     SyncFolderOf(path);
+}
+
+void TFileOperations::Reached(TChangeStep) {}
+
+TFileOperations& RealFileOperations()
+{
+    static TFileOperations real;
+    return real;
 }
 
 }  // namespace arcsaga

@@ -32,10 +32,10 @@ const char* OutcomeMessage(TSearchOutcome outcome)
     return kFailedMessage;  // not reached: every outcome is listed above
 }
 
-std::string ChangedBackupLine(const std::string& backupPath)
+std::string ChangedBackupLine(const std::string& backupPath, bool undoable)
 {
-    return "変更前のデータは " + backupPath +
-           " にあります。「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。";
+    const std::string where = "変更前のデータは " + backupPath + " にあります。";
+    return undoable ? where + "「File(&F)」の「変更履歴(&R)...」でこの変更を元に戻せます。" : where;
 }
 
 std::string SkippedMatchesLine(std::size_t count)

@@ -37,8 +37,9 @@ TSearchOutcome OutcomeOf(const TRunFlags& flags);
 
 const char* OutcomeMessage(TSearchOutcome outcome);
 
-// The line added after a change: where the original bytes are, and how to take the change back.
-std::string ChangedBackupLine(const std::string& backupPath);
+// The line added after a change: where the original bytes are, and how to take the change back
+// when the history keeps it (undoable false: the change could not be recorded).
+std::string ChangedBackupLine(const std::string& backupPath, bool undoable = true);
 
 // The line added after every match was skipped: how many places were found and left as they were.
 std::string SkippedMatchesLine(std::size_t count);

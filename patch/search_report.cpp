@@ -25,7 +25,9 @@ TClosingMessage ClosingMessageOf(const TSearchReport& report)
         AddLine(message.text, FailureAdvice(report.failure.kind));
         message.icon = TMessageIcon::Warning;
         break;
-    case TSearchOutcome::soChanged: AddLine(message.text, ChangedBackupLine(report.backupPath)); break;
+    case TSearchOutcome::soChanged:
+        AddLine(message.text, ChangedBackupLine(report.backupPath, report.recorded));
+        break;
     case TSearchOutcome::soNotFound:
         if (report.matchCount > 0)
             AddLine(message.text, SkippedMatchesLine(report.matchCount));

@@ -12,6 +12,7 @@
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 #include "patch/safe_write.h"
+#include "patch/save_identity.h"
 #include "patch/scan_candidates.h"
 #include "patch/scan_session.h"
 #include "patch/validate.h"
@@ -30,6 +31,7 @@ struct TSearchRun::TState {
     const TRecordLayout& layout;
     std::string fileName;    // as chosen
     std::string realPath;    // the file it names, links resolved
+    TSaveIdentity save;      // both, and the file's identity
     TRecordPattern pattern;  // what the search looks for
     TRunFlags flags;
     std::unique_ptr<TFileStream> file;
@@ -170,7 +172,9 @@ void TSearchRun::Load(TState& state)
 {
     try {
         // The lock, the checks, the backup and the history all concern the real file.
-        state.realPath = RealPathOf(state.fileName);
+        state.save = ResolveSaveIdentity(state.fileName);
+        // A path that names nothing now is resolved again for the reason.
+        state.realPath = state.save.found ? state.save.realPath : RealPathOf(state.fileName);
         state.file = OpenStream(state.realPath, TFileStream::Mode::OpenReadWrite, 0600);
     } catch (const EFileStreamError& error) {
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
@@ -283,12 +287,36 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
 void TSearchRun::WriteBack(TState& state)
 {
     const std::int64_t offset = *report_.position;
-    WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord, *this);
+    // The backup copy of a large save takes a while: the bar shows it, and 中止 still stops the
+    // run, with nothing changed, until the copy is made.
+    bool copyShown = false;
+    const TCopyProgress progress = [&](std::int64_t done, std::int64_t total) {
+        copyShown = true;
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        ui_.SetProgressText(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
+        return !PollCancel(state);
+    };
+    if (!WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord,
+                           *this, progress))
+        return;  // stopped during the backup copy: aborted, nothing written
+    if (copyShown)
+        ui_.SetProgress(100);
     TWrittenRecord entry;
-    entry.path = state.realPath;
-    entry.device = state.whenRead.st_dev;
-    entry.inode = state.whenRead.st_ino;
+    entry.save = state.save;
+    entry.save.device = static_cast<std::uint64_t>(state.whenRead.st_dev);
+    entry.save.inode = static_cast<std::uint64_t>(state.whenRead.st_ino);
     entry.size = state.size;
+    // The change is written: what the history is told of the files after it cannot undo that.
+    try {
+        const struct stat written = state.file->Stat();
+        entry.modifiedNs =
+            static_cast<std::int64_t>(written.st_mtim.tv_sec) * 1'000'000'000 + written.st_mtim.tv_nsec;
+        const struct stat backup = StatPath(BackupPathOf(state.realPath));
+        entry.backupDevice = static_cast<std::uint64_t>(backup.st_dev);
+        entry.backupInode = static_cast<std::uint64_t>(backup.st_ino);
+    } catch (const EFileStreamError&) {
+        // the file or its backup cannot be looked at now: the history then knows less of them
+    }
     entry.kind = std::string(state.kind.key);
     entry.offset = offset;
     entry.before = state.originalRecord;

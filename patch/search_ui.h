@@ -42,8 +42,12 @@ public:
     virtual void CreateProgress() = 0;  // hourglass from here on
     virtual void ShowProgress() = 0;    // visible and active, repainted at once
     // The bar at percent (0..100) and the percent panel reading "<percent> %", the panel
-    // repainted at once when the number differs from the one shown before.
+    // repainted at once when its text differs from the one shown before (during the scan: when
+    // the number changes).
     virtual void SetProgress(int percent) = 0;
+    // The bar at percent and the percent panel reading text (e.g. what the run does meanwhile),
+    // the panel repainted at once when its text differs from the one shown before.
+    virtual void SetProgressText(int percent, const std::string& text) = 0;
     virtual void RepaintProgress() = 0;  // the whole progress dialog, at once
     // Takes the waiting presses of the cancel button (a click, Enter while it has the focus), if
     // any; true when one of them cancels.

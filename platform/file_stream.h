@@ -1,32 +1,22 @@
 // A file opened for exclusive use, with size, seek, read, write, flush and a sparse copy; no Qt.
+// The path operations beside it are in platform/file_paths.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/sparse_copy.h"
 
 namespace arcsaga {
-
-// Every failure of a file stream; its text names the file and the system's reason.
-class EFileStreamError : public std::runtime_error {
-public:
-    explicit EFileStreamError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code)
-    {
-    }
-    int code() const { return code_; }  // the errno value, 0 when the system reported none
-
-private:
-    int code_;
-};
 
 class TFileStream {
 public:
     enum class Mode {
         OpenReadWrite,  // an existing file, read and write, exclusive locks
-        CreateNew,      // a new file (fails if it exists), write, exclusive locks
+        CreateNew,      // a new file (fails if it exists), read and write, exclusive locks
         OpenReadOnly,   // an existing file, read only, no lock: for a look that changes nothing
     };
 
@@ -51,11 +41,9 @@ public:
     virtual void Close();                                              // idempotent; throws if close fails
     virtual void SetPermissions(mode_t permissions);                   // fchmod
     virtual void SetOwner(uid_t owner, gid_t group);                   // fchown
-    // Makes this file a copy of the first `size` bytes of source as they are on disk now: only
-    // source's data extents are copied, by the kernel (which clones them where the file system
-    // can) or by reads and writes where it cannot, so holes stay holes; the length becomes
-    // `size`. A source that ends before `size` is an error. Neither file position moves.
-    virtual void CopyFrom(const TFileStream& source, std::int64_t size);
+    // Makes this file a copy of the first `size` bytes of source as they are on disk now, holes
+    // kept (CopySparse). False when progress stopped it part way.
+    virtual bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress = {});
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
@@ -65,25 +53,5 @@ private:
     std::string path_;
     int fd_ = -1;
 };
-
-// What a path names, links followed.
-enum class TPathKind { Missing, Regular, Other };  // Other: a folder, a FIFO, a device, ...
-TPathKind KindOfPath(const std::string& path);
-
-// The parts of a path: the folder holding it ("." for a bare name) and its last name.
-std::string FolderOf(const std::string& path);
-std::string NameOf(const std::string& path);
-
-// File-system operations beside the stream, each throwing EFileStreamError with the reason.
-bool IsRegularFile(const std::string& path);                      // exists and is no directory etc.
-struct stat StatPath(const std::string& path);                    // stat, following links
-std::string RealPathOf(const std::string& path);                  // absolute, every link resolved
-void RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
-void RemoveFile(const std::string& path);
-void SyncFolderOf(const std::string& path);                         // fsync of the folder holding path
-std::vector<std::string> NamesInFolder(const std::string& folder);  // without "." and ".."
-// Removes the regular file at path unless another opener holds it locked (flock), taking the
-// lock itself first so that no one can lock it in between. False when it was locked and left.
-bool RemoveUnlessLocked(const std::string& path);
 
 }  // namespace arcsaga

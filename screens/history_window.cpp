@@ -2,13 +2,13 @@
 #include "screens/history_window.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "history/change_history.h"
 #include "history/change_summary.h"
+#include "history/entry_text.h"
 #include "history/history_operations.h"
 #include "patch/failure_advice.h"
 #include "platform/designed_fonts.h"
@@ -33,18 +33,19 @@ std::string PathOf(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// "2026-12-20 05:13:10、1,234 バイト" for the backup line and the restore question.
-QString BackupText(const TBackupInfo& backup)
+bool CanBeUndone(TEntryState state)
 {
-    return Text(LocalDateTimeText(backup.modified)) + QStringLiteral("、") +
-           QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qlonglong>(backup.size)) +
-           QStringLiteral(" バイト");
+    return state == TEntryState::CanUndo || state == TEntryState::CanUndoSavedAgain;
 }
 
 }  // namespace
 
 THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QString& savePath)
-    : TForm(owner), ui(std::make_unique<Ui::frmHistory>()), history_(history), savePath_(savePath)
+    : TForm(owner),
+      ui(std::make_unique<Ui::frmHistory>()),
+      history_(history),
+      savePath_(savePath),
+      save_(ResolveSaveIdentity(PathOf(savePath)))
 {
     ui->setupUi(this);
     ApplyDesignedFonts(this);
@@ -75,41 +76,27 @@ void THistoryWindow::FormClose()
 
 QString THistoryWindow::StateText(TEntryState state)
 {
-    switch (state) {
-    case TEntryState::CanUndo: return QStringLiteral("元に戻せます");
-    case TEntryState::AlreadyUndone: return QStringLiteral("元に戻し済みです");
-    case TEntryState::RecordRewritten:
-        return QStringLiteral("その後ゲームがこの箇所を書き換えたため、元に戻せません");
-    case TEntryState::FileGone: return QStringLiteral("ファイルがないため、元に戻せません");
-    case TEntryState::OtherFile:
-        return QStringLiteral("同じ場所にあるのは別のファイルのため、元に戻せません");
-    case TEntryState::WholeFile:
-        return QStringLiteral("ファイル全体の復元（もう一度復元すると元に戻ります）");
-    }
-    return QString();
+    return Text(arcsaga::StateText(state));
 }
 
 void THistoryWindow::Reload()
 {
-    const auto listed = savePath_.isEmpty() ? history_.ListAll() : history_.List(PathOf(savePath_));
+    const auto listed = savePath_.isEmpty() ? history_.ListAll() : history_.List(save_);
     entries_ = listed ? listed.value() : std::vector<TChangeEntry>{};
-    states_.clear();
+    states_ = StatesOf(entries_);
     // Rebuilt without the selection's signals: a button that holds the focus is not disabled
     // on the way, which would move the focus on (after an undo, to the next button).
     const QSignalBlocker quiet(ui->ChangeList);
     ui->ChangeList->clear();
-    for (const TChangeEntry& entry : entries_) {
-        const TEntryState state = StateOf(entry, entries_);
-        states_.push_back(state);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const TChangeEntry& entry = entries_[i];
+        const TEntryState state = states_[i];
         auto* row = new QTreeWidgetItem(ui->ChangeList);
-        const QString action = entry.action == TChangeAction::Undo      ? QStringLiteral("（元に戻す）")
-                               : entry.action == TChangeAction::Restore ? QStringLiteral("（復元）")
-                                                                        : QString();
         row->setText(0, Text(LocalDateTimeText(entry.when)));
-        row->setText(1, Text(KindName(entry)) + action);
+        row->setText(1, Text(ActionText(entry)));
         row->setText(2,
                      entry.action == TChangeAction::Restore ? QString() : Text(PositionText(entry.offset)));
-        row->setText(3, Text(ValuesSummary(entry)));
+        row->setText(3, Text(ChangeText(entry, entries_)));
         row->setText(4, StateText(state));
         row->setToolTip(0, Text(entry.path));
     }
@@ -128,8 +115,8 @@ void THistoryWindow::ShowBackup()
 {
     if (savePath_.isEmpty())
         return;
-    const std::optional<TBackupInfo> backup = BackupOf(PathOf(savePath_));
-    ui->BackupLabel->setText(backup ? QStringLiteral("バックアップ: ") + BackupText(*backup)
+    const std::optional<TBackupInfo> backup = BackupOf(save_);
+    ui->BackupLabel->setText(backup ? QStringLiteral("バックアップ: ") + Text(BackupText(*backup))
                                     : QStringLiteral("バックアップはありません"));
 }
 
@@ -145,7 +132,7 @@ void THistoryWindow::SelectionChanged()
 {
     const int row = ui->ChangeList->indexOfTopLevelItem(ui->ChangeList->currentItem());
     ui->UndoButton->setEnabled(row >= 0 && static_cast<std::size_t>(row) < states_.size() &&
-                               states_[static_cast<std::size_t>(row)] == TEntryState::CanUndo);
+                               CanBeUndone(states_[static_cast<std::size_t>(row)]));
 }
 
 void THistoryWindow::UndoButtonClick()
@@ -153,9 +140,8 @@ void THistoryWindow::UndoButtonClick()
     const TChangeEntry* entry = SelectedEntry();
     if (entry == nullptr)
         return;
-    const QString question =
-        QStringLiteral("この変更を元に戻しますか？\n%1　%2　%3")
-            .arg(Text(KindName(*entry)), Text(PositionText(entry->offset)), Text(ValuesSummary(*entry)));
+    const auto row = static_cast<std::size_t>(entry - entries_.data());
+    const QString question = Text(UndoQuestion(*entry, states_[row]));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
     const TChangeEntry chosen = *entry;
@@ -165,20 +151,17 @@ void THistoryWindow::UndoButtonClick()
 
 void THistoryWindow::RestoreButtonClick()
 {
-    const std::optional<TBackupInfo> backup = BackupOf(PathOf(savePath_));
+    const std::optional<TBackupInfo> backup = BackupOf(save_);
     if (!backup) {
         ShowMessageBox(QStringLiteral("バックアップがないため、復元できません。"), kCaption,
                        TMsgIcon::Warning);
         return;
     }
-    const QString question = QStringLiteral(
-                                 "バックアップ（%1）からファイル全体を復元しますか？\n"
-                                 "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。")
-                                 .arg(BackupText(*backup));
+    const QString question = Text(RestoreQuestion(save_, *backup, EntryOfBackup(entries_, backup), entries_));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
-    ShowOutcome(RestoreFromBackup(history_, PathOf(savePath_)),
-                QStringLiteral("バックアップから復元しました。"), QStringLiteral("復元できませんでした。"));
+    ShowOutcome(RestoreFromBackup(history_, save_), QStringLiteral("バックアップから復元しました。"),
+                QStringLiteral("復元できませんでした。"));
 }
 
 void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed)
@@ -186,6 +169,12 @@ void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& 
     if (!result.Done())
         ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)),
                        kCaption, TMsgIcon::Warning);
+    else if (!result.keptCopy.empty())
+        ShowMessageBox(
+            done + QStringLiteral(
+                       "\n復元前のセーブデータをバックアップにできなかったため、%1 に残しました。\n%2")
+                       .arg(Text(result.keptCopy), Text(result.problem)),
+            kCaption, TMsgIcon::Warning);
     else if (!result.recorded)
         ShowMessageBox(
             done + QStringLiteral("\n変更履歴には記録できませんでした: ") + Text(result.historyError),

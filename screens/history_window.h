@@ -8,6 +8,7 @@
 
 #include "history/change_entry.h"
 #include "history/entry_state.h"
+#include "patch/save_identity.h"
 #include "platform/form.h"
 
 class QTreeWidgetItem;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Ui::frmHistory> ui;
     TChangeHistory& history_;
     QString savePath_;
+    TSaveIdentity save_;  // resolved once, when the window is opened for the chosen save
     std::vector<TChangeEntry> entries_;
     std::vector<TEntryState> states_;
 };

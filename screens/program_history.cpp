@@ -47,6 +47,11 @@ TChangeHistory& ProgramHistory()
                 TellOnce(QStringLiteral(
                              "変更履歴のファイルが読めなかったため、%1 として残し、新しい履歴を始めました。")
                              .arg(QString::fromStdString(notice->movedTo)));
+            else if (notice->kind == THistoryNoticeKind::ReadOnly)
+                TellOnce(
+                    QStringLiteral("変更履歴のファイルに書き込めないため、これまでの変更は表示できますが、"
+                                   "新しい変更は履歴に残りません。\n%1\n%2")
+                        .arg(path, QString::fromStdString(notice->reason)));
             else
                 TellOnce(
                     QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")

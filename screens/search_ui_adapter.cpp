@@ -47,11 +47,17 @@ void TQtSearchUi::CreateProgress()
 
 void TQtSearchUi::SetProgress(int percent)
 {
-    const int old = progress_->ProgressBar1()->value();
+    SetProgressText(percent, std::to_string(percent) + " %");
+}
+
+void TQtSearchUi::SetProgressText(int percent, const std::string& text)
+{
     progress_->ProgressBar1()->setValue(percent);
-    progress_->Panel1()->setText(QString::number(percent) + QStringLiteral(" %"));
-    // The panel is repainted only when its number changes; the bar and the text are set always.
-    if (percent != old)
+    const QString shown = QString::fromStdString(text);
+    // The panel is repainted only when its text changes; the bar and the text are set always.
+    const bool changed = progress_->Panel1()->text() != shown;
+    progress_->Panel1()->setText(shown);
+    if (changed)
         progress_->Panel1()->repaint();
 }
 

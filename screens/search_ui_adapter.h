@@ -27,6 +27,7 @@ public:
     void CreateProgress() override;
     void ShowProgress() override;
     void SetProgress(int percent) override;
+    void SetProgressText(int percent, const std::string& text) override;
     void RepaintProgress() override;
     bool CancelPressed() override;
     TPromptResult PromptMatch(const TMatchPrompt& match) override;

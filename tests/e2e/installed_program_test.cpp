@@ -347,7 +347,8 @@ TEST_F(InstalledOnX, ChangesAStatusRecordDrivenByTheKeyboard)
 }
 
 // The same change, then taken back through 変更履歴 by keys alone: the record holds its original
-// bytes again, the backup holds the changed file, and the history keeps both entries.
+// bytes again, the backup is still the file before the change (an undo makes none), and the
+// history keeps both entries.
 TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave02.dat"));
@@ -358,8 +359,7 @@ TEST_F(InstalledOnX, UndoesItsChangeThroughTheHistoryWindow)
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
     EXPECT_EQ(ReadAll(save), original) << "the undo put the record's bytes back";
-    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), Sample(StatusPlants(true)))
-        << "the undo backed up the changed file";
+    EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), original) << "the undo left the backup alone";
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("data/arcsaga-patch/history.sqlite3"))))
         << "the history lives in the user's data folder";
 }
@@ -384,9 +384,10 @@ QStringList WithRealm(QStringList plants, const TRealm& realm)
 }
 
 // A general changed, then a realm of the same save; in 変更履歴 the general's change alone is
-// undone (the realm's stays), then the whole file is restored from the backup the undo made.
-// The restore swaps the two files, so the save holds both changes again and the backup holds
-// what the undo left: the general as found, the realm changed.
+// undone (the realm's stays; the undo leaves the backup alone), then the whole file is restored
+// from the backup, which is the file before the latest change, the realm's: the save holds the
+// general changed and the realm as found, and the backup what the undo left (the general as
+// found, the realm changed).
 TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBackup)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));
@@ -396,9 +397,10 @@ TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBac
                                TypedValues(true), Typed(kRealmBefore), Typed(kRealmAfter)});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
 
-    EXPECT_EQ(ReadAll(save), Sample(WithRealm(StatusPlants(true), kRealmAfter))) << "restored: both changes";
+    EXPECT_EQ(ReadAll(save), Sample(WithRealm(StatusPlants(true), kRealmBefore)))
+        << "restored: the file before the realm's change";
     EXPECT_EQ(ReadAll(save + QStringLiteral(".bak")), Sample(WithRealm(StatusPlants(false), kRealmAfter)))
-        << "the undo took back the general only";
+        << "the state before the restore: the undo took back the general only";
 }
 
 // F1 on the search screen shows the help page, installed under share/ or beside the program in

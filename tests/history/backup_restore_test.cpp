@@ -7,6 +7,7 @@
 #include "history/change_history.h"
 #include "history/history_operations.h"
 #include "history_fixture.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 
 namespace arcsaga {
@@ -27,9 +28,9 @@ protected:
     const Bytes older = Bytes(2048, 0x22);   // the backup, of another length
 };
 
-// Catches a restore that replaces the save by a new file (inode, mode lost), that loses the
-// played state instead of moving it to the backup, or that cannot be reversed; and an unrecorded
-// restore.
+// Catches a restore that loses the save's mode, that loses the played state instead of moving
+// it to the backup, that leaves its kept copy about, or that cannot be reversed; and an
+// unrecorded restore.
 TEST_F(BackupRestoreTest, SwapsTheFilesInPlaceAndASecondRestoreTakesItBack)
 {
     WriteBytes(save, played);
@@ -37,21 +38,23 @@ TEST_F(BackupRestoreTest, SwapsTheFilesInPlaceAndASecondRestoreTakesItBack)
     ASSERT_EQ(::chmod(save.c_str(), 0640), 0);
     const struct stat before = StatPath(save);
 
-    const TOperationResult first = RestoreFromBackup(history, save);
+    const TOperationResult first = RestoreFromBackup(history, ResolveSaveIdentity(save));
 
     ASSERT_TRUE(first.Done()) << first.failure.reason;
     EXPECT_EQ(ReadBytes(save), older);
     EXPECT_EQ(ReadBytes(backup), played) << "the state before the restore is kept";
     const struct stat after = StatPath(save);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "in place";
     EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(StatPath(backup).st_ino, before.st_ino) << "the save's own file became the backup, uncopied";
     EXPECT_TRUE(first.recorded) << first.historyError;
     const auto listed = history.List(save);
     ASSERT_TRUE(listed.ok());
     ASSERT_EQ(listed.value().size(), 1u);
     EXPECT_EQ(listed.value()[0].action, TChangeAction::Restore);
 
-    const TOperationResult second = RestoreFromBackup(history, save);
+    const TOperationResult second = RestoreFromBackup(history, ResolveSaveIdentity(save));
 
     ASSERT_TRUE(second.Done()) << second.failure.reason;
     EXPECT_EQ(ReadBytes(save), played);
@@ -66,20 +69,20 @@ TEST_F(BackupRestoreTest, SwapsTheFilesInPlaceAndASecondRestoreTakesItBack)
 TEST_F(BackupRestoreTest, IsRefusedWithoutABackupAndWhileTheSaveIsLocked)
 {
     WriteBytes(save, played);
-    const TOperationResult none = RestoreFromBackup(history, save);
+    const TOperationResult none = RestoreFromBackup(history, ResolveSaveIdentity(save));
     EXPECT_EQ(none.failure.kind, TFailureKind::OpenFailed);
-    EXPECT_FALSE(BackupOf(save).has_value());
+    EXPECT_FALSE(BackupOf(ResolveSaveIdentity(save)).has_value());
 
     WriteBytes(backup, older);
     {
         TFileStream game(save, TFileStream::Mode::OpenReadWrite);
-        const TOperationResult locked = RestoreFromBackup(history, save);
+        const TOperationResult locked = RestoreFromBackup(history, ResolveSaveIdentity(save));
         EXPECT_EQ(locked.failure.kind, TFailureKind::Locked);
     }
     EXPECT_EQ(ReadBytes(save), played);
     EXPECT_EQ(ReadBytes(backup), older);
     EXPECT_TRUE(history.List(save).value().empty()) << "nothing done, nothing recorded";
-    const std::optional<TBackupInfo> info = BackupOf(save);
+    const std::optional<TBackupInfo> info = BackupOf(ResolveSaveIdentity(save));
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->size, static_cast<std::int64_t>(older.size()));
 }

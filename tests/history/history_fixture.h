@@ -33,6 +33,11 @@ inline TChangeEntry SampleEntry(const std::string& savePath, int n, const char* 
     entry.offset = 0x1'2345'6780LL + n;
     entry.before = Bytes{0x00, 0xFF, static_cast<std::uint8_t>(n), 0x7F};
     entry.after = Bytes{0xFF, 0x00, static_cast<std::uint8_t>(n + 1), 0x80};
+    entry.chosenPath = savePath + ".chosen";
+    entry.modifiedNs = 0x1799'0000'0000'0000LL + n;
+    entry.madeBackup = n % 2 == 1;
+    entry.backupFile = TFileIdentity{0xFFFF'FFFF'0000'0001ULL + static_cast<unsigned>(n),
+                                     0x8000'0000'0000'0002ULL + static_cast<unsigned>(n), 0};
     return entry;
 }
 

@@ -137,7 +137,8 @@ struct PlaceCase {
     const char* name;
     void (*arrange)(const TempFolder& folder, const std::string& path);
     void (*spoil)(const TempFolder& folder, const std::string& path);
-    bool available;
+    bool available;  // its entries can be read
+    bool writable;   // and new ones recorded
     THistoryNoticeKind notice;
 };
 void PrintTo(const PlaceCase& c, std::ostream* os)
@@ -168,6 +169,12 @@ void ReadOnlyHistoryFolder(const TempFolder& folder, const std::string& path)
     fs::permissions(folder.File("data/arcsaga-patch"), fs::perms(0555));
 }
 
+void ReadOnlyHistoryFile(const TempFolder& folder, const std::string& path)
+{
+    fs::permissions(path, fs::perms(0444));
+    fs::permissions(folder.File("data/arcsaga-patch"), fs::perms(0777));
+}
+
 void UnreadableHistory(const TempFolder& folder, const std::string& path)
 {
     fs::permissions(path, fs::perms::none);
@@ -188,8 +195,9 @@ void Unspoil(const TempFolder& folder)
 class HistoryPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 // Catches a store that throws or crashes into the caller's change where no history can be kept,
-// a failure that is not reported as a value with its reason, a good history moved aside merely
-// because its folder is read-only, and an unreadable one not replaced where it could be.
+// a failure that is not reported as a value with its reason, a good history moved aside or
+// hidden merely because it or its folder is read-only, and an unreadable one moved aside though
+// SQLite found nothing damaged in it.
 TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy)
 {
     const PlaceCase& c = GetParam();
@@ -208,9 +216,13 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy)
         f.Expect(history.IsAvailable() == c.available, "available: " + history.UnavailableReason());
         const auto notice = history.TakeNotice();
         f.Expect(notice && notice->kind == c.notice, "the notice's kind");
-        if (c.available) {
+        if (c.writable) {
             f.Expect(history.Record(SampleEntry("/saves/SAVE.DAT", 7)).ok(), "record");
             f.Expect(history.List("/saves/SAVE.DAT").value().size() == 1, "list");
+        } else if (c.available) {
+            const auto recorded = history.Record(SampleEntry("/saves/SAVE.DAT", 7));
+            f.Expect(!recorded.ok() && !recorded.error().empty(), "record fails with a reason");
+            f.Expect(history.List("/saves/SAVE.DAT").value().size() == 1, "the earlier entry is listed");
         } else {
             f.Expect(!history.UnavailableReason().empty(), "a reason");
             const auto recorded = history.Record(SampleEntry("/saves/SAVE.DAT", 7));
@@ -224,7 +236,7 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy)
     EXPECT_EQ(failures, "");
 
     Unspoil(folder);
-    if (!c.available && existed) {
+    if (!c.writable && existed) {
         EXPECT_EQ(ReadBytes(path), original) << "a history the user cannot write stays as it is";
     }
     if (c.notice == THistoryNoticeKind::MovedAside) {
@@ -242,13 +254,16 @@ TEST_P(HistoryPlaceTest, NeverStopsAChangeAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Places, HistoryPlaceTest,
                          ::testing::Values(PlaceCase{"ReadOnlyDataFolder", Nothing, ReadOnlyDataFolder, false,
-                                                     THistoryNoticeKind::Unavailable},
-                                           PlaceCase{"DataFolderIsAFile", Nothing, DataFolderIsAFile, false,
-                                                     THistoryNoticeKind::Unavailable},
-                                           PlaceCase{"ReadOnlyHistoryFolder", AHistory, ReadOnlyHistoryFolder,
                                                      false, THistoryNoticeKind::Unavailable},
-                                           PlaceCase{"UnreadableHistory", AHistory, UnreadableHistory, true,
-                                                     THistoryNoticeKind::MovedAside}),
+                                           PlaceCase{"DataFolderIsAFile", Nothing, DataFolderIsAFile, false,
+                                                     false, THistoryNoticeKind::Unavailable},
+                                           PlaceCase{"ReadOnlyHistoryFolder", AHistory, ReadOnlyHistoryFolder,
+                                                     true, false, THistoryNoticeKind::ReadOnly},
+                                           PlaceCase{"ReadOnlyHistoryFile", AHistory, ReadOnlyHistoryFile,
+                                                     true, false, THistoryNoticeKind::ReadOnly},
+                                           // Unreadable, but not damaged: left as it is for its owner.
+                                           PlaceCase{"UnreadableHistory", AHistory, UnreadableHistory, false,
+                                                     false, THistoryNoticeKind::Unavailable}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

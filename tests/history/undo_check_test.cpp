@@ -16,29 +16,36 @@ struct UndoCase {
     TChangeAction action;
     bool regularFile;
     TFileIdentity file;
+    std::int64_t modifiedNs;
     Bytes bytes;
     TUndoEligibility expected;
+    bool savedAgain;
 };
 void PrintTo(const UndoCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-// The entry every row is checked against: it wrote {1, 2, 3, 4} over {9, 9, 9, 9}.
-const TFileIdentity kWritten{5, 77, 4096};
+// The entry every row is checked against: it wrote {1, 2, 3, 4} over {9, 9, 9, 9} at 0x1000 of a
+// file of 0x2000 bytes, which was then modified at 1000 ns.
+const TFileIdentity kWritten{5, 77, 0x2000};
 const Bytes kAfter{1, 2, 3, 4};
+constexpr std::int64_t kWrittenAt = 1000;
 
 class UndoCheckTest : public ::testing::TestWithParam<UndoCase> {};
 
-// Catches an undo offered over bytes the game wrote since (which it would destroy), offered on a
-// file that replaced the save at its path, refused because the game grew the file, refused for an
-// undo entry (an undo must itself be undoable), and a reason other than the one that applies.
+// Catches an undo offered over bytes the game wrote since (which it would destroy), refused
+// because the game saved by writing a new file and renaming it (another inode) or grew the file
+// or saved again in place, offered on a file that ends inside the record, refused for an undo
+// entry (an undo must itself be undoable), a reason other than the one that applies, and a
+// question that does not say when the file was saved again.
 TEST_P(UndoCheckTest, GivesTheReasonThatApplies)
 {
     const UndoCase& c = GetParam();
     TChangeEntry entry;
     entry.path = "/saves/SAVE.DAT";
     entry.file = kWritten;
+    entry.modifiedNs = kWrittenAt;
     entry.kind = "status";
     entry.offset = 0x1000;
     entry.before = Bytes{9, 9, 9, 9};
@@ -47,26 +54,54 @@ TEST_P(UndoCheckTest, GivesTheReasonThatApplies)
     if (c.action == TChangeAction::Undo)
         entry.undoneId = 1;
 
-    EXPECT_EQ(CheckUndo(entry, TFileNow{c.regularFile, c.file, c.bytes}), c.expected);
+    const TUndoCheck check = CheckUndo(entry, TFileNow{c.regularFile, c.file, c.modifiedNs, c.bytes});
+    EXPECT_EQ(check.eligibility, c.expected);
+    EXPECT_EQ(check.savedAgain, c.savedAgain);
 }
 
 using A = TChangeAction;
 using E = TUndoEligibility;
+const TFileIdentity kOtherInode{5, 78, 0x2000};
 INSTANTIATE_TEST_SUITE_P(
     Situations, UndoCheckTest,
     ::testing::Values(
-        UndoCase{"Untouched", A::Change, true, kWritten, kAfter, E::CanUndo},
-        UndoCase{"FileGrownRecordUntouched", A::Change, true, {5, 77, 8192}, kAfter, E::CanUndo},
-        UndoCase{"UndoOfAnUndo", A::Undo, true, kWritten, kAfter, E::CanUndo},
-        UndoCase{"LastByteRewritten", A::Change, true, kWritten, Bytes{1, 2, 3, 5}, E::RecordRewritten},
-        UndoCase{"BackToTheBytesBefore", A::Change, true, kWritten, Bytes{9, 9, 9, 9}, E::RecordRewritten},
-        UndoCase{"FileEndsInsideTheRecord", A::Change, true, kWritten, Bytes{1, 2}, E::RecordRewritten},
-        UndoCase{"FileEndsBeforeTheRecord", A::Change, true, kWritten, Bytes{}, E::RecordRewritten},
-        UndoCase{"OtherInode", A::Change, true, {5, 78, 4096}, kAfter, E::OtherFile},
-        UndoCase{"OtherDevice", A::Change, true, {6, 77, 4096}, kAfter, E::OtherFile},
-        UndoCase{"OtherFileAndOtherBytes", A::Change, true, {5, 78, 4096}, Bytes{0, 0, 0, 0}, E::OtherFile},
-        UndoCase{"Gone", A::Change, false, {}, Bytes{}, E::FileGone},
-        UndoCase{"Restore", A::Restore, true, kWritten, kAfter, E::NotARecordChange}),
+        UndoCase{"Untouched", A::Change, true, kWritten, kWrittenAt, kAfter, E::CanUndo, false},
+        UndoCase{"FileGrownRecordUntouched",
+                 A::Change,
+                 true,
+                 {5, 77, 0x4000},
+                 kWrittenAt,
+                 kAfter,
+                 E::CanUndo,
+                 false},
+        UndoCase{"SavedAgainInPlace", A::Change, true, kWritten, kWrittenAt + 1, kAfter, E::CanUndo, true},
+        UndoCase{"SavedByRenameOverIt", A::Change, true, kOtherInode, kWrittenAt, kAfter, E::CanUndo, true},
+        UndoCase{"OtherDevice", A::Change, true, {6, 77, 0x2000}, kWrittenAt, kAfter, E::CanUndo, true},
+        UndoCase{"UndoOfAnUndo", A::Undo, true, kWritten, kWrittenAt, kAfter, E::CanUndo, false},
+        UndoCase{"LastByteRewritten", A::Change, true, kWritten, kWrittenAt, Bytes{1, 2, 3, 5},
+                 E::RecordRewritten, false},
+        UndoCase{"OtherFileOtherBytes", A::Change, true, kOtherInode, kWrittenAt, Bytes{0, 0, 0, 0},
+                 E::RecordRewritten, true},
+        UndoCase{"BackToTheBytesBefore", A::Change, true, kWritten, kWrittenAt, Bytes{9, 9, 9, 9},
+                 E::RecordRewritten, false},
+        UndoCase{"FileEndsInsideTheRecord",
+                 A::Change,
+                 true,
+                 {5, 77, 0x1002},
+                 kWrittenAt,
+                 Bytes{1, 2},
+                 E::FileTooShort,
+                 false},
+        UndoCase{"FileEndsBeforeTheRecord",
+                 A::Change,
+                 true,
+                 {5, 78, 0x800},
+                 kWrittenAt,
+                 Bytes{},
+                 E::FileTooShort,
+                 true},
+        UndoCase{"Gone", A::Change, false, {}, 0, Bytes{}, E::FileGone, false},
+        UndoCase{"Restore", A::Restore, true, kWritten, kWrittenAt, kAfter, E::NotARecordChange, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the exclusive file stream and the file-system helpers, on real files in a private folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "held_lock.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 #include "save_files.h"
 
@@ -215,6 +217,47 @@ TEST(FileCopyTest, ASourceShorterThanTheSizeAskedIsAnError)
     ExpectFailure([&] { to.CopyFrom(from, 101); }, 0, source, "ended before its size");
 }
 
+// A copy tells its progress between pieces, the data copied in between never more than a piece;
+// a stop answered part way ends it there with false (a fault would copy
+// a large save in one call that the progress window cannot interrupt, or go on after 中止).
+TEST(FileCopyTest, TellsItsProgressBetweenPiecesAndStopsWhenTold)
+{
+    TempFolder folder;
+    constexpr std::int64_t kPiece = 1 << 20;
+    const std::int64_t size = 9 * kPiece + 5;
+    const std::string source = folder.File("save.dat");
+    WriteSparse(source, size,
+                {{0, testing::Filler(5 * kPiece + 3)}, {size - 1, Bytes{9}}});  // data, hole, data
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int whole = ::open(folder.File("whole").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int stopped = ::open(folder.File("stopped").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_TRUE(from >= 0 && whole >= 0 && stopped >= 0);
+
+    std::vector<std::int64_t> told;
+    {
+        const auto note = [&](std::int64_t done, std::int64_t total) {
+            EXPECT_EQ(total, size);
+            told.push_back(done);
+            return true;
+        };
+        EXPECT_TRUE(CopySparse({from, source}, {whole, "whole"}, size, note, kPiece));
+    }
+    EXPECT_GE(told.size(), 5u) << "after each of five pieces of data";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    for (std::size_t i = 1; i < told.size() && told[i] <= 5 * kPiece; ++i)
+        EXPECT_LE(told[i] - told[i - 1], kPiece);
+    EXPECT_LT(told.back(), size) << "nothing is told once nothing is left to stop";
+    EXPECT_EQ(ReadBytes(folder.File("whole")), ReadBytes(source));
+
+    int pieces = 0;
+    EXPECT_FALSE(CopySparse(
+        {from, source}, {stopped, "stopped"}, size, [&](std::int64_t, std::int64_t) { return ++pieces < 2; },
+        kPiece));
+    EXPECT_EQ(pieces, 2) << "no word after the stop";
+    EXPECT_LT(StatPath(folder.File("stopped")).st_size, size);
+    for (const int fd : {from, whole, stopped}) ::close(fd);
+}
+
 // ---- Paths and folders.
 
 // A link is followed to the real file and a relative path made absolute, so the backup lies
@@ -260,6 +303,29 @@ TEST(FileSystemTest, RemoveUnlessLockedLeavesLockedFilesAndLinks)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"held", "link", "target"}));
     EXPECT_EQ(ReadBytes(target), Bytes{3});
 }
+
+class RemoveUnlessLockedTest : public ::testing::TestWithParam<TLockWay> {};
+
+// A file another program holds with any kind of lock stays (a fault, looking at flock alone,
+// would remove a temporary file a program holding it by fcntl or lockf is still writing).
+TEST_P(RemoveUnlessLockedTest, LeavesAFileHeldByAnyKindOfLock)
+{
+    TempFolder folder;
+    const std::string path = folder.File("save.dat.bak.tmp123");
+    WriteBytes(path, Bytes{1});
+    {
+        THeldLock lock(path, GetParam());
+        EXPECT_FALSE(RemoveUnlessLocked(path));
+        EXPECT_TRUE(IsRegularFile(path));
+    }
+    EXPECT_TRUE(RemoveUnlessLocked(path)) << "once the lock is dropped";
+    EXPECT_FALSE(IsRegularFile(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemoveUnlessLockedTest,
+                         ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock,
+                                           TLockWay::Lockf),
+                         [](const auto& info) { return std::string(testing::NameOf(info.param)); });
 
 TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist)
 {

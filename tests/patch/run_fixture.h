@@ -11,6 +11,7 @@
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/search_run.h"
+#include "platform/file_paths.h"
 #include "save_files.h"
 #include "scripted_search_ui.h"
 
@@ -72,8 +73,12 @@ protected:
 
     bool BackupExists() const { return IsRegularFile(backup); }
 
-    // The closing message of a change: the changed text, then where the backup is.
-    std::string ChangedClosing() const { return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup)); }
+    // The closing message of a change: the changed text, then where the backup is; no undo is
+    // offered, since these runs keep no history.
+    std::string ChangedClosing() const
+    {
+        return Closing(kChangedMessage + "\n" + ChangedBackupLine(backup, false));
+    }
 
     // The last run's failure; its reason is printed beside a failed check.
     TRunFailure failure;

@@ -41,8 +41,8 @@ public:
     std::vector<TMatchPrompt> prompts;
     std::vector<std::vector<std::int64_t>> candidatesAtPrompt;  // each prompt's list of positions
     std::vector<int> progressAtPrompt;                          // the bar while each edit dialog was up
-    // The percent panel's text at each of its repaints: as the screens do, each SetProgress
-    // that changes the number repaints it.
+    // The percent panel's text at each of its repaints: as the screens do, each SetProgress or
+    // SetProgressText that changes the text repaints it.
     std::vector<std::string> repainted;
     int repaintProgressCount = 0;
 
@@ -74,11 +74,12 @@ public:
     void SetProgress(int percent) override
     {
         calls.push_back("SetProgress " + std::to_string(percent));
-        if (percent != progress_)
-            repainted.push_back(std::to_string(percent) + " %");
-        progress_ = percent;
-        if (onProgress)
-            onProgress(percent);
+        Show(percent, std::to_string(percent) + " %");
+    }
+    void SetProgressText(int percent, const std::string& text) override
+    {
+        calls.push_back("SetProgressText " + std::to_string(percent) + " " + text);
+        Show(percent, text);
     }
     void RepaintProgress() override
     {
@@ -162,7 +163,19 @@ private:
         return cancels;
     }
 
-    int progress_ = 0;  // the panel's designed text reads "0 %"
+    // The bar and the panel as the screens show them: the panel repainted when its text changes.
+    void Show(int percent, const std::string& text)
+    {
+        if (text != text_)
+            repainted.push_back(text);
+        text_ = text;
+        progress_ = percent;
+        if (onProgress)
+            onProgress(percent);
+    }
+
+    int progress_ = 0;
+    std::string text_ = "0 %";  // the panel's designed text
 };
 
 }  // namespace arcsaga::testing

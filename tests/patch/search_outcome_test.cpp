@@ -88,12 +88,14 @@ struct ClosingCase {
 // answer) adds a line here that the row does not expect.
 TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
 {
-    auto report = [](TSearchOutcome outcome, std::size_t matches, const char* backup, TFailureKind kind) {
+    auto report = [](TSearchOutcome outcome, std::size_t matches, const char* backup, TFailureKind kind,
+                     bool recorded = true) {
         TSearchReport r;
         r.outcome = outcome;
         r.matchCount = matches;
         r.backupPath = backup;
         r.failure.kind = kind;
+        r.recorded = recorded;
         return r;
     };
     const std::string changed = "書き換え処理は正常に終了しました。";
@@ -104,7 +106,10 @@ TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
         {"aborted with matches", report(TSearchOutcome::soAborted, 3, "", TFailureKind::None), kAborted,
          TMessageIcon::Information},
         {"changed", report(TSearchOutcome::soChanged, 2, "/saves/a.dat.bak", TFailureKind::None),
-         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak"), TMessageIcon::Information},
+         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak", true), TMessageIcon::Information},
+        {"changed, not recorded",
+         report(TSearchOutcome::soChanged, 2, "/saves/a.dat.bak", TFailureKind::None, false),
+         changed + "\n" + ChangedBackupLine("/saves/a.dat.bak", false), TMessageIcon::Information},
         {"unchanged", report(TSearchOutcome::soUnchanged, 2, "/saves/a.dat.bak", TFailureKind::None),
          kUnchanged, TMessageIcon::Information},
         {"every match skipped", report(TSearchOutcome::soNotFound, 4, "", TFailureKind::None),

@@ -56,10 +56,10 @@ public:
         Note("owner");
         TFileStream::SetOwner(owner, group);
     }
-    void CopyFrom(const TFileStream& source, std::int64_t size) override
+    bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress) override
     {
         Note("copy");
-        TFileStream::CopyFrom(source, size);
+        return TFileStream::CopyFrom(source, size, progress);
     }
 
 private:
@@ -192,9 +192,11 @@ TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes)
     ASSERT_EQ(history.entries.size(), 1u);
     const TWrittenRecord& entry = history.entries[0];
     const struct stat st = StatPath(save);
-    EXPECT_EQ(entry.path, RealPathOf(save));
-    EXPECT_EQ(entry.device, st.st_dev);
-    EXPECT_EQ(entry.inode, st.st_ino);
+    EXPECT_EQ(entry.save.realPath, RealPathOf(save));
+    EXPECT_EQ(entry.save.device, st.st_dev);
+    EXPECT_EQ(entry.save.inode, st.st_ino);
+    EXPECT_EQ(entry.modifiedNs, st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec);
+    EXPECT_EQ(entry.backupInode, StatPath(save + ".bak").st_ino) << "the backup this change made";
     EXPECT_EQ(entry.size, 4096);
     EXPECT_EQ(entry.kind, "status");
     EXPECT_EQ(entry.offset, 1000);
@@ -208,7 +210,8 @@ TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes)
 }
 
 // A history that cannot keep the entry, by saying so or by throwing, never fails or undoes the
-// change: the closing message is the usual one and LastChangeRecorded tells the screens.
+// change: the closing message names the backup but offers no undo (a fault would send the user
+// to 変更履歴 for a change it does not hold), and LastChangeRecorded tells the screens.
 TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
 {
     for (const bool throws : {false, true}) {
@@ -221,7 +224,8 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
         EXPECT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
         EXPECT_EQ(ui.calls.back(),
-                  Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak")));
+                  Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak", false)));
+        EXPECT_EQ(ui.calls.back().find("元に戻せます"), std::string::npos);
         EXPECT_FALSE(recorded);
         EXPECT_TRUE(lastChange.has_value());
         Bytes expected = original;

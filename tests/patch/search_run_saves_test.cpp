@@ -87,7 +87,8 @@ TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile)
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is still a link";
     EXPECT_FALSE(IsRegularFile(backup)) << "no backup beside the link";
     ASSERT_TRUE(run.LastChange().has_value());
-    EXPECT_EQ(run.LastChange()->path, RealPathOf(real)) << "the real path is the one reported";
+    EXPECT_EQ(run.LastChange()->save.realPath, RealPathOf(real)) << "the real path is the one reported";
+    EXPECT_EQ(run.LastChange()->save.chosenPath, save) << "and the path as chosen, for the history's lists";
 }
 
 // Run as root on a user's save (mode 0600): the backup is the user's, with the save's mode, and

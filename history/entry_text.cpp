@@ -1,0 +1,152 @@
+// The history's texts: states, kinds, changes and the two questions.
+#include "history/entry_text.h"
+
+#include <algorithm>
+
+#include "history/change_summary.h"
+#include "platform/file_paths.h"
+#include "platform/file_stream.h"
+
+namespace arcsaga {
+
+namespace {
+
+constexpr const char* kSavedAgainLine =
+    "この変更の後、セーブデータは保存し直されています。記録の値は変更したときのままなので、元に戻せます。";
+
+// "1,234".
+std::string GroupedDigits(std::int64_t value)
+{
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+const TChangeEntry* FindEntry(const std::vector<TChangeEntry>& all, std::optional<std::int64_t> id)
+{
+    if (!id)
+        return nullptr;
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const TChangeEntry& e) { return e.id == *id; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+// 「2026-12-20 05:13:10 の国力（0x0001A2F4）の変更」, 「… の復元」.
+std::string EntryName(const TChangeEntry& entry)
+{
+    const std::string when = LocalDateTimeText(entry.when) + " の";
+    switch (entry.action) {
+    case TChangeAction::Restore: return when + "復元";
+    case TChangeAction::Undo:
+        return when + KindName(entry) + "（" + PositionText(entry.offset) + "）の元に戻す操作";
+    case TChangeAction::Change: break;
+    }
+    return when + KindName(entry) + "（" + PositionText(entry.offset) + "）の変更";
+}
+
+// The bytes of `length` at offset of the file at path, read only; nullopt when they cannot all be read.
+std::optional<std::vector<std::uint8_t>> BytesOfFile(const std::string& path, std::int64_t offset,
+                                                     std::size_t length)
+{
+    try {
+        TFileStream file(path, TFileStream::Mode::OpenReadOnly);
+        std::vector<std::uint8_t> bytes(length);
+        file.Seek(offset);
+        if (file.Read(bytes.data(), bytes.size()) != length)
+            return std::nullopt;
+        return bytes;
+    } catch (const EFileStreamError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string StateText(TEntryState state)
+{
+    switch (state) {
+    case TEntryState::CanUndo: return "元に戻せます";
+    case TEntryState::CanUndoSavedAgain:
+        return "元に戻せます（この変更の後、セーブデータは保存し直されています）";
+    case TEntryState::AlreadyUndone: return "元に戻し済みです";
+    case TEntryState::RestoredBefore: return "復元により変更前の値に戻っています";
+    case TEntryState::RecordRewritten: return "その後ゲームがこの箇所を書き換えたため、元に戻せません";
+    case TEntryState::FileGone: return "セーブデータがないか読めないため、元に戻せません";
+    case TEntryState::FileTooShort: return "セーブデータがこの箇所より短くなったため、元に戻せません";
+    case TEntryState::RestoreOfBackup: return "もう一度バックアップから復元すると、この復元の前に戻ります";
+    case TEntryState::EarlierRestore: return "この復元の前の状態は、もうバックアップにありません";
+    }
+    return "";
+}
+
+std::string ActionText(const TChangeEntry& entry)
+{
+    switch (entry.action) {
+    case TChangeAction::Restore: return "バックアップから復元";
+    case TChangeAction::Undo: return KindName(entry) + "（元に戻す）";
+    case TChangeAction::Change: break;
+    }
+    return KindName(entry);
+}
+
+std::string ChangeText(const TChangeEntry& entry, const std::vector<TChangeEntry>& all)
+{
+    if (entry.action != TChangeAction::Restore)
+        return ValuesSummary(entry);
+    const std::string swapped = NameOf(entry.path) + " とバックアップを入れ替え";
+    if (const TChangeEntry* before = FindEntry(all, entry.backupOfId))
+        return swapped + "（" + EntryName(*before) + "の前の状態に）";
+    return swapped;
+}
+
+std::string UndoQuestion(const TChangeEntry& entry, TEntryState state)
+{
+    std::string text = "この変更を元に戻しますか？\n" + KindName(entry) + "　" + PositionText(entry.offset) +
+                       "　" + ValuesSummary(entry);
+    if (state == TEntryState::CanUndoSavedAgain)
+        text += std::string("\n") + kSavedAgainLine;
+    return text;
+}
+
+std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup,
+                            const std::optional<TChangeEntry>& backupEntry,
+                            const std::vector<TChangeEntry>& all)
+{
+    std::string text = "バックアップ（" + BackupText(backup) + "）からセーブデータを復元しますか？\n";
+    if (!backupEntry) {
+        text += "このバックアップが変更履歴のどの変更の前のものかは分かりません。\n";
+    } else {
+        text += "バックアップは " + EntryName(*backupEntry) + "の前のセーブデータです。\n";
+    }
+    // Every recorded place whose values the restore would change, once each, newest first.
+    std::vector<std::string> changes;
+    std::vector<std::pair<std::string, std::int64_t>> seen;
+    for (const TChangeEntry& entry : all) {
+        if (entry.action == TChangeAction::Restore)
+            continue;
+        const std::pair<std::string, std::int64_t> place{entry.kind, entry.offset};
+        if (std::find(seen.begin(), seen.end(), place) != seen.end())
+            continue;
+        seen.push_back(place);
+        const auto now = BytesOfFile(save.realPath, entry.offset, entry.after.size());
+        const auto then = BytesOfFile(backup.path, entry.offset, entry.after.size());
+        const std::string fields = now && then ? FieldChangesText(entry.kind, *now, *then) : std::string();
+        if (!fields.empty())
+            changes.push_back(KindName(entry) + "（" + PositionText(entry.offset) + "）: " + fields);
+    }
+    if (changes.empty()) {
+        text += "変更履歴にある箇所の値は、今のセーブデータとバックアップで同じです。\n";
+    } else {
+        text += "復元すると、次の箇所の値が変わります。\n";
+        for (const std::string& line : changes) text += line + "\n";
+    }
+    return text + "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。";
+}
+
+std::string BackupText(const TBackupInfo& backup)
+{
+    return LocalDateTimeText(backup.modified) + "、" + GroupedDigits(backup.size) + " バイト";
+}
+
+}  // namespace arcsaga

@@ -1,0 +1,119 @@
+// The backup copy of a large save during a change: the progress window says what it does and
+// 中止 still stops the run there, with the save, its older backup and the folder as they were.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "patch/safe_write.h"
+#include "run_fixture.h"
+
+namespace arcsaga {
+namespace {
+
+using namespace testing;
+
+// A sparse save larger than one piece of the copy: data at the start, a hole, the record at the end.
+constexpr std::int64_t kSize = kCopyPiece + (8 << 20);
+constexpr std::int64_t kRecordAt = kSize - 4096;
+
+class BackupCopyTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const Bytes head = Filler(1 << 20);
+        Bytes record(static_cast<std::size_t>(StatusLayout().length), 0);
+        PutRecord(record, 0, StatusLayout(), kStatusValues);
+        ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+        ASSERT_EQ(::pwrite(fd, record.data(), record.size(), kRecordAt), static_cast<ssize_t>(record.size()));
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);
+        ::close(fd);
+        WriteBytes(backup, Bytes{1, 2, 3});  // an older backup
+        ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+    }
+    // Whether the percent text said, at some repaint, that the backup is being made.
+    bool BackupProgressShown() const
+    {
+        for (const std::string& text : ui.repainted) {
+            if (text.rfind(kBackupProgressText, 0) == 0 &&
+                text.size() > std::string(kBackupProgressText).size())
+                return true;
+        }
+        return false;
+    }
+};
+
+// Catches a copy that runs to its end without a word to the window (nothing drawn, 中止 unheard),
+// and a cancel during the copy that leaves a half copy, loses the older backup or writes the save.
+TEST_F(BackupCopyTest, CancelDuringTheCopyStopsWithNothingChanged)
+{
+    const Bytes before = ReadBytes(save);
+    // The scan's poll right after 変更 finds a press of no effect; the copy's poll finds the click.
+    ui.onPrompt = [&](const std::vector<std::uint16_t>&) { ui.waitingMouse = {false, true}; };
+
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soAborted) << failure.reason;
+
+    EXPECT_TRUE(BackupProgressShown());
+    EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
+    EXPECT_EQ(ReadBytes(save), before);
+    EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary copy left";
+}
+
+// Without a cancel the copy's progress is shown and the change made; the bar ends at 100.
+TEST_F(BackupCopyTest, TheCopyIsShownAndTheChangeMade)
+{
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soChanged) << failure.reason;
+
+    EXPECT_TRUE(BackupProgressShown());
+    EXPECT_EQ(ui.repainted.back(), "100 %");
+    EXPECT_EQ(StatPath(backup).st_size, kSize);
+}
+
+// A group-shared save (another user's, mode 0660, group "players") changed by a member of the
+// group: the backup keeps the save's group and mode, so the save's owner can read it (a fault,
+// giving up on the owner, would leave the changer's own group on it). Only root can set up
+// the users; the change runs in a child process as the member.
+TEST(BackupGroupTest, TheBackupOfAGroupSharedSaveKeepsItsGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the save another user's";
+    constexpr gid_t kPlayers = 4242;
+    TempFolder folder("/tmp");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const std::string save = folder.File("save.dat");
+    Bytes bytes = Filler(4096);
+    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    WriteBytes(save, bytes);
+    ASSERT_EQ(::chown(save.c_str(), 65534, kPlayers), 0);
+    ASSERT_EQ(::chmod(save.c_str(), 0660), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kPlayers};
+        if (::setgroups(1, groups) != 0 || ::setgid(65533) != 0 || ::setuid(65533) != 0)
+            ::_exit(90);
+        ScriptedSearchUi ui;
+        ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
+        TSearchRun run(ui);
+        ::_exit(run.Run(StatusKind(), save, kStatusValues) == TSearchOutcome::soChanged ? 0 : 91);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "90: no member's identity, 91: the change failed";
+    const struct stat made = StatPath(save + ".bak");
+    EXPECT_EQ(made.st_gid, kPlayers);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadBytes(save + ".bak"), bytes);
+}
+
+}  // namespace
+}  // namespace arcsaga
