@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 #include "platform/slice_reader.h"
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace arcsaga {
 
@@ -57,7 +59,7 @@ TCancelFilter::~TCancelFilter()
 bool TCancelFilter::TakePress(TCancelPress kind)
 {
     QCoreApplication::processEvents();
-    int& waiting = kind == TCancelPress::Mouse ? mousePresses_ : enterPresses_;
+    int& waiting = kind == TCancelPress::Mouse ? mousePresses_ : keyPresses_;
     if (waiting == 0)
         return false;
     --waiting;
@@ -67,23 +69,45 @@ bool TCancelFilter::TakePress(TCancelPress kind)
 bool TCancelFilter::PressWaiting()
 {
     QCoreApplication::processEvents();
-    return mousePresses_ > 0 || enterPresses_ > 0;
+    return mousePresses_ > 0 || keyPresses_ > 0;
+}
+
+bool TCancelFilter::IsButtonWindow(const QObject* watched) const
+{
+    return button_ && watched->isWindowType() && watched == button_->window()->windowHandle();
+}
+
+bool TCancelFilter::IsPress(const QEvent* event) const
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() != QEvent::KeyPress || !button_->hasFocus())
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    case Qt::Key_Space: return !key->isAutoRepeat();  // held down, it is still one press
+    default: return false;
+    }
 }
 
 bool TCancelFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (suspended_ > 0 || !IsInput(event->type()))
         return false;
-    if (button_ && watched == button_.data()) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    // The button's window hands its input on to its widgets; a close of it waits like any other.
+    if (event->type() != QEvent::Close && IsButtonWindow(watched))
+        return false;
+    if (button_ && watched == button_.data() && IsPress(event)) {
+        if (event->type() == QEvent::MouseButtonPress)
             ++mousePresses_;
-        else if (event->type() == QEvent::KeyPress && button_->hasFocus()) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                ++enterPresses_;
-        }
+        else
+            ++keyPresses_;
     }
+    // A close refused, not merely unseen: a close event that is still accepted closes its window.
+    if (event->type() == QEvent::Close)
+        event->ignore();
     return true;
 }
 

@@ -10,12 +10,18 @@ class QAbstractButton;
 
 namespace arcsaga {
 
-enum class TCancelPress { Mouse, Enter };
+// A left-button press on the button, or a key that presses it (Return, the keypad's Enter or
+// Space, any modifiers) while it has the focus.
+enum class TCancelPress { Mouse, Key };
 
-// Installed on the application for the time of a scan. A left-button press on the button, and
-// Enter (Return or the keypad's Enter, any modifiers) while the button has the focus, are kept
-// as waiting presses; every other input event of the program is dropped; paint, timer and other
-// events go on.
+// Installed on the application for the time of a run. Presses of the button are kept as waiting
+// presses and go no further (the button's own click would act on its form); every other input
+// event of the program is dropped; paint, timer and other events go on.
+//
+// An event from the window system reaches the top-level window first (its QWindow), which then
+// hands it to the widget under the pointer or with the focus. The button's window lets its input
+// through to that step, where the press is told apart; every other window drops its input at
+// once.
 class TCancelFilter : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +50,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool IsButtonWindow(const QObject* watched) const;
+    bool IsPress(const QEvent* event) const;
+
     QPointer<QAbstractButton> button_;
     int mousePresses_ = 0;
-    int enterPresses_ = 0;
+    int keyPresses_ = 0;
     int suspended_ = 0;
     TNoticeHold quiet_;  // no notice box in the middle of a run
 };

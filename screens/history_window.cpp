@@ -2,6 +2,8 @@
 #include "screens/history_window.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -22,6 +24,31 @@ namespace {
 
 const QString kPlacementKey = QStringLiteral("HISTORY");
 const QString kCaption = QStringLiteral("変更履歴");
+
+// The list's columns, as the window's .ui lays them out.
+enum TColumn : int { kWhenColumn, kKindColumn, kPositionColumn, kChangeColumn, kStateColumn };
+
+// The columns fit the window: the short ones as wide as their texts, the change and the state
+// share the rest, each cut short with "…" where it does not fit (its row's tooltip and the state
+// line under the list give the whole text).
+void FitColumnsToTheWindow(QTreeWidget& list)
+{
+    QHeaderView* header = list.header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kChangeColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(kStateColumn, QHeaderView::Stretch);
+    list.setTextElideMode(Qt::ElideRight);
+}
+
+// What a row cut short hides, for its tooltip.
+void ShowWholeTextsAsTooltips(QTreeWidget& list)
+{
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list.topLevelItem(i);
+        for (const int column : {kChangeColumn, kStateColumn}) row->setToolTip(column, row->text(column));
+    }
+}
 
 QString Text(const std::string& text)
 {
@@ -57,7 +84,12 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     ui->FileLabel->setText(savePath_.isEmpty() ? QStringLiteral("すべてのセーブデータの変更")
                                                : QStringLiteral("セーブデータ: ") + savePath_);
     ui->FileLabel->setToolTip(savePath_);
+    FitColumnsToTheWindow(*ui->ChangeList);
     ui->RestoreButton->setEnabled(!savePath_.isEmpty());
+    // A button that is off says why where Tab passes it by.
+    if (savePath_.isEmpty())
+        ui->BackupLabel->setText(
+            QStringLiteral("セーブデータが選ばれていないため、バックアップから復元できません"));
     Reload();
     ui->ChangeList->setFocus();
 }
@@ -83,29 +115,32 @@ void THistoryWindow::Reload()
 {
     const auto listed = savePath_.isEmpty() ? history_.ListAll() : history_.List(save_);
     entries_ = listed ? listed.value() : std::vector<TChangeEntry>{};
-    states_ = StatesOf(entries_);
+    states_.clear();
+    const std::optional<TChangeEntry> backupEntry =
+        savePath_.isEmpty() ? std::nullopt : EntryOfBackup(entries_, BackupOf(save_));
+    const std::optional<std::int64_t> backupEntryId =
+        backupEntry ? std::optional<std::int64_t>(backupEntry->id) : std::nullopt;
     // Rebuilt without the selection's signals: a button that holds the focus is not disabled
     // on the way, which would move the focus on (after an undo, to the next button).
     const QSignalBlocker quiet(ui->ChangeList);
     ui->ChangeList->clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const TChangeEntry& entry = entries_[i];
-        const TEntryState state = states_[i];
+    for (const TChangeEntry& entry : entries_) {
+        const TEntryState state = StateOf(entry, entries_, backupEntryId);
+        states_.push_back(state);
         auto* row = new QTreeWidgetItem(ui->ChangeList);
         row->setText(0, Text(LocalDateTimeText(entry.when)));
         row->setText(1, Text(ActionText(entry)));
         row->setText(2,
                      entry.action == TChangeAction::Restore ? QString() : Text(PositionText(entry.offset)));
-        row->setText(3, Text(ChangeText(entry, entries_)));
-        row->setText(4, StateText(state));
+        row->setText(kChangeColumn, Text(ChangeText(entry, entries_)));
+        row->setText(kStateColumn, StateText(state));
         row->setToolTip(0, Text(entry.path));
     }
     ShowBackup();
     // A history that cannot be read says so in the same line, over the backup's.
     if (!listed)
         ui->BackupLabel->setText(QStringLiteral("変更履歴を読めませんでした: ") + Text(listed.error()));
-    for (int column = 0; column < ui->ChangeList->columnCount(); ++column)
-        ui->ChangeList->resizeColumnToContents(column);
+    ShowWholeTextsAsTooltips(*ui->ChangeList);
     if (ui->ChangeList->topLevelItemCount() > 0)
         ui->ChangeList->setCurrentItem(ui->ChangeList->topLevelItem(0));
     SelectionChanged();
@@ -133,6 +168,18 @@ void THistoryWindow::SelectionChanged()
     const int row = ui->ChangeList->indexOfTopLevelItem(ui->ChangeList->currentItem());
     ui->UndoButton->setEnabled(row >= 0 && static_cast<std::size_t>(row) < states_.size() &&
                                CanBeUndone(states_[static_cast<std::size_t>(row)]));
+    ShowSelectedState();
+}
+
+void THistoryWindow::ShowSelectedState()
+{
+    // Whole, on a line of its own: the state column may be cut short, and when 元に戻す is off
+    // this is where the user reads why.
+    const QTreeWidgetItem* row = ui->ChangeList->currentItem();
+    ui->StateLabel->setText(row != nullptr ? row->text(kStateColumn)
+                            : ui->ChangeList->topLevelItemCount() == 0
+                                ? QStringLiteral("変更の記録はありません")
+                                : QString());
 }
 
 void THistoryWindow::UndoButtonClick()

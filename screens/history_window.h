@@ -46,6 +46,8 @@ private:
     void Reload();
     void ShowBackup();
     void SelectionChanged();
+    // The selected row's state on the line under the list.
+    void ShowSelectedState();
     const TChangeEntry* SelectedEntry() const;
 
     std::unique_ptr<Ui::frmHistory> ui;

@@ -1,4 +1,4 @@
-// Opening the program's history, and the one message about a history that cannot be kept.
+// Opening the program's history, and the notices about a history that cannot be kept as it should.
 #include "screens/program_history.h"
 
 #include <QString>
@@ -6,7 +6,7 @@
 
 #include "history/change_history.h"
 #include "history/history_location.h"
-#include "platform/message_box.h"
+#include "platform/notice_topics.h"
 
 namespace arcsaga {
 
@@ -14,24 +14,55 @@ namespace {
 
 const QString kCaption = QStringLiteral("変更履歴");
 
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// What the user is told of each way the history's file did not open as it should.
+struct TOpeningNotice {
+    THistoryNoticeKind kind;
+    TNoticeTopic topic;
+    QString (*text)(const THistoryNotice& notice);
+};
+
+const TOpeningNotice kOpeningNotices[] = {
+    {THistoryNoticeKind::MovedAside, TNoticeTopic::HistoryMovedAside,
+     [](const THistoryNotice& n) {
+         return QStringLiteral(
+                    "変更履歴のファイルが読めなかったため、%1 として残し、新しい履歴を始めました。")
+             .arg(Text(n.movedTo));
+     }},
+    {THistoryNoticeKind::Unavailable, TNoticeTopic::HistoryUnavailable,
+     [](const THistoryNotice& n) {
+         return QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
+             .arg(Text(n.path), Text(n.reason));
+     }},
+    {THistoryNoticeKind::ReadOnly, TNoticeTopic::HistoryReadOnly,
+     [](const THistoryNotice& n) {
+         return QStringLiteral(
+                    "変更履歴のファイルに書き込めないため、これまでの変更は表示できますが、"
+                    "新しい変更は履歴に残りません。\n%1\n%2")
+             .arg(Text(n.path), Text(n.reason));
+     }},
+};
+
 std::unique_ptr<TChangeHistory>& History()
 {
     static std::unique_ptr<TChangeHistory> history;
     return history;
 }
 
-bool& Told()
+// The notice of the history's opening, if there is one to tell, once per run and history file.
+void TellOpeningNotice(TChangeHistory& history)
 {
-    static bool told = false;
-    return told;
-}
-
-void TellOnce(const QString& text)
-{
-    if (Told())
+    const std::optional<THistoryNotice> notice = history.TakeNotice();
+    if (!notice)
         return;
-    Told() = true;
-    ShowMessageBox(text, kCaption, TMsgIcon::Warning);
+    for (const TOpeningNotice& told : kOpeningNotices) {
+        if (told.kind == notice->kind)
+            TellOnce(told.topic, Text(history.path()), told.text(*notice), kCaption, TMsgIcon::Warning);
+    }
 }
 
 }  // namespace
@@ -41,36 +72,23 @@ TChangeHistory& ProgramHistory()
     std::unique_ptr<TChangeHistory>& history = History();
     if (!history) {
         history = std::make_unique<TChangeHistory>(DefaultHistoryPath());
-        if (const std::optional<THistoryNotice> notice = history->TakeNotice()) {
-            const QString path = QString::fromStdString(notice->path);
-            if (notice->kind == THistoryNoticeKind::MovedAside)
-                TellOnce(QStringLiteral(
-                             "変更履歴のファイルが読めなかったため、%1 として残し、新しい履歴を始めました。")
-                             .arg(QString::fromStdString(notice->movedTo)));
-            else if (notice->kind == THistoryNoticeKind::ReadOnly)
-                TellOnce(
-                    QStringLiteral("変更履歴のファイルに書き込めないため、これまでの変更は表示できますが、"
-                                   "新しい変更は履歴に残りません。\n%1\n%2")
-                        .arg(path, QString::fromStdString(notice->reason)));
-            else
-                TellOnce(
-                    QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
-                        .arg(path, QString::fromStdString(notice->reason)));
-        }
+        TellOpeningNotice(*history);
     }
     return *history;
 }
 
 void TellHistoryNotRecorded(const std::string& reason)
 {
-    TellOnce(QStringLiteral("変更は書き込みましたが、変更履歴に記録できませんでした。\n%1")
-                 .arg(QString::fromStdString(reason)));
+    TellOnce(TNoticeTopic::ChangeNotRecorded, Text(ProgramHistory().path()),
+             QStringLiteral("変更は書き込みましたが、変更履歴に記録できませんでした。\n%1").arg(Text(reason)),
+             kCaption, TMsgIcon::Warning);
 }
 
 void ResetProgramHistory(const std::string& path)
 {
     History() = path.empty() ? nullptr : std::make_unique<TChangeHistory>(path);
-    Told() = false;
+    if (History())
+        TellOpeningNotice(*History());
 }
 
 }  // namespace arcsaga

@@ -1,5 +1,5 @@
 // The program's one change history, opened at its first use; what went wrong with its file is
-// told to the user once per run.
+// told to the user once per run, each kind of trouble on its own.
 #pragma once
 
 #include <string>
@@ -9,13 +9,14 @@ namespace arcsaga {
 class TChangeHistory;
 
 // The history in the user's data folder. The first call opens it and, if its file had to be
-// kept aside or no history can be kept, shows that once.
+// kept aside or no history can be kept, tells so (a notice that waits for a quiet moment).
 TChangeHistory& ProgramHistory();
 
 // After a change was written but could not be recorded: says so, once per run.
 void TellHistoryNotRecorded(const std::string& reason);
 
-// Tests point the program's history elsewhere, or close it (empty path) to start afresh.
+// Points the program's history at another file (tests), telling of its opening as the first
+// use does; an empty path closes it, so that the next use opens the default one afresh.
 void ResetProgramHistory(const std::string& path);
 
 }  // namespace arcsaga

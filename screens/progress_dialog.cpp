@@ -14,6 +14,10 @@ TProgressDialog::TProgressDialog(QWidget* owner)
     // A tool window with its title only: the user can neither close, minimise nor resize it.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
+    // Modal while it is shown (without a loop of its own): the window manager keeps it in front
+    // of the search screen and gives it the focus back when another of the program's windows is
+    // clicked during the run.
+    setWindowModality(Qt::ApplicationModal);
     SetDefaultButton(ui->btnCancel1);
     SetCancelButton(ui->btnCancel1);
 }

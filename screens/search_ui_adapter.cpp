@@ -64,6 +64,11 @@ void TQtSearchUi::SetProgressText(int percent, const std::string& text)
 void TQtSearchUi::ShowProgress()
 {
     progress_->show();
+    BringProgressForward();
+}
+
+void TQtSearchUi::BringProgressForward()
+{
     progress_->raise();
     progress_->activateWindow();
     progress_->btnCancel1()->setFocus(Qt::ActiveWindowFocusReason);
@@ -93,6 +98,11 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
         TCursorGuard normal(Qt::ArrowCursor);
         result.modalResult = dialog->ShowModal();
     }
+    // The closed dialog hands the focus back to the search screen; the progress window takes it
+    // again and is drawn at once, before the rest of the run (the backup copy of a change, or
+    // the scan after a skip) goes on.
+    if (progress_ && progress_->isVisible())
+        BringProgressForward();
     if (result.modalResult == mdChange)
         result.texts = dialog->Texts();
     // The candidate chosen in the dialog's list, if the user went to another one.
@@ -106,8 +116,8 @@ bool TQtSearchUi::CancelPressed()
         return false;
     // Both kinds are taken on every poll, a click first.
     const bool byMouse = filter_->TakePress(TCancelPress::Mouse);
-    const bool byEnter = filter_->TakePress(TCancelPress::Enter);
-    return byMouse || byEnter;
+    const bool byKey = filter_->TakePress(TCancelPress::Key);
+    return byMouse || byKey;
 }
 
 void TQtSearchUi::HideProgress()

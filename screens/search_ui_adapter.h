@@ -39,6 +39,9 @@ public:
     TProgressDialog* Progress() const { return progress_.get(); }
 
 private:
+    // In front of the run's other windows, active, "中止" focused, drawn now.
+    void BringProgressForward();
+
     QWidget& owner_;
     TEditDialogMaker makeEditDialog_;
     TFormPtr<TProgressDialog> progress_;

@@ -7,7 +7,9 @@ packages=(
   build-essential cmake pkg-config libsqlite3-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic xvfb xauth xdotool x11-utils openbox
+  fonts-ipafont-gothic xvfb xauth xdotool x11-utils
+  # the end-to-end tests' window manager, and the X selection they read a message's text from
+  openbox xclip
   # the desktop's own checks of the installed files, and the Debian package (cpack -G DEB)
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file
 )

@@ -4,38 +4,14 @@
 # shellcheck shell=bash
 
 # Starts Xvfb on a display number the server picks itself (-displayfd) and exports DISPLAY.
-# Sets XVFB_PID. The screen is large enough for every window of the program at once. With
-# X_WINDOW_MANAGER=openbox a window manager runs on the display too, as on a user's desktop, and
-# windows are given the keyboard by activating them through it (a user's click).
+# Sets XVFB_PID. The screen is large enough for every window of the program at once.
 x_start() {
     local attempt
     for attempt in 1 2 3; do
-        if x_start_once; then
-            [ -z "${X_WINDOW_MANAGER:-}" ] && return 0
-            x_start_window_manager && return 0
-            x_stop
-        fi
+        x_start_once && return 0
         echo "x_driver: Xvfb attempt ${attempt} failed" >&2
     done
     echo "x_driver: could not start Xvfb" >&2
-    return 1
-}
-
-# Starts $X_WINDOW_MANAGER on the display and waits until it manages it (it names its check
-# window on the root window). Sets XWM_PID.
-x_start_window_manager() {
-    command -v "$X_WINDOW_MANAGER" >/dev/null || {
-        echo "x_driver: no window manager $X_WINDOW_MANAGER (scripts/install-deps.sh installs openbox)" >&2
-        return 1
-    }
-    "$X_WINDOW_MANAGER" >/dev/null 2>&1 &
-    XWM_PID=$!
-    for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$XWM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    echo "x_driver: the window manager $X_WINDOW_MANAGER did not start" >&2
     return 1
 }
 
@@ -71,16 +47,103 @@ x_start_once() {
 }
 
 x_stop() {
-    if [ -n "${XWM_PID:-}" ]; then
-        kill "$XWM_PID" 2>/dev/null || true
-        wait "$XWM_PID" 2>/dev/null || true
-        XWM_PID=""
+    if [ -n "${WM_PID:-}" ]; then
+        kill "$WM_PID" 2>/dev/null || true
+        wait "$WM_PID" 2>/dev/null || true
+        WM_PID=""
     fi
     if [ -n "${XVFB_PID:-}" ]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
     fi
+}
+
+# Starts a small window manager (openbox) on the display x_start made and waits until it manages
+# the screen. Sets WM_PID; x_stop ends it. A user's desktop has one: it stacks the program's
+# windows, moves the focus between them and raises a window that is clicked.
+x_start_wm() {
+    command -v openbox >/dev/null || {
+        echo "x_driver: openbox is not installed (scripts/install-deps.sh installs it)" >&2
+        return 1
+    }
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 1 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "x_driver: the window manager did not start" >&2
+    return 1
+}
+
+# Sets X, Y, WIDTH and HEIGHT to the place and size of window $1's own area on the screen (without
+# a window manager's frame).
+# shellcheck disable=SC2034  # WIDTH and HEIGHT are for the caller
+x_geometry() {
+    local info
+    info=$(xwininfo -id "$1") || return 1
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# Moves the pointer to the point ($2, $3) of window $1's own area. A click there goes, as a
+# user's does, to whichever window is in front at that point.
+x_point_at() {
+    x_geometry "$1" || return 1
+    xdotool mousemove --sync "$((X + $2))" "$((Y + $3))"
+}
+
+# Waits up to $2 s (5) until window $1 has the keyboard focus, without giving it: a window that
+# should take the focus by itself (or be given it by the window manager) is waited for.
+x_wait_focus() {
+    local id=$1 timeout=${2:-5}
+    for _ in $(seq 1 $((timeout * 20))); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+        sleep 0.05
+    done
+    echo "x_driver: window ${id} did not take the keyboard focus within ${timeout} s (it is on" \
+        "'$(xdotool getwindowfocus getwindowname 2>/dev/null)')" >&2
+    return 1
+}
+
+# Succeeds when window $1 is stacked above window $2 (the window manager's stacking list).
+x_above() {
+    local order
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/, */ /g')
+    local i=0 upper=-1 lower=-1 w
+    for w in $order; do
+        [ "$((w))" = "$(($1))" ] && upper=$i
+        [ "$((w))" = "$(($2))" ] && lower=$i
+        i=$((i + 1))
+    done
+    [ "$upper" -ge 0 ] && [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
+# Prints the line of a message box's text that a triple click selects, as a user copies it: the
+# X selection that the click makes is read back (xclip). Tries points down the box's text until
+# one selects text. Window $1 is the message box.
+x_message_line() {
+    local id=$1 dx dy text
+    x_geometry "$id" || return 1
+    local left=$X top=$Y
+    printf '%s' "(nothing selected)" | xclip -selection primary -i 2>/dev/null
+    for dy in 16 22 28 34 40; do
+        for dx in 80 110; do
+            xdotool mousemove "$((left + dx))" "$((top + dy))" click --repeat 3 --delay 40 1
+            sleep 0.15
+            text=$(xclip -selection primary -o 2>/dev/null)
+            if [ -n "$text" ] && [ "$text" != "(nothing selected)" ]; then
+                printf '%s\n' "$text"
+                return 0
+            fi
+        done
+    done
+    echo "x_driver: no text could be selected in window ${id}" >&2
+    return 1
 }
 
 # Ids of the visible windows whose whole title matches $1 (an extended regular expression), one a
@@ -123,11 +186,7 @@ x_focus() {
     local id=$1
     for _ in $(seq 1 200); do
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
-        if [ -n "${XWM_PID:-}" ]; then
-            timeout 2 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-        else
-            xdotool windowfocus "$id" 2>/dev/null || true
-        fi
+        xdotool windowfocus "$id" 2>/dev/null || true
         sleep 0.05
     done
     echo "x_driver: window ${id} did not take the keyboard focus" >&2

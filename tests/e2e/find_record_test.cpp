@@ -75,7 +75,6 @@ protected:
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env_.insert(QStringLiteral("ROAD_LOG"), dir_.filePath(QStringLiteral("program.log")));
-        env_.insert(QStringLiteral("X_WINDOW_MANAGER"), QStringLiteral("openbox"));
     }
 
     QString Save(const QString& name, const QByteArray& bytes)

@@ -22,7 +22,6 @@ source "$here/../../scripts/lib/road.sh"
 mode=$1 exe=$2 save=$3
 IFS=, read -r -a values <<<"$4"
 log=${ROAD_LOG:-$(mktemp)}
-export X_WINDOW_MANAGER=${X_WINDOW_MANAGER:-openbox}
 trap road_cleanup EXIT
 
 fail() {
@@ -65,7 +64,8 @@ change_in_edit() {
     x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
 }
 
-x_start || fail "starting Xvfb with a window manager"
+x_start || fail "starting Xvfb"
+x_start_wm || fail "starting the window manager"
 road_step "start $exe"
 road_launch "$exe" "$log"
 road_step "usage notes: Tab to はい(&Y), Enter"

@@ -12,6 +12,7 @@
 #include "held_lock.h"
 #include "patch/candidate_list.h"
 #include "patch/save_comparison.h"
+#include "platform/file_paths.h"
 #include "platform/file_stream.h"
 #include "save_files.h"
 

@@ -14,6 +14,7 @@
 #include "platform/cancel_filter.h"
 #include "platform/deferred_notice.h"
 #include "platform/message_box.h"
+#include "platform/notice_topics.h"
 #include "support/modal_poll.h"
 
 namespace arcsaga::testing {
@@ -114,6 +115,48 @@ TEST(DeferredNotice, AWaitingNoticeIsShownAtOnceAtTheEnd)
     }
     QTest::qWait(20);
     EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")}) << "shown once";
+}
+
+// Every topic told twice, in turn: each is shown once, in the order told, and none keeps another
+// back (one "told already" flag for several kinds of notice swallowed all but the first).
+TEST(NoticeTopics, EveryTopicToldTwiceIsShownOnceAndNoneSilencesAnother)
+{
+    Answerer answers;
+    const QString subject = QStringLiteral("walk of every topic");
+    Texts expected;
+    for (int round = 0; round < 2; ++round) {
+        for (int t = 0; t < static_cast<int>(TNoticeTopic::Count); ++t) {
+            const QString text = QStringLiteral("topic %1").arg(t);
+            EXPECT_EQ(TellOnce(static_cast<TNoticeTopic>(t), subject, text, QStringLiteral("caption"),
+                               TMsgIcon::Warning),
+                      round == 0)
+                << "topic " << t << ", round " << round;
+            if (round == 0)
+                expected.push_back(text);
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() >= expected.size(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(answers.texts, expected);
+    EXPECT_FALSE(answers.overlapped);
+}
+
+// A topic is told once for each of its subjects: the second settings file that cannot be written
+// is told of too, the first one again is not.
+TEST(NoticeTopics, ATopicIsToldOnceForEachSubject)
+{
+    Answerer answers;
+    const auto tell = [](const char* file) {
+        return TellOnce(TNoticeTopic::SettingsNotStored, QString::fromLatin1(file), QString::fromLatin1(file),
+                        QStringLiteral("caption"), TMsgIcon::Warning);
+    };
+    EXPECT_TRUE(tell("/one/settings.ini"));
+    EXPECT_TRUE(tell("/two/settings.ini"));
+    EXPECT_FALSE(tell("/one/settings.ini"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() >= 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(answers.texts,
+              (Texts{QStringLiteral("/one/settings.ini"), QStringLiteral("/two/settings.ini")}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The change-history window driven by keys on real files: a change undone through it, an undo
 // refused where the game rewrote the record, and the restore from the backup.
+#include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,6 +48,21 @@ protected:
         entry.after = kAfter;
         EXPECT_TRUE(history_->Record(entry).ok());
         return save;
+    }
+
+    // Records a change of that kind at `offset` of the save that wrote `after` over `before`.
+    void Record(const QString& save, const char* kind, int offset, const std::vector<std::uint8_t>& before,
+                const std::vector<std::uint8_t>& after)
+    {
+        TChangeEntry entry;
+        entry.when = std::chrono::system_clock::now();
+        entry.path = PathOf(save);
+        entry.file = IdentityOf(StatPath(PathOf(save)));
+        entry.kind = kind;
+        entry.offset = offset;
+        entry.before = before;
+        entry.after = after;
+        EXPECT_TRUE(history_->Record(entry).ok());
     }
 
     QByteArray RecordIn(const QString& save) const { return ReadFile(save).mid(kAt, 8); }
@@ -129,6 +146,102 @@ TEST_F(HistoryWindowTest, RestoresTheWholeFileFromItsBackupAfterAsking)
     EXPECT_EQ(script.Boxes()[1].text, QStringLiteral("バックアップから復元しました。"));
     EXPECT_EQ(ReadFile(save), older);
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), played);
+    window.close();
+}
+
+// The reason a row cannot be undone sat in the last column, pushed out of sight by a long change,
+// and Tab went from the list past the disabled 元に戻す to バックアップから復元 without a word. The
+// selected row's state stands whole on a line of its own under the list, and follows the selection.
+TEST_F(HistoryWindowTest, TheSelectedRowsStateIsOnALineOfItsOwnWhereverTabGoes)
+{
+    const QString save = SaveWithChange(kAfter);          // undoable
+    Record(save, "national", kAt + 32, kBefore, kAfter);  // newer, but the file holds other bytes there
+    THistoryWindow window(nullptr, *history_, save);
+    ShowActive(window);
+    auto* list = FindChild<QTreeWidget>(&window, "ChangeList");
+    auto* state = FindChild<QLabel>(&window, "StateLabel");
+    auto* undo = FindChild<QPushButton>(&window, "UndoButton");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_GT(state->geometry().top(), list->geometry().bottom()) << "under the list";
+    EXPECT_TRUE(window.rect().contains(state->geometry())) << "inside the window";
+
+    struct Step {
+        Qt::Key key;           // pressed in the list first
+        const char* focusTo;   // where Tab then goes
+        TEntryState selected;  // the state of the row selected
+    };
+    const Step steps[] = {
+        {Qt::Key_Home, "RestoreButton", TEntryState::RecordRewritten},
+        {Qt::Key_Down, "UndoButton", TEntryState::CanUndo},
+        {Qt::Key_Up, "RestoreButton", TEntryState::RecordRewritten},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.focusTo);
+        list->setFocus();
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(state->text(), THistoryWindow::StateText(step.selected));
+        EXPECT_EQ(undo->isEnabled(), step.selected == TEntryState::CanUndo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), FindChild<QPushButton>(&window, step.focusTo));
+        EXPECT_TRUE(state->isVisible()) << "the reason stays in sight";
+        EXPECT_EQ(state->text(), THistoryWindow::StateText(step.selected));
+    }
+    window.close();
+}
+
+// A general's change of seven values is wider than the window: the columns still fit, the change
+// column cut short and its whole text in the tooltip, at the designed size and narrower.
+TEST_F(HistoryWindowTest, ColumnsFitTheWindowAndALongChangeIsCutShortWithItsTooltip)
+{
+    const std::vector<std::uint8_t> before(22, 0x01);
+    std::vector<std::uint8_t> after(22, 0x01);
+    for (const int offset : {0, 2, 4, 6, 10, 16, 20}) after[static_cast<std::size_t>(offset)] = 0x63;
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), Filler(256));
+    Record(save, "status", 100, before, after);
+    THistoryWindow window(nullptr, *history_, save);
+    ShowActive(window);
+    auto* list = FindChild<QTreeWidget>(&window, "ChangeList");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = list->topLevelItem(0);
+    EXPECT_EQ(row->toolTip(3), row->text(3));
+    EXPECT_EQ(row->toolTip(4), row->text(4));
+
+    for (const int width : {window.width(), window.width() - 120}) {
+        SCOPED_TRACE(width);
+        window.resize(width, window.height());
+        QTest::qWait(20);
+        const QHeaderView* header = list->header();
+        const int stateEnd = header->sectionViewportPosition(4) + header->sectionSize(4);
+        EXPECT_LE(stateEnd, list->viewport()->width()) << "the state column is in sight";
+        EXPECT_LT(header->sectionSize(3), list->fontMetrics().horizontalAdvance(row->text(3)))
+            << "the change is cut short, not the window widened";
+        EXPECT_GT(header->sectionSize(3), 0);
+    }
+    window.close();
+}
+
+// 元に戻す and バックアップから復元 each answer their mnemonic, as the captions show it.
+TEST_F(HistoryWindowTest, UndoAndRestoreAnswerTheirMnemonics)
+{
+    const QString save = SaveWithChange(kAfter);
+    WriteFile(QStringLiteral("avsave01.dat.bak"), Filler(300));
+    const QByteArray image = ReadFile(save);
+    THistoryWindow window(nullptr, *history_, save);
+    ShowActive(window);
+    EXPECT_EQ(FindChild<QPushButton>(&window, "UndoButton")->text(), QStringLiteral("元に戻す(&U)"));
+    EXPECT_EQ(FindChild<QPushButton>(&window, "RestoreButton")->text(),
+              QStringLiteral("バックアップから復元(&B)"));
+
+    for (const Qt::Key key : {Qt::Key_U, Qt::Key_B}) {
+        TDialogScript script;
+        script.Box(QStringLiteral("いいえ(&N)"));  // each asks first; No changes nothing
+        ASSERT_TRUE(Activate(&window));
+        QTest::keyClick(window.focusWidget(), key, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Question) << script.Boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(ReadFile(save), image);
     window.close();
 }
 

@@ -1,15 +1,17 @@
-// Cancelling a long scan through the real progress dialog: only a left click on "中止" or Enter
-// while it has the focus counts; other input during the scan is dropped.
+// Cancelling a long scan through the real progress dialog: only a left click on "中止", or Return,
+// Enter or Space while it has the focus, counts; other input during the scan is dropped.
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/cursor_guard.h"
 #include "screen_fixture.h"
-#include "screens/search_screen.h"
+#include "screens/edit_dialog.h"
 #include "screens/progress_dialog.h"
+#include "screens/search_screen.h"
 
 namespace arcsaga::testing {
 namespace {
@@ -28,6 +30,17 @@ void PrintTo(const PressCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Where a press is sent: straight to the widget, or to its window the way the window system's
+// events come (the window first, which hands the event to its widget), as a real click does.
+QWindow* WindowOf(QWidget* widget)
+{
+    return widget->window()->windowHandle();
+}
+QPoint CentreInWindow(QWidget* widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
 const PressCase kPresses[] = {
     {"LeftClick",
      [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::LeftButton); }, true},
@@ -43,17 +56,62 @@ const PressCase kPresses[] = {
          QTest::keyClick(p->btnCancel1(), Qt::Key_Return, Qt::ShiftModifier);
      },
      true},
+    {"Space", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); },
+     true},
+    // The road of real input: a filter that judged presses only where the button is the receiver
+    // dropped them at the window, which every real event reaches first.
+    {"LeftClickThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::mouseClick(WindowOf(p), Qt::LeftButton, {}, CentreInWindow(p->btnCancel1()));
+     },
+     true},
+    {"ReturnThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Return); }, true},
+    {"SpaceThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Space); }, true},
     {"Escape", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); },
      false},
-    {"Space", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Space); },
-     false},
+    {"EscapeThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Escape); }, false},
     {"RightClick",
      [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->btnCancel1(), Qt::RightButton); }, false},
+    {"RightClickThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::mouseClick(WindowOf(p), Qt::RightButton, {}, CentreInWindow(p->btnCancel1()));
+     },
+     false},
     {"ClickOnPanel",
      [](TProgressDialog* p, TSearchScreen*) { QTest::mouseClick(p->Panel1(), Qt::LeftButton); }, false},
-    // A second press of "検索開始" while the run lasts must not start a second run.
+    {"ClickOnPanelThroughTheWindow",
+     [](TProgressDialog* p, TSearchScreen*) {
+         QTest::mouseClick(WindowOf(p), Qt::LeftButton, {}, CentreInWindow(p->Panel1()));
+     },
+     false},
+    // A title-bar close waits for the end of the run, the progress window's own included.
+    {"CloseTheProgressWindow",
+     [](TProgressDialog* p, TSearchScreen*) {
+         QCloseEvent close;
+         QCoreApplication::sendEvent(WindowOf(p), &close);
+         EXPECT_TRUE(p->isVisible());
+     },
+     false},
+    {"CloseTheSearchScreen",
+     [](TProgressDialog*, TSearchScreen* s) {
+         QCloseEvent close;
+         QCoreApplication::sendEvent(WindowOf(s), &close);
+         EXPECT_TRUE(s->isVisible());
+     },
+     false},
+    // A second press of "検索開始" while the run lasts must not start a second run, whichever way
+    // it comes.
     {"SearchAgain",
      [](TProgressDialog*, TSearchScreen* s) { QTest::mouseClick(Button(s, kSearchButton), Qt::LeftButton); },
+     false},
+    {"SearchAgainThroughItsWindow",
+     [](TProgressDialog*, TSearchScreen* s) {
+         QPushButton* search = Button(s, kSearchButton);
+         QTest::mouseClick(WindowOf(search), Qt::LeftButton, {}, CentreInWindow(search));
+     },
      false},
 };
 
@@ -96,6 +154,44 @@ TEST_P(CancelTest, OnlyPressesOfTheCancelButtonStopTheScan)
 INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// After an edit dialog the window manager hands the focus back to the search screen: the progress
+// window must take it again, or a Return meant for "中止" during the rest of the run (the scan
+// after a skip, the backup copy after a change) goes to a window that drops it.
+TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels)
+{
+    // Found at once (the scan runs from the end), with most of the file still to scan.
+    const QByteArray image = WithNationalRecord(kLongFile, kLongFile - 100);
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
+    const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    TSearchScreen& screen = *screenForm;
+    ShowActive(screen);
+    TypeNationalSearch(&screen);
+    screen.SetFileName(save);
+
+    TDialogScript script;
+    script.Then(Is<TEditDialog>(), [](QWidget* dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
+    });
+    script.Then(
+        [](QWidget* w) {
+            return qobject_cast<TProgressDialog*>(w) && w->isVisible() && QApplication::activeWindow() == w;
+        },
+        [](QWidget* w) {
+            auto* progress = static_cast<TProgressDialog*>(w);
+            EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus again";
+            EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
+            QTest::keyClick(progress->windowHandle(), Qt::Key_Return);
+        });
+    script.Box();
+    QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
+
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("書き換え処理は中止されました。"));
+    EXPECT_EQ(ReadFile(save), image);
+}
+
 // The dialog as designed: a title-only tool window, the bar 0..100, "0 %", "中止" focused.
 TEST_F(ScreenTest, ProgressDialogAsDesigned)
 {
@@ -109,6 +205,8 @@ TEST_F(ScreenTest, ProgressDialogAsDesigned)
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_EQ(progress.size(), QSize(251, 118));
         EXPECT_EQ(progress.minimumSize(), progress.maximumSize()) << "not resizable";
+        EXPECT_EQ(progress.windowModality(), Qt::ApplicationModal)
+            << "modal, so that a window manager keeps it in front of the search screen";
         EXPECT_EQ(progress.ProgressBar1()->minimum(), 0);
         EXPECT_EQ(progress.ProgressBar1()->maximum(), 100);
         EXPECT_EQ(progress.Panel1()->text(), QStringLiteral("0 %"));

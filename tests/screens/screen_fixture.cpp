@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/mask_edit.h"
@@ -51,6 +52,21 @@ QByteArray ScreenTest::Filler(int size)
     QByteArray image(size, '\0');
     for (int i = 0; i < size; ++i) image[i] = static_cast<char>(i % 2 == 0 ? 0x5A ^ (i & 0x0F) : 0xC3);
     return image;
+}
+
+QByteArray ScreenTest::WithNationalRecord(int size, int at)
+{
+    QByteArray image = Filler(size);
+    PutRecord(image, NationalPowerKind(), at, kNationalValues);
+    return image;
+}
+
+void TypeNationalSearch(const QWidget* screen)
+{
+    for (int i = 0; i < static_cast<int>(kNationalValues.size()); ++i) {
+        TypeInto(Field(screen, i), QString::number(kNationalValues[static_cast<std::size_t>(i)]));
+        QTest::keyClick(Field(screen, i), Qt::Key_Tab);
+    }
 }
 
 TMaskEdit* Field(const QWidget* form, int i)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "support/dialog_script.h"
 #include "support/find_child.h"
@@ -36,7 +37,15 @@ protected:
 
     // A save-file image: size bytes of a filler pattern that matches no test record.
     static QByteArray Filler(int size);
+    // A filler image of that size with a national-power record of kNationalValues at `at`.
+    static QByteArray WithNationalRecord(int size, int at);
 };
+
+// The values of the national-power record that the tests of a whole road look for.
+inline const std::vector<int> kNationalValues{10, 20, 30, 40};
+
+// Types kNationalValues into a national-power search screen's fields, Tab after each.
+void TypeNationalSearch(const QWidget* screen);
 
 // The masked field of the form for the layout's field i (from 0); fails the test if it is missing.
 TMaskEdit* Field(const QWidget* form, int i);

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "patch/entry_value.h"
 #include "platform/mask_edit.h"
 #include "platform/registry.h"
 #include "screen_fixture.h"
@@ -24,19 +23,11 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
     blocker.close();
     TRegistry::SetStoreFile(Path(QStringLiteral("blocked/settings.ini")));
 
-    QByteArray image = Filler(2048);
-    const std::vector<int> values{10, 20, 30, 40};
-    PutRecord(image, NationalPowerKind(), 600, values);
-    const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
-
+    const QString save = WriteFile(QStringLiteral("avsave01.dat"), WithNationalRecord(2048, 600));
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
-
     TSearchScreen& screen = *screenForm;
     ShowActive(screen);
-    for (int i = 0; i < 4; ++i) {
-        TypeInto(Field(&screen, i), QString::number(values[i]));
-        QTest::keyClick(Field(&screen, i), Qt::Key_Tab);
-    }
+    TypeNationalSearch(&screen);
     screen.SetFileName(save);
 
     TDialogScript script;
