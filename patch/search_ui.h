@@ -49,7 +49,7 @@ public:
     // the panel repainted at once when its text differs from the one shown before.
     virtual void SetProgressText(int percent, const std::string& text) = 0;
     virtual void RepaintProgress() = 0;  // the whole progress dialog, at once
-    // Takes the waiting presses of the cancel button (a click, Enter while it has the focus), if
+    // Takes the waiting presses of the cancel button (a click, Enter or Space while it has the focus), if
     // any; true when one of them cancels.
     virtual bool CancelPressed() = 0;
     // Shows the edit dialog of the run's record kind modally, field i filled with

@@ -114,7 +114,7 @@ bool TQtSearchUi::CancelPressed()
 {
     if (!filter_)
         return false;
-    // Both kinds are taken on every poll, a click first.
+    // Both kinds are taken on every poll, a click first, then a key (Enter or Space).
     const bool byMouse = filter_->TakePress(TCancelPress::Mouse);
     const bool byKey = filter_->TakePress(TCancelPress::Key);
     return byMouse || byKey;

@@ -1,6 +1,7 @@
 // Cancelling a long scan through the real progress dialog: only a left click on "中止", or Return,
 // Enter or Space while it has the focus, counts; other input during the scan is dropped.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +9,8 @@
 #include <QWindow>
 
 #include "platform/cursor_guard.h"
+#include "platform/mask_edit.h"
+#include "platform/sparse_copy.h"
 #include "screen_fixture.h"
 #include "screens/edit_dialog.h"
 #include "screens/progress_dialog.h"
@@ -155,12 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After an edit dialog the window manager hands the focus back to the search screen: the progress
-// window must take it again, or a Return meant for "中止" during the rest of the run (the scan
-// after a skip, the backup copy after a change) goes to a window that drops it.
-TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels)
+// window must take it again, or a Return meant for "中止" during the rest of the run (the backup
+// copy after a change; the scan itself is over before the first edit dialog) goes to a window that
+// drops it. The save is larger than one piece of the backup copy, so that the copy polls between
+// its pieces.
+TEST_F(ScreenTest, AfterAChangeTheProgressWindowIsActiveAgainAndReturnThereCancels)
 {
-    // Found at once (the scan runs from the end), with most of the file still to scan.
-    const QByteArray image = WithNationalRecord(kLongFile, kLongFile - 100);
+    constexpr int kCopiedFile = static_cast<int>(kCopyPiece) + (8 << 20);
+    const QByteArray image = WithNationalRecord(kCopiedFile, kCopiedFile - 100);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
     TSearchScreen& screen = *screenForm;
@@ -171,7 +176,9 @@ TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels
     TDialogScript script;
     script.Then(Is<TEditDialog>(), [](QWidget* dialog) {
         ASSERT_TRUE(Activate(dialog));
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);  // skip
+        TypeInto(Field(dialog, 0), QStringLiteral("1"));
+        QTest::keyClick(Field(dialog, 0), Qt::Key_Tab);
+        QTest::mouseClick(Button(dialog, kChangeButton), Qt::LeftButton);
     });
     script.Then(
         [](QWidget* w) {
@@ -180,7 +187,6 @@ TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels
         [](QWidget* w) {
             auto* progress = static_cast<TProgressDialog*>(w);
             EXPECT_TRUE(progress->btnCancel1()->hasFocus()) << "\"中止\" has the focus again";
-            EXPECT_LT(progress->ProgressBar1()->value(), 100) << "the press comes mid-scan";
             QTest::keyClick(progress->windowHandle(), Qt::Key_Return);
         });
     script.Box();
@@ -190,6 +196,7 @@ TEST_F(ScreenTest, AfterASkipTheProgressWindowIsActiveAgainAndReturnThereCancels
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("書き換え処理は中止されました。"));
     EXPECT_EQ(ReadFile(save), image);
+    EXPECT_FALSE(QFileInfo::exists(save + QStringLiteral(".bak"))) << "no backup left of a stopped copy";
 }
 
 // The dialog as designed: a title-only tool window, the bar 0..100, "0 %", "中止" focused.
