@@ -56,6 +56,19 @@ int EntryValue(std::string_view text)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+bool IsUnknownEntry(std::string_view text)
+{
+    const std::string_view trimmed = Trimmed(text);
+    return trimmed == "?" || trimmed == "\uFF1F";
+}
+
+std::optional<int> SearchEntryValue(std::string_view text)
+{
+    if (IsUnknownEntry(text))
+        return std::nullopt;
+    return EntryValue(text);
+}
+
 std::uint16_t WordOfValue(int value)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned int>(value) & 0xFFFFu);

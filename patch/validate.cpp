@@ -21,6 +21,13 @@ TValidation Validate(const TFieldRule& rule, std::string_view entry)
     return {true, {}};
 }
 
+TValidation ValidateSearchEntry(const TFieldRule& rule, std::string_view entry)
+{
+    if (IsUnknownEntry(entry))
+        return {true, {}};
+    return Validate(rule, entry);
+}
+
 int CheckedValue(const TFieldRule& rule, std::string_view entry)
 {
     const int value = EntryValue(entry);

@@ -10,6 +10,9 @@
 namespace arcsaga {
 
 inline constexpr const char* kValidateCaption = "入力確認";
+// Shown under kValidateCaption when every field of a search is unknown: such a search would
+// match every position of the file.
+inline constexpr const char* kNoKnownValueMessage = "値を一つ以上入力してください。";
 
 struct TValidation {
     bool ok;              // the value lies within 0..maximum
@@ -19,6 +22,9 @@ struct TValidation {
 // Pure: converts the entry (EntryValue, which may throw EConvertError) and checks its range.
 // On a failed check the caller shows the message and gives the field back its earlier value.
 TValidation Validate(const TFieldRule& rule, std::string_view entry);
+
+// Validate of a search field, where an unknown entry ("?") is always valid.
+TValidation ValidateSearchEntry(const TFieldRule& rule, std::string_view entry);
 
 // A value outside its field's range; the text is the rule's message.
 class ERangeError : public std::runtime_error {

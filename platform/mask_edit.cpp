@@ -52,11 +52,14 @@ private:
 };
 
 // Digits typed through a Japanese input method are full-width (U+FF10..U+FF19): they become the
-// ASCII digits. Any other character beyond ASCII is refused, as the mask refuses letters (Qt's
-// mask takes every Unicode digit for a digit, and the value's conversion would then fail).
-QChar AsciiDigit(QChar c)
+// ASCII digits, and its full-width question mark (U+FF1F) becomes "?". Any other character beyond
+// ASCII is refused, as the mask refuses letters (Qt's mask takes every Unicode digit for a digit,
+// and the value's conversion would then fail).
+QChar AsciiChar(QChar c)
 {
-    return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
+    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+        return QChar(u'0' + (c.unicode() - 0xFF10));
+    return c.unicode() == 0xFF1F ? QLatin1Char('?') : c;
 }
 
 bool BeyondAscii(QChar c)
@@ -64,47 +67,81 @@ bool BeyondAscii(QChar c)
     return c.unicode() > 0x7E;
 }
 
-// What an input method commits: its full-width digits as digits, without what the mask refuses.
+bool IsQuestionMark(const QString& text)
+{
+    return text.size() == 1 && AsciiChar(text[0]) == QLatin1Char('?');
+}
+
+bool IsDigitKey(const QString& text)
+{
+    return text.size() == 1 && AsciiChar(text[0]) >= QLatin1Char('0') &&
+           AsciiChar(text[0]) <= QLatin1Char('9');
+}
+
+// What an input method commits: its full-width digits and question mark in ASCII, without what
+// the mask refuses.
 QString AsciiOnly(const QString& text)
 {
     QString kept;
     for (const QChar c : text) {
-        if (!BeyondAscii(AsciiDigit(c)))
-            kept += AsciiDigit(c);
+        if (!BeyondAscii(AsciiChar(c)))
+            kept += AsciiChar(c);
     }
     return kept;
 }
 
 // The same for every other way in (typed keys, pasted or set texts), after the mask has placed it.
-class TAsciiDigits : public QValidator {
+// A field that takes unknown values has a mask of any characters: then this judges them too,
+// letting in digits and blanks, or one "?" with nothing but blanks.
+class TEntryCharacters : public QValidator {
 public:
-    using QValidator::QValidator;
+    TEntryCharacters(QObject* parent, const TMaskEdit& edit, const QChar& blank)
+        : QValidator(parent), edit_(edit), blank_(blank)
+    {
+    }
 
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input) c = AsciiDigit(c);
-        // Whatever is left is for the mask to judge.
-        return std::any_of(input.begin(), input.end(), BeyondAscii) ? Invalid : Acceptable;
+        for (QChar& c : input) c = AsciiChar(c);
+        if (std::any_of(input.begin(), input.end(), BeyondAscii))
+            return Invalid;
+        if (!edit_.AcceptsUnknown())
+            return Acceptable;  // whatever is left is for the mask to judge
+        int questions = 0;
+        bool digits = false;
+        for (const QChar c : input) {
+            if (c == QLatin1Char('?'))
+                ++questions;
+            else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits = true;
+            else if (c != blank_)
+                return Invalid;
+        }
+        return questions > 1 || (questions == 1 && digits) ? Invalid : Acceptable;
     }
+
+private:
+    const TMaskEdit& edit_;
+    const QChar& blank_;
 };
 
 }  // namespace
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new TAsciiDigits(this));
+    setValidator(new TEntryCharacters(this, *this, blank_));
     connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
 }
 
-QString TMaskEdit::QtInputMask(const QString& mask)
+QString TMaskEdit::QtInputMask(const QString& mask, bool unknown)
 {
     const QStringList parts = mask.split(QLatin1Char(';'));
     QString qt;
     for (QChar c : parts.value(0)) {
         if (c == QLatin1Char('0'))
-            qt += QLatin1Char('9');
+            qt += unknown ? QLatin1Char('X') : QLatin1Char('9');
         else if (c == QLatin1Char('9'))
-            qt += QLatin1Char('0');
+            qt += unknown ? QLatin1Char('x') : QLatin1Char('0');
         else if (QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\").contains(c))
             qt += QLatin1Char('\\') + c;  // a literal in the platform's mask
         else
@@ -119,10 +156,17 @@ void TMaskEdit::SetEditMask(const QString& mask)
 {
     const QString text = Text().trimmed();
     editMask_ = mask;
-    const QString qt = QtInputMask(mask);
+    const QString qt = QtInputMask(mask, acceptsUnknown_);
     blank_ = qt.back();
     setInputMask(qt);
     SetText(text);
+}
+
+void TMaskEdit::SetAcceptsUnknown(bool accepts)
+{
+    acceptsUnknown_ = accepts;
+    if (!editMask_.isEmpty())
+        SetEditMask(editMask_);
 }
 
 void TMaskEdit::SetText(const QString& text)
@@ -251,12 +295,32 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
             event->ignore();  // on to the form, whose cancel button answers
         return;
     }
+    // "?" stands for the whole value, so it replaces the text, and a digit typed over it starts
+    // a number.
+    if (acceptsUnknown_ && (IsQuestionMark(event->text()) ||
+                            (IsDigitKey(event->text()) && Text().trimmed() == QLatin1String("?"))))
+        selectAll();
     QLineEdit::keyPressEvent(event);
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString commit = AsciiOnly(event->commitString());
+    QString commit = AsciiOnly(event->commitString());
+    if (acceptsUnknown_ && !commit.isEmpty()) {
+        // As the same characters typed as keys: the mask takes any character here, so what is no
+        // digit and no "?" goes; a "?" replaces the whole text, and digits after it replace it.
+        QString kept;
+        for (const QChar c : commit) {
+            if (c == QLatin1Char('?') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+                kept += c;
+        }
+        const qsizetype question = kept.lastIndexOf(QLatin1Char('?'));
+        if (question >= 0 || (!kept.isEmpty() && Text().trimmed() == QLatin1String("?")))
+            selectAll();
+        commit = question < 0                 ? kept
+                 : question + 1 < kept.size() ? kept.mid(question + 1)
+                                              : QStringLiteral("?");
+    }
     if (commit == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;

@@ -18,7 +18,13 @@ public:
     void SetEditMask(const QString& mask);
     QString EditMask() const { return editMask_; }
     // The same mask in Qt's notation, where the two digit letters mean the opposite ("900; ").
-    static QString QtInputMask(const QString& mask);
+    // With unknown, its digit places take any character ("Xxx; "), for the validator to judge.
+    static QString QtInputMask(const QString& mask, bool unknown = false);
+
+    // Whether the field also takes "?" (or the full-width "？"), alone, for a value the user does
+    // not know. Typing "?" replaces the whole text; a digit typed over "?" replaces it.
+    void SetAcceptsUnknown(bool accepts);
+    bool AcceptsUnknown() const { return acceptsUnknown_; }
 
     // The text with all its positions, blanks included ("5" reads back as "5  ").
     QString Text() const { return displayText(); }
@@ -60,6 +66,7 @@ private:
     int TypedLength() const;
 
     QString editMask_;
+    bool acceptsUnknown_ = false;
     QChar blank_ = QLatin1Char(' ');
     QString focusInText_;
     bool modified_ = false;

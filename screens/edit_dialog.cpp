@@ -3,11 +3,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "patch/entry_value.h"
+#include "patch/record_match.h"
 #include "patch/validate.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
+#include "screens/candidate_list_model.h"
+#include "screens/candidate_list_window.h"
 
 namespace arcsaga {
 
@@ -35,32 +39,71 @@ TEditDialog::TEditDialog(QWidget* owner, const TRecordKind& kind)
 void TEditDialog::BindWidgets(const TEditDialogParts& parts)
 {
     const QList<TFieldWidgets>& fields = parts.fields;
-    BindFieldWidgets(fields, TInitialText::Blank);
+    BindFieldWidgets(fields, TFieldRole::Edit);
     SetDefaultButton(parts.change);
     SetCancelButton(parts.skip);
     SetButtonModalResult(parts.skip, mdSkip);
     SetButtonModalResult(parts.abort, mdAbort);
     connect(parts.change, &QPushButton::clicked, this, &TEditDialog::Button1Click);
+    connect(parts.list, &QPushButton::clicked, this, &TEditDialog::Button4Click);
+    change_ = parts.change;
+    list_ = parts.list;
+    list_->setEnabled(false);  // until a match with candidates is shown
 
-    // The match line stands below the fields' group, across the dialog, which grows by its height.
+    // The match line stands below the fields' group and the buttons, across the dialog, which
+    // grows by its height.
     const QWidget* group = fields.first().edit->parentWidget();
+    const int above = std::max(group->geometry().bottom(), list_->geometry().bottom());
     matchLine_ = new QLabel(this);
     matchLine_->setObjectName(QStringLiteral("MatchLine"));
-    matchLine_->setGeometry(group->x(), group->geometry().bottom() + kMatchLineGap, width() - 2 * group->x(),
-                            kMatchLineHeight);
+    matchLine_->setGeometry(group->x(), above + kMatchLineGap, width() - 2 * group->x(), kMatchLineHeight);
     resize(width(), height() + kMatchLineGap + kMatchLineHeight);
 }
 
 void TEditDialog::Fill(const std::vector<std::uint16_t>& words)
 {
-    for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i)
-        edits_[i]->SetText(QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)])));
+    for (int i = 0; i < edits_.size() && static_cast<std::size_t>(i) < words.size(); ++i) {
+        const TFieldRule& rule = Layout().fields[static_cast<std::size_t>(i)];
+        const QString text = QString::fromStdString(TextOfWord(words[static_cast<std::size_t>(i)]));
+        // A field searched as "?" may hold more digits than its mask has places (a word up to
+        // 65535): the field then takes them all, so that it shows the value the record really
+        // holds; the check of 変更 still refuses it as out of range.
+        QString mask = QString::fromStdString(rule.mask);
+        if (text.size() > rule.width)
+            mask.insert(rule.width, QString(text.size() - rule.width, QLatin1Char('9')));
+        if (mask != edits_[i]->EditMask())
+            edits_[i]->SetEditMask(mask);
+        edits_[i]->SetText(text);
+    }
 }
 
 void TEditDialog::ShowMatch(const TMatchPrompt& match)
 {
+    match_ = match;
     Fill(match.words);
     matchLine_->setText(MatchLineOf(match));
+    list_->setEnabled(match.candidates != nullptr && match.candidates->Count() > 0);
+}
+
+void TEditDialog::ShowCandidates()
+{
+    if (match_.candidates == nullptr)
+        return;
+    const TCandidateList& candidates = *match_.candidates;
+    const std::size_t current = match_.number - 1;
+    const TFormPtr<TCandidateListWindow> window =
+        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_);
+    if (window->ShowModal() != mrOk || window->Chosen() == current)
+        return;  // Escape: the dialog keeps its candidate
+    const std::size_t chosen = window->Chosen();
+    const std::vector<std::uint8_t> record = candidates.RecordAt(chosen);
+    TMatchPrompt match = match_;
+    match.words = RecordWords(Layout(), record.data(), 0);
+    match.position = candidates.PositionAt(chosen);
+    match.number = chosen + 1;
+    ShowMatch(match);
+    // As in a dialog just opened for it: the focus on "変更".
+    change_->setFocus(Qt::OtherFocusReason);
 }
 
 QString TEditDialog::MatchLine() const
@@ -70,12 +113,10 @@ QString TEditDialog::MatchLine() const
 
 QString TEditDialog::MatchLineOf(const TMatchPrompt& match)
 {
-    const QString hex = QString::number(static_cast<qulonglong>(match.position), 16).toUpper();
-    return QStringLiteral("候補 %1 / %2　位置 0x%3 (%4)")
+    return QStringLiteral("候補 %1 / %2　位置 %3")
         .arg(match.number)
         .arg(match.count)
-        .arg(hex.rightJustified(8, QLatin1Char('0')))
-        .arg(match.position);
+        .arg(PositionText(match.position));
 }
 
 std::vector<std::string> TEditDialog::Texts() const
@@ -92,7 +133,7 @@ void TEditDialog::ChangeRecord()
         TMaskEdit& edit = *edits_[i];
         bool ok = false;
         try {
-            ok = ValidateField(rule, edit);
+            ok = ValidateField(rule, edit, TFieldRole::Edit);
         } catch (const EConvertError&) {
             // A field without a number is refused with the field's own message and, like a value
             // out of range, gets back the value it had when the user entered it.

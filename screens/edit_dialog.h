@@ -26,8 +26,12 @@ public:
     // Field i gets the decimal text of word i, through its mask.
     void Fill(const std::vector<std::uint16_t>& words);
     // The match's words in the fields, and on a line of its own which match of how many it is
-    // and where it lies in the file.
+    // and where it lies in the file. The match's candidates, if it has them, are what 一覧 lists.
     void ShowMatch(const TMatchPrompt& match);
+    // The 1-based number of the candidate shown: the match's own, or the one chosen in the list.
+    std::size_t Number() const { return match_.number; }
+    // The save searched, where the list's comparison starts to look for another save.
+    void SetSavePath(const QString& path) { savePath_ = path; }
     // Every field's text with its blanks, in layout order.
     std::vector<std::string> Texts() const;
     // The line that says which match this is and where: "候補 2 / 3　位置 0x0001A2F4 (107252)".
@@ -37,14 +41,21 @@ public:
     // "変更": every field is checked against its rule first; the first one out of range or
     // without a number shows its message and keeps the dialog open with the focus there.
     void Button1Click() { ChangeRecord(); }
+    // "一覧(&L)...": the candidate list; the candidate chosen there is shown in place of this one.
+    void Button4Click() { ShowCandidates(); }
 
 private:
     // After the kind's Designer form is set up: fonts, fields, the three answers, and the match
     // line below the fields.
     void BindWidgets(const TEditDialogParts& parts);
     void ChangeRecord();
+    void ShowCandidates();
 
     QLabel* matchLine_ = nullptr;
+    QPushButton* change_ = nullptr;
+    QPushButton* list_ = nullptr;
+    TMatchPrompt match_;
+    QString savePath_;
 };
 
 }  // namespace arcsaga

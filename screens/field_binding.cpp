@@ -11,8 +11,13 @@
 
 namespace arcsaga {
 
-QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout,
-                             TInitialText initial)
+QString FieldToolTip(const TFieldRule& rule, TFieldRole role)
+{
+    const QString range = QStringLiteral("0～%1").arg(rule.maximum);
+    return role == TFieldRole::Search ? range + QStringLiteral("、わからない値は ?") : range;
+}
+
+QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout, TFieldRole role)
 {
     if (static_cast<std::size_t>(fields.size()) != layout.count())
         throw std::logic_error("a screen has " + std::to_string(fields.size()) + " fields for a layout of " +
@@ -22,18 +27,21 @@ QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLa
         const TFieldRule& rule = layout.fields[i];
         const TFieldWidgets& field = fields[static_cast<qsizetype>(i)];
         field.label->setText(QString::fromStdString(rule.label));
+        field.edit->SetAcceptsUnknown(role == TFieldRole::Search);
         field.edit->SetEditMask(QString::fromStdString(rule.mask));
-        field.edit->SetText(initial == TInitialText::Zero ? QStringLiteral("0") : QString());
+        field.edit->SetText(role == TFieldRole::Search ? QStringLiteral("0") : QString());
         field.edit->setAccessibleName(QString::fromStdString(rule.label));
-        field.edit->setToolTip(QStringLiteral("0～%1").arg(rule.maximum));
+        field.edit->setToolTip(FieldToolTip(rule, role));
         edits.append(field.edit);
     }
     return edits;
 }
 
-bool ValidateField(const TFieldRule& rule, TMaskEdit& edit)
+bool ValidateField(const TFieldRule& rule, TMaskEdit& edit, TFieldRole role)
 {
-    const TValidation check = Validate(rule, edit.Text().toStdString());
+    const std::string text = edit.Text().toStdString();
+    const TValidation check =
+        role == TFieldRole::Search ? ValidateSearchEntry(rule, text) : Validate(rule, text);
     if (check.ok)
         return true;
     ShowMessageBox(QString::fromStdString(check.message), QString::fromUtf8(kValidateCaption),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include "patch/field_rule.h"
 #include "patch/record_layout.h"
@@ -18,17 +19,23 @@ struct TFieldWidgets {
     TMaskEdit* edit;
 };
 
+// What the fields are for: a search, whose fields start at "0" and also take "?" for a value the
+// user could not read, or an edit dialog, whose fields start blank and take numbers only.
+enum class TFieldRole { Search, Edit };
+
 // The fields of the layout, in layout order, each labelled with its rule's label and given its
-// mask, an initial text ("0" on a search screen, blank on an edit dialog), its label as
-// accessible name and its range as tooltip. Throws std::logic_error when the screen has another
-// number of fields than the layout.
-enum class TInitialText { Zero, Blank };
+// mask, its initial text, its label as accessible name and its range as tooltip (on a search
+// screen with a word on "?"). Throws std::logic_error when the screen has another number of
+// fields than the layout.
 QList<TMaskEdit*> BindFields(const QList<TFieldWidgets>& fields, const TRecordLayout& layout,
-                             TInitialText initial);
+                             TFieldRole role);
+
+// The tooltip of a field of that rule in that role: "0～100", or "0～100、わからない値は ?".
+QString FieldToolTip(const TFieldRule& rule, TFieldRole role);
 
 // Validate of a field that lost the focus: on a value out of range the rule's message under
 // "入力確認", then the field gets back the text of its latest focus-in, selected, with the focus
-// kept in it. False then. A text that is not a number throws.
-bool ValidateField(const TFieldRule& rule, TMaskEdit& edit);
+// kept in it. False then. A search field's "?" passes. A text that is not a number throws.
+bool ValidateField(const TFieldRule& rule, TMaskEdit& edit, TFieldRole role);
 
 }  // namespace arcsaga

@@ -12,10 +12,11 @@ TFieldForm::TFieldForm(QWidget* owner, const TRecordLayout& layout, const QStrin
 {
 }
 
-void TFieldForm::BindFieldWidgets(const QList<TFieldWidgets>& fields, TInitialText initial)
+void TFieldForm::BindFieldWidgets(const QList<TFieldWidgets>& fields, TFieldRole role)
 {
     ApplyDesignedFonts(this);
-    edits_ = BindFields(fields, layout_, initial);
+    role_ = role;
+    edits_ = BindFields(fields, layout_, role);
     // Each field is checked when it loses the focus.
     for (TMaskEdit* edit : edits_)
         connect(edit, &TMaskEdit::Exit, this, [this, edit] { ValidateExit(edit); });
@@ -25,7 +26,7 @@ void TFieldForm::ValidateExit(QObject* sender)
 {
     const auto index = edits_.indexOf(qobject_cast<TMaskEdit*>(sender));
     if (index >= 0)
-        ValidateField(layout_.fields[static_cast<std::size_t>(index)], *edits_[index]);
+        ValidateField(layout_.fields[static_cast<std::size_t>(index)], *edits_[index], role_);
 }
 
 void TFieldForm::FormCreate()

@@ -23,7 +23,7 @@ protected:
 
     // After the Designer form is set up: designed fonts, then the form's fields with their
     // labels, masks and initial texts.
-    void BindFieldWidgets(const QList<TFieldWidgets>& fields, TInitialText initial);
+    void BindFieldWidgets(const QList<TFieldWidgets>& fields, TFieldRole role);
 
     // Validate of the field that lost the focus (the sender of its exit event).
     void ValidateExit(QObject* sender);
@@ -36,6 +36,7 @@ protected:
 private:
     const TRecordLayout& layout_;
     QString keyName_;
+    TFieldRole role_ = TFieldRole::Edit;
 };
 
 }  // namespace arcsaga

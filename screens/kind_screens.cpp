@@ -50,7 +50,7 @@ TEditDialogParts SetUpEditDialog(QDialog& dialog, Fields fields)
 {
     Form ui;
     ui.setupUi(&dialog);
-    return {fields(ui), ui.Button1, ui.Button3, ui.Button2};
+    return {fields(ui), ui.Button1, ui.Button3, ui.Button2, ui.Button4};
 }
 
 TSearchScreenParts SetUpNationalSearchScreen(QDialog& screen)

@@ -41,6 +41,7 @@ struct TEditDialogParts {
     QPushButton* change;  // "変更": checked, then mdChange; the default button
     QPushButton* skip;    // "スキップ": mdSkip; the cancel button
     QPushButton* abort;   // "書き換え中止": mdAbort
+    QPushButton* list;    // "一覧(&L)...": the candidate list, last in the tab order
 };
 
 struct TKindScreens {

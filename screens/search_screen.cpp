@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,15 +24,17 @@
 #include "history/history_change_log.h"
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
+#include "patch/validate.h"
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
 #include "platform/mask_edit.h"
+#include "platform/message_box.h"
 #include "screens/edit_dialog.h"
 #include "screens/file_hand_over.h"
 #include "screens/history_window.h"
-#include "screens/open_dialog.h"
 #include "screens/program_history.h"
+#include "screens/save_file_dialog.h"
 #include "screens/search_ui_adapter.h"
 
 namespace arcsaga {
@@ -59,12 +62,14 @@ TSearchScreen::~TSearchScreen() = default;
 
 TFormPtr<TEditDialog> TSearchScreen::NewEditDialog()
 {
-    return MakeForm<TEditDialog>(this, kind_);
+    TFormPtr<TEditDialog> dialog = MakeForm<TEditDialog>(this, kind_);
+    dialog->SetSavePath(fileName_);
+    return dialog;
 }
 
 void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
 {
-    BindFieldWidgets(parts.fields, TInitialText::Zero);
+    BindFieldWidgets(parts.fields, TFieldRole::Search);
     client_ = parts.client;
     // The menu bar stands above the body, as a window's menu does; the body keeps its size.
     auto* layout = new QVBoxLayout(this);
@@ -154,10 +159,14 @@ QString TSearchScreen::StatusText() const
 
 void TSearchScreen::OpenFile()
 {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    PrepareSaveDialog(dialog);
+    // It opens in the folder of the last save chosen, with that save selected.
+    StartSaveDialogAt(dialog, fileName_.isEmpty() ? LastSaveChosen() : fileName_, true);
     // A cancelled dialog leaves the file chosen before.
-    const QString chosen = AskForSaveFile(this, fileName_.isEmpty() ? LastSaveChosen() : fileName_);
-    if (!chosen.isEmpty())
-        ChooseFile(chosen);
+    if (dialog.exec() == QDialog::Accepted)
+        ChooseFile(dialog.selectedFiles().value(0));
 }
 
 void TSearchScreen::ShowHistory()
@@ -179,8 +188,15 @@ void TSearchScreen::ShowAbout()
 
 void TSearchScreen::StartSearch()
 {
-    std::vector<int> values;
-    for (TMaskEdit* edit : edits_) values.push_back(EntryValue(edit->Text().toStdString()));
+    // "?" is a value the user could not read; a search must know at least one.
+    std::vector<std::optional<int>> values;
+    for (TMaskEdit* edit : edits_) values.push_back(SearchEntryValue(edit->Text().toStdString()));
+    if (std::none_of(values.begin(), values.end(),
+                     [](const std::optional<int>& v) { return v.has_value(); })) {
+        ShowMessageBox(QString::fromUtf8(kNoKnownValueMessage), QString::fromUtf8(kValidateCaption),
+                       TMsgIcon::Information);
+        return;
+    }
     // Every change goes into the history before the closing message; a history that cannot
     // keep it never stops the change, and the user hears of it once, after the message.
     THistoryChangeLog log(ProgramHistory());

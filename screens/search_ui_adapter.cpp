@@ -105,6 +105,8 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
         BringProgressForward();
     if (result.modalResult == mdChange)
         result.texts = dialog->Texts();
+    // The candidate chosen in the dialog's list, if the user went to another one.
+    result.number = dialog->Number();
     return result;
 }
 

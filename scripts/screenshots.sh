@@ -47,6 +47,20 @@ joined() { local IFS=,; echo "$*"; }
 "$sample_save" "$save" 65536 "national@9000=$(joined "${national[@]}")" \
   "status@40001=$(joined "${status[@]}")" words@40009=0x4444 words@40013=0x6666,0x7777 words@40019=0x9999
 
+# Six generals who share the four values a player could read, and an earlier save in which the
+# third of them had more troops: for the candidate list compared with another save.
+now=() before=()
+for k in 0 1 2 3 4 5; do
+  at=$((2000 + 700 * k)) troops=$((400 + 50 * k))
+  game=("words@$((at + 8))=$((0x1000 + k))" "words@$((at + 12))=$((0x2A00 + k)),$((0x100 * k))"
+        "words@$((at + 18))=$((0xC000 + k))")
+  now+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
+  [ "$k" = 2 ] && troops=$((troops + 120))
+  before+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
+done
+"$sample_save" "$work/saves/avsave02.dat" 16384 "${now[@]}"
+"$sample_save" "$work/saves/avsave00.dat" 16384 "${before[@]}"
+
 out=$root/docs/screenshots
 mkdir -p "$out"
 # Brings window $1 to the top, lets it repaint and writes it to $out/$2.png.
@@ -86,7 +100,8 @@ shot "$progress" progress_dialog
 shot "$ROAD_EDIT" national_power_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab   # past "スキップ" and "書き換え中止" to the first field
 road_fill "$ROAD_EDIT" "${new_national[@]}"
-x_keys "$ROAD_EDIT" Return   # "変更"
+# Tab went on to "一覧(&L)..." after the last field: back into it, where Enter presses "変更".
+x_keys "$ROAD_EDIT" shift+Tab Return
 road_wait_result
 shot "$ROAD_RESULT" closing_message
 x_keys "$ROAD_RESULT" Return
@@ -121,7 +136,7 @@ road_wait_edit
 shot "$ROAD_EDIT" status_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab
 road_fill "$ROAD_EDIT" "${new_status[@]}"
-x_keys "$ROAD_EDIT" Return
+x_keys "$ROAD_EDIT" shift+Tab Return
 road_wait_result
 x_keys "$ROAD_RESULT" Return
 x_wait_closed "$ROAD_RESULT"
@@ -132,6 +147,28 @@ history=$(x_wait_window "$ROAD_HISTORY_TITLE" 10)
 shot "$history" history_window
 x_keys "$history" Escape
 x_wait_closed "$history"
+
+# The candidate list of a search with three values unknown, compared with the earlier save.
+road_choose_file "$search" "$work/saves/avsave02.dat"
+x_keys "$search" Tab Tab
+road_fill "$search" 70 60 50 40 '?' '?' '?'
+x_keys "$search" Return
+road_wait_edit
+x_keys "$ROAD_EDIT" alt+l
+list=$(x_wait_window '候補一覧' 10)
+x_keys "$list" alt+c
+dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10)
+x_type "$dialog" "$work/saves/avsave00.dat"
+x_keys "$dialog" Return
+x_wait_closed "$dialog"
+x_keys "$list" End   # the table scrolled to its right end: the troops, the game's own words
+shot "$list" candidate_list
+x_keys "$list" Escape
+x_wait_closed "$list"
+x_keys "$ROAD_EDIT" Tab Tab Return   # "書き換え中止"
+road_wait_result
+x_keys "$ROAD_RESULT" Return
+x_wait_closed "$ROAD_RESULT"
 x_keys "$search" Tab Return
 x_wait_closed "$search"
 

@@ -66,7 +66,8 @@ change_found_record() {
     # "変更" holds the focus; "スキップ" and "書き換え中止" come before the first field.
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     road_fill "$ROAD_EDIT" "$@" || fail "typing the new values"
-    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
+    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
+    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
     road_wait_result || fail "waiting for the closing message"
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"

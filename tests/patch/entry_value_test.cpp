@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -73,6 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntry{"-2147483649", "'-2147483649' is not a valid integer value"},
                       BadEntry{"99999999999999999999", "'99999999999999999999' is not a valid integer value"},
                       BadEntry{"１２", "'１２' is not a valid integer value"}));  // full-width digits
+
+// A search field's "?" (or the input method's full-width "？"), blanks around it, is "any value";
+// every other text keeps the conversion of an ordinary entry, so "?" mixed with a digit, two of
+// them or a half-width form of a different question mark is no unknown and fails to convert.
+TEST(SearchEntryValueTest, AQuestionMarkAloneIsUnknownAndEverythingElseConvertsAsBefore)
+{
+    for (const char* unknown : {"?  ", "  ?", "?", "？", " ？ ", "\t?\t"}) {
+        EXPECT_TRUE(IsUnknownEntry(unknown)) << unknown;
+        EXPECT_EQ(SearchEntryValue(unknown), std::nullopt) << unknown;
+    }
+    const GoodEntry known[] = {{"5  ", 5}, {"0   ", 0}, {"1000", 1000}};
+    for (const GoodEntry& entry : known) {
+        EXPECT_FALSE(IsUnknownEntry(entry.text)) << entry.text;
+        EXPECT_EQ(SearchEntryValue(entry.text), entry.value) << entry.text;
+    }
+    for (const char* bad : {"??", "?5", "5?", "? ?", "", "   ", "﹖", "¿"}) {
+        EXPECT_FALSE(IsUnknownEntry(bad)) << bad;
+        EXPECT_THROW(SearchEntryValue(bad), EConvertError) << bad;
+    }
+}
 
 struct WordCase {
     int value;

@@ -80,5 +80,22 @@ TEST(ValidateConversionTest, AnEntryThatIsNoIntegerRaisesTheConversionError)
     EXPECT_THROW(CheckedValue(rule, "1a"), EConvertError);
 }
 
+// On a search screen "?" passes every field's check; a number keeps its range check there, and
+// the edit dialogs' check still refuses "?" as no integer.
+TEST(ValidateSearchEntryTest, UnknownPassesAndNumbersKeepTheirRange)
+{
+    for (const TFieldRule& rule : StatusLayout().fields) {
+        SCOPED_TRACE(rule.label);
+        EXPECT_TRUE(ValidateSearchEntry(rule, "?  ").ok);
+        EXPECT_TRUE(ValidateSearchEntry(rule, "？").ok);
+        EXPECT_TRUE(ValidateSearchEntry(rule, std::to_string(rule.maximum)).ok);
+        const TValidation over = ValidateSearchEntry(rule, std::to_string(rule.maximum + 1));
+        EXPECT_FALSE(over.ok);
+        EXPECT_EQ(over.message, rule.message);
+        EXPECT_THROW(ValidateSearchEntry(rule, "5?"), EConvertError);
+        EXPECT_THROW(Validate(rule, "?  "), EConvertError);
+    }
+}
+
 }  // namespace
 }  // namespace arcsaga

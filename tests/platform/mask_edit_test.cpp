@@ -32,6 +32,13 @@ const MaskCase kMasks[] = {
     {"0-9;1; ", "9-0; "},
 };
 
+// A field taking unknown values has places for any character, required where a digit was.
+TEST(MaskEditNotation, AFieldTakingUnknownValuesHasPlacesForAnyCharacter)
+{
+    EXPECT_EQ(TMaskEdit::QtInputMask(QStringLiteral("099;1; "), true), QStringLiteral("Xxx; "));
+    EXPECT_EQ(TMaskEdit::QtInputMask(QStringLiteral("0999;1; "), true), QStringLiteral("Xxxx; "));
+}
+
 TEST(MaskEditNotation, TranslatesThePlatformMaskToQts)
 {
     for (const MaskCase& c : kMasks)
@@ -299,6 +306,62 @@ TEST_F(MaskEditTest, RevertGivesBackTheFocusInTextAndKeepsTheFocus)
     EXPECT_EQ(clicks.count(), 0) << "the click that was taking the focus away does not fire";
     QTest::mouseClick(button_, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1) << "the next click is the user's own";
+}
+
+// A field that takes unknown values: "?" (typed, or the full-width "？" of an input method, by key
+// or by commit) alone replaces the value, a digit typed over it starts a number, and anything
+// else is refused as in a digits-only field; "?" mixed with digits never stands. The field of
+// digits only still refuses "?".
+TEST_F(MaskEditTest, AFieldTakingUnknownValuesTakesAQuestionMarkAloneAndStillOnlyDigits)
+{
+    first_->SetAcceptsUnknown(true);
+    EXPECT_EQ(first_->Text(), QStringLiteral("12 ")) << "the mask's change keeps the value";
+    struct Entry {
+        const char* name;
+        const char* typed;
+        const char* text;
+    };
+    const Entry rows[] = {
+        {"QuestionMark", "?", "?  "},
+        {"FullWidthQuestionMark", "？", "?  "},
+        {"QuestionMarkReplacesDigits", "56?", "?  "},
+        {"DigitReplacesQuestionMark", "?7", "7  "},
+        {"FullWidthDigitReplacesQuestionMark", "?８", "8  "},
+        {"Digits", "850", "850"},
+        {"LettersAndSignsRefused", "a7b-", "7  "},
+        {"OtherPunctuationRefused", "!5*", "5  "},
+    };
+    const std::function<void(QWidget*, const QString&)> ways[] = {TypeText, Commit};
+    for (const auto& enter : ways) {
+        for (const Entry& row : rows) {
+            SCOPED_TRACE(row.name);
+            Clear(first_);
+            enter(first_, QString::fromUtf8(row.typed));
+            EXPECT_EQ(first_->Text().toStdString(), row.text);
+        }
+    }
+    // "?" fits the mask: the field lets the focus go and its exit event comes.
+    QSignalSpy exits(first_, &TMaskEdit::Exit);
+    Clear(first_);
+    TypeText(first_, QStringLiteral("?"));
+    EXPECT_TRUE(first_->FitsMask());
+    QTest::keyClick(first_, Qt::Key_Tab);
+    EXPECT_TRUE(second_->hasFocus());
+    EXPECT_EQ(exits.count(), 1);
+    // Escape takes a typed "?" back like any other change.
+    QTest::keyClick(second_, Qt::Key_Backtab);
+    QTest::keyClicks(first_, QStringLiteral("5"));
+    QTest::keyClick(first_, Qt::Key_Escape);
+    EXPECT_EQ(first_->Text(), QStringLiteral("?  "));
+    // A pasted text of "?" and digits is refused whole.
+    first_->selectAll();
+    first_->insert(QStringLiteral("1?"));
+    EXPECT_EQ(first_->Text(), QStringLiteral("?  "));
+
+    Clear(second_);
+    TypeText(second_, QStringLiteral("?"));
+    TypeText(second_, QString::fromUtf8("？"));
+    EXPECT_EQ(second_->Text(), QStringLiteral("    ")) << "a field of digits only";
 }
 
 // Leaving for another window is no exit: the field has not lost its place in its own window.

@@ -161,7 +161,9 @@ TEST_P(FallbackTest, ARefusedValueGivesBackTheValueTheUserCameInWith)
 INSTANTIATE_TEST_SUITE_P(BothKinds, FallbackTest, ::testing::ValuesIn(kFallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each field is named by its label and tells its range, on all four screens with fields.
+// Each field is named by its label and tells its range, on all four screens with fields; a
+// search field also tells that "?" stands for a value the user does not know, and takes it, while
+// an edit dialog's field, which must hold a number to write, does not.
 TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
 {
     const auto powerSearchForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
@@ -172,19 +174,26 @@ TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
     TSearchScreen& statusSearch = *statusSearchForm;
     const auto statusEditForm = MakeForm<TEditDialog>(nullptr, StatusKind());
     TEditDialog& statusEdit = *statusEditForm;
-    const std::pair<QWidget*, const TRecordLayout*> screens[] = {{&powerSearch, &NationalPowerLayout()},
-                                                                 {&powerEdit, &NationalPowerLayout()},
-                                                                 {&statusSearch, &StatusLayout()},
-                                                                 {&statusEdit, &StatusLayout()}};
-    for (const auto& [screen, layout] : screens) {
+    const struct {
+        QWidget* screen;
+        const TRecordLayout* layout;
+        bool search;
+    } screens[] = {{&powerSearch, &NationalPowerLayout(), true},
+                   {&powerEdit, &NationalPowerLayout(), false},
+                   {&statusSearch, &StatusLayout(), true},
+                   {&statusEdit, &StatusLayout(), false}};
+    for (const auto& [screen, layout, search] : screens) {
         for (std::size_t i = 0; i < layout->count(); ++i) {
             SCOPED_TRACE(layout->fields[i].label);
             TMaskEdit* edit = Field(screen, static_cast<int>(i));
             EXPECT_EQ(edit->accessibleName(), QString::fromStdString(layout->fields[i].label));
-            EXPECT_EQ(edit->toolTip(), QStringLiteral("0～%1").arg(layout->fields[i].maximum));
+            const QString range = QStringLiteral("0～%1").arg(layout->fields[i].maximum);
+            EXPECT_EQ(edit->toolTip(), search ? range + QStringLiteral("、わからない値は ?") : range);
+            EXPECT_EQ(edit->AcceptsUnknown(), search);
         }
     }
-    EXPECT_EQ(Field(&statusSearch, 5)->toolTip(), QStringLiteral("0～1000"));
+    EXPECT_EQ(Field(&powerSearch, 0)->toolTip(), QStringLiteral("0～9999、わからない値は ?"));
+    EXPECT_EQ(Field(&statusSearch, 5)->toolTip(), QStringLiteral("0～1000、わからない値は ?"));
 }
 
 }  // namespace

@@ -22,4 +22,13 @@ inline void PutRecord(QByteArray& image, const TRecordKind& kind, int pos, const
     PlantRecord(bytes, static_cast<std::size_t>(pos), kind.layout, values);
 }
 
+// Puts one little-endian word at pos (a word of the game's own, between the fields).
+inline void PutWord(QByteArray& image, int pos, std::uint16_t word)
+{
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()),
+                                        static_cast<std::size_t>(image.size()));
+    const std::uint16_t words[] = {word};
+    PlantWords(bytes, static_cast<std::size_t>(pos), words);
+}
+
 }  // namespace arcsaga::testing

@@ -1,5 +1,5 @@
-// The open dialog: start folder, filters, hidden folders and the save folders in its side bar.
-#include "screens/open_dialog.h"
+// The save files' open dialog: its mode, filters, hidden folders, side bar and starting folder.
+#include "screens/save_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,7 +19,7 @@ const char* const kSaveFilter = "セーブデータ（avsave*.dat） (avsave*.da
 const char* const kAllFilesFilter = "すべてのファイル (*)";
 
 // Qt's side bar (the computer, the home folder) and after it each save folder found.
-QList<QUrl> SideBar(const QList<QUrl>& standard)
+QList<QUrl> WithSaveFolders(const QList<QUrl>& standard)
 {
     QList<QUrl> urls = standard;
     for (const std::filesystem::path& folder : FindSaveFolders(SavePlacesFromEnvironment()).folders) {
@@ -32,34 +32,31 @@ QList<QUrl> SideBar(const QList<QUrl>& standard)
 
 }  // namespace
 
-QString AskForSaveFile(QWidget* owner, const QString& current)
+void PrepareSaveDialog(QFileDialog& dialog)
 {
-    QFileDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialog, so that it speaks the program's language and behaves the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     UseProgramLocale(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that names no file is refused by the dialog itself, which says so.
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Wine and Proton keep their prefixes, and so the saves, under folders whose names begin
-    // with a dot.
+    // with a dot; the side bar offers the save folders found in them.
     dialog.setFilter(dialog.filter() | QDir::Hidden);
-    dialog.setSidebarUrls(SideBar(dialog.sidebarUrls()));
+    dialog.setSidebarUrls(WithSaveFolders(dialog.sidebarUrls()));
     dialog.setNameFilters({QString::fromUtf8(kSaveFilter), QString::fromUtf8(kAllFilesFilter)});
-    // It opens in the folder of the last save chosen, with that save selected.
-    const QFileInfo last(current);
-    if (!last.filePath().isEmpty() && last.absoluteDir().exists()) {
-        dialog.setDirectory(last.absolutePath());
-        if (last.isFile()) {
-            if (!QDir::match(QString::fromUtf8(kSavePattern), last.fileName()))
-                dialog.selectNameFilter(QString::fromUtf8(kAllFilesFilter));
-            dialog.selectFile(last.fileName());
-        }
+}
+
+void StartSaveDialogAt(QFileDialog& dialog, const QString& file, bool selectFile)
+{
+    const QFileInfo info(file);
+    if (info.filePath().isEmpty() || !info.absoluteDir().exists())
+        return;
+    dialog.setDirectory(info.absolutePath());
+    if (selectFile && info.isFile()) {
+        if (!QDir::match(QString::fromUtf8(kSavePattern), info.fileName()))
+            dialog.selectNameFilter(QString::fromUtf8(kAllFilesFilter));
+        dialog.selectFile(info.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace arcsaga

@@ -1,0 +1,197 @@
+// End to end, through the built program on a private X server with a window manager, driven by
+// key presses (find_road.sh): searches with unknown values, the candidate list compared with an
+// earlier save, and a search with every value typed as before.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tool_run.h"
+#include "tools/sample_save.h"
+
+namespace {
+
+using arcsaga::test::Describe;
+using arcsaga::test::RunTool;
+using arcsaga::test::ToolRun;
+
+constexpr int kRoadTimeoutMs = 300000;
+constexpr int kFileSize = 8192;
+
+// The eleven words of a status record (offsets 0, 2, ... 20): the seven fields at 0, 2, 4, 6,
+// 10, 16 and 20, the game's own words between them.
+using TGeneral = std::array<std::uint16_t, 11>;
+constexpr TGeneral kPlanted{87, 64, 92, 45, 0xBEEF, 78, 0x1234, 0xCAFE, 850, 0x5A5A, 66};
+
+// A save image of the sample saves' bytes, varied like a game's.
+QByteArray Filler()
+{
+    const std::vector<std::uint8_t> bytes = arcsaga::SampleFiller(kFileSize);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// The general's eleven words at `at`, as the sample saves plant them.
+void Put(QByteArray& image, int at, const TGeneral& general)
+{
+    arcsaga::PlantWords(
+        std::span(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::size_t>(image.size())),
+        static_cast<std::size_t>(at), general);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FindRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "openbox"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+        }
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("saves"))));
+        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.remove(QStringLiteral("DISPLAY"));
+        env_.insert(QStringLiteral("HOME"), dir_.path());
+        env_.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env_.insert(QStringLiteral("ROAD_LOG"), dir_.filePath(QStringLiteral("program.log")));
+    }
+
+    QString Save(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("saves/") + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    ToolRun Road(const QStringList& arguments)
+    {
+        return RunTool(QStringLiteral("bash"),
+                       QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/find_road.sh")} + arguments,
+                       env_, dir_.path(), kRoadTimeoutMs);
+    }
+
+    QTemporaryDir dir_;
+    QProcessEnvironment env_;
+};
+
+// 知力 and 兵数 unknown: the edit dialog shows the planted general's real values in them, so that
+// changing 武力 alone and pressing 変更 writes exactly that one word (a dialog that showed
+// anything else there would write it over the record's values).
+TEST_F(FindRecord, UnknownFieldsOfferTheRecordWithItsRealValues)
+{
+    QByteArray image = Filler();
+    Put(image, 3001, kPlanted);
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const ToolRun road = Road({QStringLiteral("change"), QStringLiteral(ARCSAGA_EXE), save,
+                               QStringLiteral("87,?,92,45,78,?,66"), QStringLiteral("100,,,,,,")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    TGeneral changed = kPlanted;
+    changed[0] = 100;
+    QByteArray expected = image;
+    Put(expected, 3001, changed);
+    EXPECT_EQ(ReadAll(save), expected);
+}
+
+// Every field unknown: the message, no edit dialog, and the file as it was.
+TEST_F(FindRecord, ASearchWithEveryFieldUnknownIsRefused)
+{
+    QByteArray image = Filler();
+    Put(image, 3001, kPlanted);
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const ToolRun road =
+        Road({QStringLiteral("refused"), QStringLiteral(ARCSAGA_EXE), save, QStringLiteral("?,?,?,?,?,?,?")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    EXPECT_EQ(ReadAll(save), image);
+    EXPECT_FALSE(QFileInfo::exists(save + QStringLiteral(".bak")));
+}
+
+// Forty generals share the four values the user could read; an earlier save differs only in the
+// troops of one of them, the eighteenth from the start of the file (the twenty-third offered).
+// 一覧 → 別のセーブと比べる → 違う候補だけ leaves it alone, Enter goes to it, and 変更 changes its
+// troops only; the earlier save is only read.
+TEST_F(FindRecord, TheComparisonWithAnEarlierSaveFindsTheOneGeneralWhoseTroopsFell)
+{
+    constexpr int kGenerals = 40, kTarget = 17, kFirst = 200, kStride = 90;
+    QByteArray image = Filler();
+    QByteArray earlier = image;
+    for (int k = 0; k < kGenerals; ++k) {
+        const auto n = static_cast<std::uint16_t>(k);
+        TGeneral general{70,
+                         60,
+                         50,
+                         40,
+                         static_cast<std::uint16_t>(0x1000 + n),
+                         static_cast<std::uint16_t>(50 + n),
+                         n,
+                         n,
+                         static_cast<std::uint16_t>(300 + 10 * n),
+                         static_cast<std::uint16_t>(0xA000 + n),
+                         static_cast<std::uint16_t>(20 + n)};
+        Put(image, kFirst + kStride * k, general);
+        if (k == kTarget)
+            general[8] = static_cast<std::uint16_t>(general[8] + 50);  // more troops before the battle
+        Put(earlier, kFirst + kStride * k, general);
+    }
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const QString other = Save(QStringLiteral("avsave00.dat"), earlier);
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(other).constData(), &before), 0);
+
+    const ToolRun road = Road({QStringLiteral("compare"), QStringLiteral(ARCSAGA_EXE), save,
+                               QStringLiteral("70,60,50,40,?,?,?"), other, QStringLiteral(",,,,,999,")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    QByteArray expected = image;
+    const int troops = kFirst + kStride * kTarget + 16;
+    expected[troops] = static_cast<char>(999 & 0xff);
+    expected[troops + 1] = static_cast<char>(999 >> 8);
+    EXPECT_EQ(ReadAll(save), expected) << "the target's troops only";
+    EXPECT_EQ(ReadAll(other), earlier) << "the earlier save is only read";
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(other).constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".bak")));
+}
+
+// Every value typed, two records holding them: as before, the one nearest the end comes first
+// and 変更 there changes it alone.
+TEST_F(FindRecord, APlainSearchOffersTheRecordNearestTheEndFirst)
+{
+    QByteArray image = Filler();
+    Put(image, 1001, kPlanted);
+    Put(image, 3001, kPlanted);
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const ToolRun road = Road({QStringLiteral("change"), QStringLiteral(ARCSAGA_EXE), save,
+                               QStringLiteral("87,64,92,45,78,850,66"), QStringLiteral("100,,,,,,")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    TGeneral changed = kPlanted;
+    changed[0] = 100;
+    QByteArray expected = image;
+    Put(expected, 3001, changed);
+    EXPECT_EQ(ReadAll(save), expected) << "the record nearer the end, alone";
+}
+
+}  // namespace

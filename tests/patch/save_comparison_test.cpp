@@ -1,0 +1,200 @@
+// Another save read at the candidates' positions: what it holds there, what it does not hold,
+// which candidates differ, read in one pass and without touching or locking it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "held_lock.h"
+#include "patch/candidate_list.h"
+#include "patch/save_comparison.h"
+#include "platform/file_paths.h"
+#include "platform/file_stream.h"
+#include "save_files.h"
+
+namespace arcsaga::testing {
+namespace {
+
+constexpr std::size_t kLength = 22;  // a status record
+
+// The candidates of a run over an image: positions in list order, records read from the image.
+class TImageCandidates : public TCandidateList {
+public:
+    TImageCandidates(const Bytes& image, std::vector<std::int64_t> positions)
+        : image_(image), positions_(std::move(positions))
+    {
+    }
+    std::size_t Count() const override { return positions_.size(); }
+    std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
+    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    {
+        const auto at = image_.begin() + positions_.at(i);
+        return {at, at + kLength};
+    }
+
+private:
+    const Bytes& image_;
+    std::vector<std::int64_t> positions_;
+};
+
+class SaveComparisonTest : public ::testing::Test {
+protected:
+    std::string WriteOther(const Bytes& bytes)
+    {
+        const std::string path = folder_.File("avsave02.dat");
+        WriteBytes(path, bytes);
+        return path;
+    }
+    TempFolder folder_;
+};
+
+// One table over a save of 4096 bytes and an other save of 4000: the same record, a field that
+// differs, a word between the fields that differs, a record at 0, one ending at the other save's
+// last byte, one reaching past its end and one wholly past it; in the run's order, nearest the
+// end first, and in no order at all.
+TEST_F(SaveComparisonTest, ReadsTheOtherSaveAtEachPositionAndMarksTheDifferingRecords)
+{
+    Bytes current = Filler(4096);
+    Bytes other(current.begin(), current.begin() + 4000);
+    struct Row {
+        std::int64_t position;
+        int changedByte;  // offset in the record of a byte the other save holds otherwise; -1: none
+        bool present;
+        bool differs;
+    };
+    const Row rows[] = {
+        {4050, -1, false, true},  // past the other save's end
+        {3990, -1, false, true},  // reaches past it
+        {3978, 0, true, true},    // ends at its last byte; the first field differs
+        {2000, -1, true, false},  // the same record
+        {1001, 9, true, true},    // the word at 8, between the fields, differs in its high byte
+        {500, 21, true, true},    // the last byte of the last field
+        {0, -1, true, false},     // at the start
+    };
+    std::vector<std::int64_t> positions;
+    for (const Row& row : rows) {
+        positions.push_back(row.position);
+        if (row.changedByte >= 0)
+            other.at(static_cast<std::size_t>(row.position + row.changedByte)) ^= 0x5A;
+    }
+    const std::string path = WriteOther(other);
+
+    // The searched save read beside the other one: the same file, or one that is no longer the
+    // file the list was read from (the game saved since), whose bytes must not be taken.
+    const std::string searched = folder_.File("avsave01.dat");
+    WriteBytes(searched, current);
+    Bytes rewritten = current;
+    for (std::size_t i = 0; i < rewritten.size(); i += 2) rewritten[i] ^= 0x33;
+    const std::string replaced = folder_.File("replaced.dat");
+    WriteBytes(replaced, rewritten);
+
+    std::vector<std::int64_t> shuffled = positions;
+    std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
+    for (const auto& [order, currentPath] :
+         {std::pair{positions, std::string()}, std::pair{shuffled, std::string()},
+          std::pair{positions, searched}, std::pair{shuffled, replaced}}) {
+        SCOPED_TRACE(currentPath);
+        const TImageCandidates candidates(current, order);
+        const TSaveComparison comparison(candidates, kLength, path, currentPath);
+        ASSERT_EQ(comparison.Count(), order.size());
+        std::vector<std::size_t> differing;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Row& row = *std::find_if(std::begin(rows), std::end(rows),
+                                           [&](const Row& r) { return r.position == order[i]; });
+            SCOPED_TRACE(row.position);
+            EXPECT_EQ(comparison.Present(i), row.present);
+            EXPECT_EQ(comparison.Differs(i), row.differs);
+            if (row.differs)
+                differing.push_back(i);
+            if (row.present) {
+                const auto at = other.begin() + row.position;
+                EXPECT_EQ(Bytes(comparison.RecordAt(i).begin(), comparison.RecordAt(i).end()),
+                          Bytes(at, at + kLength))
+                    << "the other save's bytes, not the current ones";
+            } else {
+                EXPECT_TRUE(comparison.RecordAt(i).empty());
+            }
+        }
+        EXPECT_EQ(comparison.Differing(), differing) << "in list order";
+    }
+}
+
+// Many candidates, dense at the start (overlapping records, one every 7 bytes, many to a read),
+// then sparse (far more than a read apart): each record is the other save's own, across the
+// bounds between reads, and the searched save is read beside it. The other save differs from
+// the current one at every 100th candidate.
+TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
+{
+    Bytes current(3 * 1024 * 1024);
+    for (std::size_t i = 0; i < current.size(); ++i) current[i] = static_cast<std::uint8_t>((i * 131) >> 3);
+    Bytes other = current;
+    std::vector<std::int64_t> ascending;
+    for (std::int64_t p = 0; p < 1200 * 1024; p += 7) ascending.push_back(p);
+    for (std::int64_t p = 1200 * 1024; p + 22 <= 3 * 1024 * 1024; p += 40000) ascending.push_back(p);
+    for (std::size_t k = 0; k < ascending.size(); k += 100)
+        other.at(static_cast<std::size_t>(ascending[k] + 3)) ^= 1;
+    const std::vector<std::int64_t> positions(ascending.rbegin(), ascending.rend());
+    const TImageCandidates candidates(current, positions);
+    const std::string searched = folder_.File("avsave01.dat");
+    WriteBytes(searched, current);
+    const TSaveComparison comparison(candidates, kLength, WriteOther(other), searched);
+
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        ASSERT_TRUE(comparison.Present(i)) << positions[i];
+        const auto at = other.begin() + positions[i];
+        ASSERT_TRUE(std::equal(at, at + kLength, comparison.RecordAt(i).begin())) << positions[i];
+        // Overlapping records share a changed byte: a record differs when it covers one.
+        const bool covers =
+            std::mismatch(at, at + kLength, current.begin() + positions[i]).first != at + kLength;
+        ASSERT_EQ(comparison.Differs(i), covers) << positions[i];
+        differing += covers ? 1 : 0;
+    }
+    EXPECT_EQ(comparison.Differing().size(), differing);
+}
+
+// The other save may be open in the game: it is read while another program holds it locked
+// every way, and afterwards its bytes and its modification time are as they were.
+TEST_F(SaveComparisonTest, ReadsAnOtherSaveThatIsLockedAndLeavesItUntouched)
+{
+    const Bytes current = Filler(1024);
+    const std::string path = WriteOther(current);
+    const struct stat before = StatPath(path);
+    for (TLockWay way : {TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock, TLockWay::Lockf}) {
+        SCOPED_TRACE(NameOf(way));
+        const THeldLock lock(path, way);
+        const TImageCandidates candidates(current, {900, 100});
+        const TSaveComparison comparison(candidates, kLength, path);
+        EXPECT_TRUE(comparison.Present(0) && comparison.Present(1));
+        EXPECT_TRUE(comparison.Differing().empty());
+    }
+    EXPECT_EQ(ReadBytes(path), current);
+    const struct stat after = StatPath(path);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A missing other save, a folder and a FIFO (whose open would wait for a writer for ever) are
+// each a read failure naming the path.
+TEST_F(SaveComparisonTest, AnOtherSaveThatIsNoRegularFileFailsNamingIt)
+{
+    const Bytes current = Filler(256);
+    const TImageCandidates candidates(current, {10});
+    const std::string fifo = folder_.File("fifo.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder_.File("missing.dat"), folder_.path(), fifo}) {
+        try {
+            const TSaveComparison comparison(candidates, kLength, path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const EFileStreamError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arcsaga::testing
