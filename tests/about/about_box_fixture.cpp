@@ -7,7 +7,7 @@
 
 #include "support/find_child.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 void AboutBoxTest::SetUp()
 {
@@ -64,4 +64,4 @@ int LeftColumnOf(const QImage& image, QRgb colour)
     return -1;
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

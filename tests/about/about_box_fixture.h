@@ -10,7 +10,7 @@
 #include "about/picture_view.h"
 #include "support/fresh_store.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 class AboutBoxTest : public FreshStore {
 protected:
@@ -37,4 +37,4 @@ int LeftColumnOf(const QImage& image, QRgb colour);
 inline constexpr QRgb kBlack = 0xFF000000;
 inline constexpr QRgb kShadowGrey = 0xFF808080;
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

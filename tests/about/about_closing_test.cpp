@@ -13,7 +13,7 @@
 #include "support/fresh_store.h"
 #include "support/widget_names.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
@@ -124,4 +124,4 @@ TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

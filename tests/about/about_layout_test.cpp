@@ -9,7 +9,7 @@
 #include "support/find_child.h"
 #include "support/widget_names.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 struct TPlace {
@@ -102,4 +102,4 @@ TEST_F(AboutLayoutTest, PicturesAreTheBackgroundOf256ColoursAndTheEmblemOf16)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

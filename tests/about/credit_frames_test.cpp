@@ -8,7 +8,7 @@
 #include "about/about_box_fixture.h"
 #include "support/find_child.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // The first credit line ("ARCVALE SAGA") is line 12; with the designed font's pitch of 19 its top
@@ -162,4 +162,4 @@ TEST_F(CreditFramesTest, EachBoxStartsItsCreditsAfresh)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

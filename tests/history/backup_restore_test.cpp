@@ -13,10 +13,10 @@
 namespace arcsaga {
 namespace {
 
-using testing::Bytes;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::Bytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 class BackupRestoreTest : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 enum class TFault {
     FullDisk,              // no space for a new file: its writes and copies fail half way

@@ -18,7 +18,7 @@
 #include "patch/search_run.h"
 #include "platform/file_paths.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // A run whose file-system operations are those of the given seam.
 class SeamRun : public TSearchRun {
@@ -112,4 +112,4 @@ inline void GameSavesByRename(const std::string& path, std::size_t at)
     RenameFile(fresh, path);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

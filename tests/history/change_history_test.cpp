@@ -12,9 +12,9 @@
 namespace arcsaga {
 namespace {
 
-using testing::SampleEntry;
-using testing::ScopedEnv;
-using testing::TempFolder;
+using test::SampleEntry;
+using test::ScopedEnv;
+using test::TempFolder;
 
 std::vector<TChangeEntry> WithIds(std::vector<TChangeEntry> entries, const std::vector<std::int64_t>& ids)
 {

@@ -16,7 +16,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 constexpr std::size_t kAt2 = 6000;  // a second general's record
 const std::vector<int> kSecondValues = {51, 61, 71, 81, 91, 501, 96};

@@ -7,7 +7,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 const std::string kSavedAgain =
     "この変更の後、セーブデータは保存し直されています。記録の値は変更したときのままなので、元に戻せます。";

@@ -17,7 +17,7 @@
 #include "history/change_entry.h"
 #include "patch/save_files.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // A change entry whose fields all differ from another's made with a different n, with values
 // beyond 32 bits where the field allows them.
@@ -133,4 +133,4 @@ private:
     std::string text_;
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

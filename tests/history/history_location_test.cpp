@@ -11,8 +11,8 @@
 namespace arcsaga {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempFolder;
+using test::ScopedEnv;
+using test::TempFolder;
 
 struct LocationCase {
     const char* name;
@@ -69,7 +69,7 @@ TEST(DefaultHistoryStoreTest, WithoutAnyDataFolderIsUnavailable)
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->kind, THistoryNoticeKind::Unavailable);
     EXPECT_NE(notice->reason.find("XDG_DATA_HOME"), std::string::npos) << notice->reason;
-    EXPECT_FALSE(history.Record(testing::SampleEntry("/SAVE.DAT", 1)).ok());
+    EXPECT_FALSE(history.Record(test::SampleEntry("/SAVE.DAT", 1)).ok());
 }
 
 }  // namespace

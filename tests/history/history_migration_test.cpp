@@ -14,12 +14,12 @@ namespace arcsaga {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::Failures;
-using testing::ReadBytes;
-using testing::RunAsPlainUser;
-using testing::SampleEntry;
-using testing::TempFolder;
+using test::Bytes;
+using test::Failures;
+using test::ReadBytes;
+using test::RunAsPlainUser;
+using test::SampleEntry;
+using test::TempFolder;
 
 // The history file exactly as the first version of the program made and filled it: schema
 // version 1, a change, its undo and a restore of the whole file (kind "file").

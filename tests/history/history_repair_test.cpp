@@ -14,14 +14,14 @@ namespace arcsaga {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::Failures;
-using testing::ReadBytes;
-using testing::RunAsPlainUser;
-using testing::SampleEntry;
-using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::Bytes;
+using test::Failures;
+using test::ReadBytes;
+using test::RunAsPlainUser;
+using test::SampleEntry;
+using test::ScopedEnv;
+using test::TempFolder;
+using test::WriteBytes;
 
 void RecordEntries(const std::string& path, int count)
 {
@@ -36,7 +36,7 @@ void RecordEntries(const std::string& path, int count)
 
 void Garbage(const std::string& path)
 {
-    WriteBytes(path, testing::Filler(4096));
+    WriteBytes(path, test::Filler(4096));
 }
 
 void TruncatedHistory(const std::string& path)

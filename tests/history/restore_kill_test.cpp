@@ -15,7 +15,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 constexpr std::size_t kLargeSave = 96u << 20;  // two pieces of the copy
 

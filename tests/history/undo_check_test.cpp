@@ -9,7 +9,7 @@
 namespace arcsaga {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 struct UndoCase {
     const char* name;

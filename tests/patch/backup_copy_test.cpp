@@ -14,7 +14,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // A sparse save larger than one piece of the copy: data at the start, a hole, the record at the end.
 constexpr std::int64_t kSize = kCopyPiece + (8 << 20);

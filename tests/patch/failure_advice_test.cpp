@@ -11,7 +11,7 @@
 #include "patch/failure_advice.h"
 #include "run_fixture.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const TFailurePlaces kPlaces{"/s/avsave01.dat", "/real/avsave01.dat.bak"};
@@ -89,4 +89,4 @@ TEST_F(BlockedBackupTest, AFolderInTheWayOfTheBackupIsNamedWithTheSystemsReason)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -20,12 +20,12 @@
 namespace arcsaga {
 namespace {
 
-using testing::Bytes;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::THeldLock;
-using testing::TLockWay;
-using testing::WriteBytes;
+using test::Bytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::THeldLock;
+using test::TLockWay;
+using test::WriteBytes;
 
 void ExpectFailure(const std::function<void()>& action, int code, const std::string& path,
                    const std::string& reason)
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, OtherProgramsLockTest,
                          ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock,
                                            TLockWay::Lockf),
                          [](const ::testing::TestParamInfo<TLockWay>& info) {
-                             return testing::NameOf(info.param);
+                             return test::NameOf(info.param);
                          });
 
 TEST(FileStreamTest, OpenFailuresNameTheFileAndTheSystemReason)
@@ -226,8 +226,7 @@ TEST(FileCopyTest, TellsItsProgressBetweenPiecesAndStopsWhenTold)
     constexpr std::int64_t kPiece = 1 << 20;
     const std::int64_t size = 9 * kPiece + 5;
     const std::string source = folder.File("save.dat");
-    WriteSparse(source, size,
-                {{0, testing::Filler(5 * kPiece + 3)}, {size - 1, Bytes{9}}});  // data, hole, data
+    WriteSparse(source, size, {{0, test::Filler(5 * kPiece + 3)}, {size - 1, Bytes{9}}});  // data, hole, data
     const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     const int whole = ::open(folder.File("whole").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const int stopped = ::open(folder.File("stopped").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -325,7 +324,7 @@ TEST_P(RemoveUnlessLockedTest, LeavesAFileHeldByAnyKindOfLock)
 INSTANTIATE_TEST_SUITE_P(Ways, RemoveUnlessLockedTest,
                          ::testing::Values(TLockWay::Flock, TLockWay::Fcntl, TLockWay::OfdLock,
                                            TLockWay::Lockf),
-                         [](const auto& info) { return std::string(testing::NameOf(info.param)); });
+                         [](const auto& info) { return std::string(test::NameOf(info.param)); });
 
 TEST(FileSystemTest, RegularFilesAreTheOnlyOnesThatExist)
 {

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 enum class TLockWay { Flock, Fcntl, OfdLock, Lockf };
 
@@ -94,4 +94,4 @@ private:
     int release_[2] = {-1, -1};
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "patch/search_outcome.h"
 #include "patch/validate.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const TSearchOutcome kOutcomes[] = {TSearchOutcome::soFailed, TSearchOutcome::soAborted,
@@ -57,4 +57,4 @@ TEST(MessageTexts, NoneShowsAnAcceleratorMarker)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

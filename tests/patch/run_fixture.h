@@ -15,7 +15,7 @@
 #include "save_files.h"
 #include "scripted_search_ui.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 inline const std::vector<int> kStatusValues = {50, 60, 70, 80, 90, 500, 95};
 inline const std::vector<int> kNewStatusValues = {100, 1, 0, 99, 42, 1000, 7};
@@ -87,4 +87,4 @@ protected:
     TRunFailure failure;
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

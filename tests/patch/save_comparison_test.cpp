@@ -16,7 +16,7 @@
 #include "platform/file_stream.h"
 #include "save_files.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 constexpr std::size_t kLength = 22;  // a status record
@@ -197,4 +197,4 @@ TEST_F(SaveComparisonTest, AnOtherSaveThatIsNoRegularFileFailsNamingIt)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

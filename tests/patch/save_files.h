@@ -13,7 +13,7 @@
 #include "patch/record_layout.h"
 #include "tools/sample_save.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -93,4 +93,4 @@ inline void PutRecord(Bytes& bytes, std::size_t pos, const TRecordLayout& layout
     PlantRecord(bytes, pos, layout, values);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

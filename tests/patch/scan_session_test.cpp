@@ -15,7 +15,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // A file of 30 MiB, read in slices of about 300 KiB (one percentage each): a band of the word
 // 0x1357 at every even offset across several slice boundaries, records at the very start and end,

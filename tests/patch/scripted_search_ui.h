@@ -11,7 +11,7 @@
 #include "patch/entry_value.h"
 #include "patch/search_ui.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 class ScriptedSearchUi : public TSearchUi {
 public:
@@ -179,4 +179,4 @@ private:
     std::string text_ = "0 %";  // the panel's designed text
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

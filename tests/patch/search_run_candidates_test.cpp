@@ -13,7 +13,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 class CandidatesTest : public RunFixture {};
 

@@ -14,7 +14,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 using TLog = std::vector<std::string>;
 

@@ -11,7 +11,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // What the user sees during a run in which every match is skipped, reckoned one position per
 // step: candidates from S - 3 down to 0, records compared only where they fit, the bar set after

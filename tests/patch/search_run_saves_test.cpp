@@ -17,7 +17,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 class SavesTest : public RunFixture {
 protected:

@@ -15,7 +15,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 class SearchRunTest : public RunFixture {};
 

@@ -18,7 +18,7 @@
 namespace arcsaga {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 class SafeWriteTest : public RunFixture {
 protected:

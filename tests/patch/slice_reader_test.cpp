@@ -13,9 +13,9 @@
 namespace arcsaga {
 namespace {
 
-using testing::Bytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::Bytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 // Byte i of a test file holds the low byte of i * 7 + 3, so that every slice reads differently.
 Bytes Numbered(std::size_t size)

@@ -13,7 +13,7 @@
 #include "patch/search_ui.h"
 #include "platform/file_stream.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // Opens a file as the run asked, in a stream of the test's choosing.
 using TOpenStream = std::function<std::unique_ptr<TFileStream>(const std::string& path,
@@ -51,4 +51,4 @@ private:
     TOpenStream open_;
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

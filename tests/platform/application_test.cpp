@@ -7,7 +7,7 @@
 #include "platform/application.h"
 #include "support/qt_printers.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 TEST(ApplicationTitle, IsTheExecutablesNameWithEveryLetterAfterTheFirstInLowerCase)
@@ -50,4 +50,4 @@ TEST(PlatformSetUp, TheProgramHasItsIcon)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

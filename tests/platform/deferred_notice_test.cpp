@@ -15,9 +15,9 @@
 #include "platform/deferred_notice.h"
 #include "platform/message_box.h"
 #include "platform/notice_topics.h"
-#include "support/modal_poll.h"
+#include "support/dialog_script.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // Answers every message box with its first button a few ticks after it came up (so that the
@@ -160,4 +160,4 @@ TEST(NoticeTopics, ATopicIsToldOnceForEachSubject)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -12,7 +12,7 @@
 #include "platform/display_check.h"
 #include "support/scoped_variable.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 struct DisplayCase {
@@ -167,4 +167,4 @@ TEST_F(PluginFolders, NameTheProblemOfAStart)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -12,7 +12,7 @@
 #include "support/find_child.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 constexpr int kStayedOpen = 99;  // the result a test gives a form that a key did not close
@@ -209,9 +209,9 @@ TEST(FormPlacement, DesignedOriginComesFromTheFormsProperties)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // A form that notes its create and destroy events, and whether its whole self existed then.
@@ -246,4 +246,4 @@ TEST(FormLife, MakeFormRunsTheFormsOwnCreateOnceAndItsPointerTheDestroyBeforeThe
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

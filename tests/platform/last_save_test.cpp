@@ -12,7 +12,7 @@
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 class LastSaveStore : public FreshStore {
@@ -101,4 +101,4 @@ TEST_F(LastSaveStore, TheRunsChoiceBelongsToItsStore)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -14,7 +14,7 @@
 #include "support/dialog_script.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 struct BoxCase {
@@ -113,4 +113,4 @@ TEST(StandardErrorBox, AnErrorEscapingAHandlerIsShownOnceAndTheFormStaysOpen)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

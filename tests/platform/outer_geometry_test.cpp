@@ -8,7 +8,7 @@
 
 #include "platform/outer_geometry.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // A window that tells its geometry of its show and hide, as TForm does.
@@ -77,4 +77,4 @@ TEST(OuterGeometry, CentringPutsTheOuterFrameInTheMiddleOfThePrimaryScreen)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

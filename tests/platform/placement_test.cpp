@@ -15,11 +15,11 @@
 
 #include "platform/application.h"
 #include "platform/placement.h"
-#include "support/modal_poll.h"
+#include "support/dialog_script.h"
 #include "support/fresh_store.h"
 #include "tests/platform/test_form.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kKeyName = QStringLiteral("UNIT1");
@@ -73,13 +73,13 @@ protected:
     QRect ShowAndClose(PlacedForm& form)
     {
         QRect shown;
-        ModalPoll poll([&form](QWidget* w) { return w == &form; },
-                       [&shown, &form](QWidget*) {
-                           shown = Outer(form);
-                           form.close();
-                       });
+        TDialogScript script;
+        script.Then(IsWindow(&form), [&shown, &form](QWidget*) {
+            shown = Outer(form);
+            form.close();
+        });
         form.ShowModal();
-        EXPECT_TRUE(poll.Answered());
+        EXPECT_TRUE(script.Done());
         return shown;
     }
 };
@@ -261,4 +261,4 @@ TEST_F(PlacementStore, ACorruptStoreIsKeptAsideAndAFreshOneTakesThePlacement)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -17,7 +17,7 @@
 
 #include "support/fresh_store.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\UNIT1");
@@ -214,4 +214,4 @@ TEST_F(RegistryStore, ACorruptFileIsKeptAsideAndAFreshOneTakesItsPlace)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -10,7 +10,7 @@
 
 #include "platform/form.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // A line that, like a changed masked edit, uses Escape itself while it holds a change.
 class EscapeLine : public QLineEdit, public TEscapeTaker {
@@ -79,4 +79,4 @@ private:
     }
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -9,7 +9,7 @@
 
 #include "support/qt_printers.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // Qt's file dialog stores its state (QtProject.conf) in the user's config folder when it goes;
@@ -32,4 +32,4 @@ TEST(TestIsolation, QtsOwnFileDialogStateStaysInTheTestsTemporaryFolder)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "screens/search_screen.h"
 #include "screens/kind_screens.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // A screen whose "About..." is not connected, opens a box of no owner or a modeless one, or
@@ -40,4 +40,4 @@ TEST_F(ScreenTest, AboutItemOfEverySearchScreenOpensTheAboutBoxModallyOverIt)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

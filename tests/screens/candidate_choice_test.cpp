@@ -11,7 +11,7 @@
 #include "screens/candidate_list_window.h"
 #include "screens/edit_dialog.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 constexpr const char* kListButton = "Button4";  // "一覧(&L)..."
@@ -151,4 +151,4 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, CandidateChoiceTest,
                          [](const auto& info) { return std::string(info.param->key); });
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

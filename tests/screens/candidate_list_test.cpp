@@ -20,7 +20,7 @@
 #include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // Three generals of the same four known values (武力 知力 魅力 外交), told apart by the rest.
@@ -317,4 +317,4 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollReadingOnlyTheRowsShown
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

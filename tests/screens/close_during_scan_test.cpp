@@ -9,7 +9,7 @@
 #include "screens/progress_dialog.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // What the platform delivers when the title bar's close button is pressed: a close event to the
@@ -51,4 +51,4 @@ TEST_F(ScreenTest, ATitleBarCloseDuringTheScanLeavesTheScreensOpen)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

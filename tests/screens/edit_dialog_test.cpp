@@ -8,7 +8,7 @@
 #include "screen_fixture.h"
 #include "screens/edit_dialog.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const std::vector<std::uint16_t> kStatusWords{100, 7, 0, 65, 1, 1000, 42};
@@ -164,4 +164,4 @@ TEST_F(ScreenTest, NationalPowerDialogFillsInPlainDecimal)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

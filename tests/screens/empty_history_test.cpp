@@ -7,7 +7,7 @@
 #include "screen_fixture.h"
 #include "screens/history_window.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 TEST_F(ScreenTest, AnEmptyHistorySaysThereAreNoChangesYet)
@@ -31,4 +31,4 @@ TEST_F(ScreenTest, AnEmptyHistorySaysThereAreNoChangesYet)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

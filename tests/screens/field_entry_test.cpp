@@ -13,7 +13,7 @@
 #include "screens/search_screen.h"
 #include "screens/edit_dialog.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 void ClickAt(TMaskEdit* edit, int x)
@@ -197,4 +197,4 @@ TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

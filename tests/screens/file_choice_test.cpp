@@ -22,7 +22,7 @@
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // The screen's caption names its kind, so that a task bar tells the two screens apart.
@@ -338,4 +338,4 @@ TEST_F(FileChoiceTest, TheDialogShowsSizesAndDatesInJapanese)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

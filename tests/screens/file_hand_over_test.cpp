@@ -10,7 +10,7 @@
 #include "screens/progress_dialog.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kChosenNote =
@@ -82,4 +82,4 @@ TEST_F(ScreenTest, AFileHandedOverDuringASearchIsChosenWhenTheSearchHasEnded)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -9,7 +9,7 @@
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 TEST_F(ScreenTest, ScreenNamesTheHelpPageAfterTheExecutable)
@@ -61,4 +61,4 @@ TEST_F(ScreenTest, MissingHelpPageIsReported)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

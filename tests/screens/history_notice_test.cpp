@@ -14,7 +14,7 @@
 #include "screens/search_screen.h"
 #include "screens/program_history.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kMovedAside = QStringLiteral("変更履歴のファイルが読めなかったため、");
@@ -162,4 +162,4 @@ TEST_F(HistoryNoticeTest, AChangeNobodyCanRecordIsToldAfterItsClosingMessage)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -13,7 +13,7 @@
 #include "screen_fixture.h"
 #include "screens/history_window.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const std::vector<std::uint8_t> kBefore{0xD2, 0x04, 0xF4, 0x01, 0x58, 0x02, 0xBC, 0x02};  // 1234 500 600 700
@@ -246,4 +246,4 @@ TEST_F(HistoryWindowTest, UndoAndRestoreAnswerTheirMnemonics)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

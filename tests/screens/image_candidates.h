@@ -9,7 +9,7 @@
 
 #include "patch/candidate_list.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // A save image and the positions a run found in it, nearest the end first; each record read
 // from the image, as the run reads it from the save, and counted.
@@ -36,4 +36,4 @@ private:
     int length_;
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "screens/edit_dialog.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 struct KindScreenCase {
     const TRecordKind* kind;
@@ -45,4 +45,4 @@ inline std::vector<KindScreenCase> KindScreenCases()
     return cases;
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

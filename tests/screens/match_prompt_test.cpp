@@ -15,7 +15,7 @@
 #include "screens/progress_dialog.h"
 #include "screens/search_ui_adapter.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 const QString kNotFound = QStringLiteral("書き換え箇所が見つかりませんでした。");
@@ -145,4 +145,4 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -12,7 +12,7 @@
 #include "screens/search_screen.h"
 #include "support/scoped_variable.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 class OpenDialogTest : public ScreenTest {
@@ -101,4 +101,4 @@ TEST_F(OpenDialogTest, ShowsHiddenFoldersOffersTheSaveFoldersAndTakesOnlyExistin
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -9,7 +9,7 @@
 #include "screen_fixture.h"
 #include "kind_screen_cases.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 QRect Outer(const TForm& form)
@@ -66,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(SearchAndEditScreens, PlacementRestoreTest, ::testing::
                          [](const auto& info) { return info.param.Key(); });
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -16,7 +16,7 @@
 #include "screens/progress_dialog.h"
 #include "screens/search_screen.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // Large enough for many slices of the scan, so a press sent at the first poll comes mid-scan.
@@ -228,4 +228,4 @@ TEST_F(ScreenTest, ProgressDialogAsDesigned)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

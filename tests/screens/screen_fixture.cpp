@@ -11,7 +11,7 @@
 
 #include "platform/mask_edit.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 void ScreenTest::TearDown()
 {
@@ -79,4 +79,4 @@ QPushButton* Button(const QWidget* form, const char* name)
     return FindChild<QPushButton>(form, name);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

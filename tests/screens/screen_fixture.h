@@ -24,7 +24,7 @@ namespace arcsaga {
 class TMaskEdit;
 }
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 class ScreenTest : public FreshStore {
 protected:
@@ -52,4 +52,4 @@ TMaskEdit* Field(const QWidget* form, int i);
 // The form's push button of that objectName (see widget_names.h); fails the test if it is missing.
 QPushButton* Button(const QWidget* form, const char* name);
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

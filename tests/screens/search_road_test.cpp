@@ -19,7 +19,7 @@
 #include "screens/progress_dialog.h"
 #include "screens/kind_screens.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // What a change ends with: the changed text, then where the backup of the save is and how to
@@ -281,4 +281,4 @@ TEST_F(SearchRoadTest, FieldWithoutNumberStopsTheSearch)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "screens/search_screen.h"
 #include "screens/edit_dialog.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // The edit dialog's close failed to store its placement and showed its error box right after
@@ -56,4 +56,4 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -14,7 +14,7 @@
 #include "screens/edit_dialog.h"
 #include "screens/kind_screens.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // Types the texts into the screen's fields, leaving each by Tab as a user would.
@@ -129,4 +129,4 @@ TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesO
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

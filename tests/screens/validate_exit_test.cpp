@@ -8,7 +8,7 @@
 #include "screens/search_screen.h"
 #include "screens/kind_screens.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 struct LimitCase {
@@ -91,4 +91,4 @@ TEST_F(ScreenTest, SearchFieldsStartAtZero)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

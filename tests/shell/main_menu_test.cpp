@@ -23,7 +23,7 @@
 #include "support/qt_printers.h"
 #include "support/widget_names.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 namespace {
 
 // The main menu of one start of the program, with the usage notes answered by `answer`.
@@ -269,4 +269,4 @@ TEST_F(MainMenu, AtAFirstStartTheMenuIsCentredAndItsPlacementComesBackNextTime)
 }
 
 }  // namespace
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 
 #include "support/find_child.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 namespace {
 
@@ -145,4 +145,4 @@ void TDialogScript::Tick()
         CloseStray(modal, steps_.empty() ? "unexpected modal window" : "modal window matches no step");
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

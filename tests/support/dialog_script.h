@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // Steps in order: each waits until a window it matches is up (the active modal one first, then
 // any visible top-level window), then acts on it from a fresh zero-delay call, so that an action
@@ -76,4 +76,4 @@ TDialogScript::Match IsWindow(const QWidget* window);
 // Clicks the message box's button of that caption; a box without one fails the test and is closed.
 void PressBoxButton(QWidget* box, const QString& caption);
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

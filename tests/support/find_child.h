@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // Thrown once a missing widget has failed the test, so that no caller goes on with a null pointer.
 // GoogleTest ends the test body with it; the dialog script ends the step that threw it.
@@ -40,4 +40,4 @@ T* FindChild(const QObject* parent, const char* name)
     return FindChild<T>(parent, QString::fromLatin1(name));
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

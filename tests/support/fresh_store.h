@@ -12,7 +12,7 @@
 #include "platform/placement.h"
 #include "platform/registry.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 class FreshStore : public ::testing::Test {
 protected:
@@ -77,4 +77,4 @@ inline void WritePlacement(const QString& keyName, const QRect& placement)
     registry.CloseKey();
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

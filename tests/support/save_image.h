@@ -11,7 +11,7 @@
 #include "patch/record_kind.h"
 #include "tools/sample_save.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // Puts the values, one per field of the kind in screen order, as little-endian words into the
 // record at pos; throws when the record does not fit or the values miss fields.
@@ -31,4 +31,4 @@ inline void PutWord(QByteArray& image, int pos, std::uint16_t word)
     PlantWords(bytes, static_cast<std::size_t>(pos), words);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 class ScopedVariable {
 public:
@@ -35,4 +35,4 @@ private:
     std::optional<QByteArray> before_;
 };
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

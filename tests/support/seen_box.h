@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // One message box that came up: its caption, text, icon and button captions.
 struct TSeenBox {
@@ -23,4 +23,4 @@ inline TSeenBox SeenBoxOf(const QMessageBox& box)
     return seen;
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

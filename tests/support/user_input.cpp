@@ -8,7 +8,7 @@
 
 #include "platform/mask_edit.h"
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 bool Activate(QWidget* window)
 {
@@ -29,4 +29,4 @@ void TypeInto(TMaskEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

@@ -9,7 +9,7 @@ namespace arcsaga {
 class TMaskEdit;
 }
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // Makes the window the active one and waits for it, so that focus moves are real.
 bool Activate(QWidget* window);
@@ -18,4 +18,4 @@ void ShowActive(QWidget& window);
 // Puts the text into the field as a user would: focus, select all, type.
 void TypeInto(TMaskEdit* edit, const QString& text);
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

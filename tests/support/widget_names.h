@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace arcsaga::testing {
+namespace arcsaga::test {
 
 // The usage notes (TUsageNotes).
 inline constexpr const char* kNotesYesButton = "BitBtn1";  // "はい(&Y)"
@@ -39,4 +39,4 @@ inline QString FieldName(int i)
     return QStringLiteral("MaskEdit%1").arg(i + 1);
 }
 
-}  // namespace arcsaga::testing
+}  // namespace arcsaga::test

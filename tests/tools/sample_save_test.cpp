@@ -18,7 +18,7 @@
 namespace arcsaga {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 // Values unlike the filler and unlike each other, with a high byte, one per field.
 std::vector<int> DistinctValues(const TRecordLayout& layout)
@@ -128,7 +128,7 @@ TEST(ParsePlantTest, RefusesWhatIsNotAPlanting)
 // earlier ones; a bad planting writes no file and exits 2.
 TEST(SampleSaveToolTest, WritesTheFillerWithThePlantingsAndRefusesABadOne)
 {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     const std::string save = folder.File("avsave01.dat");
     const std::string command =
         std::string(ARCSAGA_SAMPLE_SAVE) + " " + save +
@@ -139,7 +139,7 @@ TEST(SampleSaveToolTest, WritesTheFillerWithThePlantingsAndRefusesABadOne)
     Bytes expected = SampleFiller(4096);
     PlantRecord(expected, 1001, NationalPowerLayout(), std::vector<int>{720, 0x1234, 75, 12});
     PlantRecord(expected, 3001, StatusLayout(), std::vector<int>{1, 2, 3, 4, 5, 6, 7});
-    EXPECT_EQ(testing::ReadBytes(save), expected);
+    EXPECT_EQ(test::ReadBytes(save), expected);
 
     const std::string bad = folder.File("bad.dat");
     const int refused = std::system(
