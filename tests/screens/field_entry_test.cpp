@@ -9,6 +9,7 @@
 
 #include "patch/record_layout.h"
 #include "platform/mask_edit.h"
+#include "kind_screen_cases.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
 #include "screens/edit_dialog.h"
@@ -166,34 +167,24 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, FallbackTest, ::testing::ValuesIn(kFallbacks
 // an edit dialog's field, which must hold a number to write, does not.
 TEST_F(ScreenTest, EachFieldIsNamedByItsLabelAndShowsItsRange)
 {
-    const auto powerSearchForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
-    TSearchScreen& powerSearch = *powerSearchForm;
-    const auto powerEditForm = MakeForm<TEditDialog>(nullptr, NationalPowerKind());
-    TEditDialog& powerEdit = *powerEditForm;
-    const auto statusSearchForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
-    TSearchScreen& statusSearch = *statusSearchForm;
-    const auto statusEditForm = MakeForm<TEditDialog>(nullptr, StatusKind());
-    TEditDialog& statusEdit = *statusEditForm;
-    const struct {
-        QWidget* screen;
-        const TRecordLayout* layout;
-        bool search;
-    } screens[] = {{&powerSearch, &NationalPowerLayout(), true},
-                   {&powerEdit, &NationalPowerLayout(), false},
-                   {&statusSearch, &StatusLayout(), true},
-                   {&statusEdit, &StatusLayout(), false}};
-    for (const auto& [screen, layout, search] : screens) {
-        for (std::size_t i = 0; i < layout->count(); ++i) {
-            SCOPED_TRACE(layout->fields[i].label);
-            TMaskEdit* edit = Field(screen, static_cast<int>(i));
-            EXPECT_EQ(edit->accessibleName(), QString::fromStdString(layout->fields[i].label));
-            const QString range = QStringLiteral("0～%1").arg(layout->fields[i].maximum);
+    for (const KindScreenCase& c : KindScreenCases()) {
+        SCOPED_TRACE(c.Name());
+        const TFormPtr<TFieldForm> screen = c.Make();
+        const TRecordLayout& layout = c.kind->layout;
+        const bool search = !c.editDialog;
+        for (std::size_t i = 0; i < layout.count(); ++i) {
+            SCOPED_TRACE(layout.fields[i].label);
+            TMaskEdit* edit = Field(screen.get(), static_cast<int>(i));
+            EXPECT_EQ(edit->accessibleName(), QString::fromStdString(layout.fields[i].label));
+            const QString range = QStringLiteral("0～%1").arg(layout.fields[i].maximum);
             EXPECT_EQ(edit->toolTip(), search ? range + QStringLiteral("、わからない値は ?") : range);
             EXPECT_EQ(edit->AcceptsUnknown(), search);
         }
     }
-    EXPECT_EQ(Field(&powerSearch, 0)->toolTip(), QStringLiteral("0～9999、わからない値は ?"));
-    EXPECT_EQ(Field(&statusSearch, 5)->toolTip(), QStringLiteral("0～1000、わからない値は ?"));
+    const auto powerSearch = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
+    const auto statusSearch = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    EXPECT_EQ(Field(powerSearch.get(), 0)->toolTip(), QStringLiteral("0～9999、わからない値は ?"));
+    EXPECT_EQ(Field(statusSearch.get(), 5)->toolTip(), QStringLiteral("0～1000、わからない値は ?"));
 }
 
 }  // namespace
