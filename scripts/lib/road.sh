@@ -153,6 +153,41 @@ road_wait_exit() {
     return 124
 }
 
+# Ends the road with what failed ($2...) and the program's output from its log file $1.
+road_fail() {
+    local log=$1
+    shift
+    echo "road: $* failed" >&2
+    echo "--- program output ---" >&2
+    cat "$log" >&2 2>/dev/null || true
+    exit 1
+}
+
+# The start of a road to a status search: Xvfb with a window manager, the program EXE (its
+# output to LOG), the usage notes answered, the status search screen with the values VALUES...
+# typed and the save SAVE chosen, and "検索開始" pressed. Sets ROAD_SEARCH; ends the road with
+# road_fail at the step that failed.
+road_start_status_search() {
+    local exe=$1 log=$2 save=$3
+    shift 3
+    x_start || road_fail "$log" "starting Xvfb"
+    x_start_wm || road_fail "$log" "starting the window manager"
+    road_step "start $exe"
+    road_launch "$exe" "$log"
+    road_step "usage notes: Tab to はい(&Y), Enter"
+    road_accept_notes || road_fail "$log" "the usage notes"
+    road_step "main menu: ステータス変更, 次へ"
+    road_open_search 1 || road_fail "$log" "opening the status search screen"
+    road_step "status search screen: the values $*"
+    x_keys "$ROAD_SEARCH" Tab Tab || road_fail "$log" "moving to the first field"
+    road_fill "$ROAD_SEARCH" "$@" || road_fail "$log" "typing the values"
+    road_step "Ctrl+O, $save, Enter"
+    road_choose_file "$ROAD_SEARCH" "$save" || road_fail "$log" "choosing the save file"
+    # After the last field Tab came round to "検索開始" again.
+    road_step "検索開始"
+    x_keys "$ROAD_SEARCH" Return || road_fail "$log" "pressing 検索開始"
+}
+
 # Ends the program if it still runs (after a failure), then the X server.
 road_cleanup() {
     if [ -n "${ROAD_PID:-}" ] && kill -0 "$ROAD_PID" 2>/dev/null; then

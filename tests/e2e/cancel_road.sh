@@ -39,12 +39,7 @@ trap road_cleanup EXIT
 cancel_x=125
 cancel_y=100
 
-fail() {
-    echo "road: $* failed" >&2
-    echo "--- program output ---" >&2
-    cat "$log" >&2 2>/dev/null || true
-    exit 1
-}
+fail() { road_fail "$log" "$@"; }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -70,24 +65,8 @@ press_cancel() {
     echo "$at"
 }
 
-x_start || fail "starting Xvfb"
-x_start_wm || fail "starting the window manager"
-road_step "start $exe"
-road_launch "$exe" "$log"
-road_step "usage notes: Tab to はい(&Y), Enter"
-road_accept_notes || fail "the usage notes"
-road_step "main menu: ステータス変更, 次へ"
-road_open_search 1 || fail "opening the status search screen"
+road_start_status_search "$exe" "$log" "$save" "${values[@]}"
 search=$ROAD_SEARCH
-road_step "status search screen: the values ${values[*]}"
-x_keys "$search" Tab Tab || fail "moving to the first field"
-road_fill "$search" "${values[@]}" || fail "typing the values"
-road_step "Ctrl+O, $save, Enter"
-road_choose_file "$search" "$save" || fail "choosing the save file"
-
-# After the last field Tab came round to "検索開始" again.
-road_step "検索開始"
-x_keys "$search" Return || fail "pressing 検索開始"
 case "$phase" in
 scan)
     progress=$(x_wait_window "$ROAD_PROGRESS_TITLE" 30) || fail "waiting for the progress window"

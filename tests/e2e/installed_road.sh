@@ -35,12 +35,7 @@ exe=$2
 log=${ROAD_LOG:-$(mktemp)}
 trap road_cleanup EXIT
 
-fail() {
-    echo "road: $* failed" >&2
-    echo "--- program output ---" >&2
-    cat "$log" >&2 2>/dev/null || true
-    exit 1
-}
+fail() { road_fail "$log" "$@"; }
 
 arguments=()
 [ "$mode" = preselect ] && arguments=("${@:4}")
