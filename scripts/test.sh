@@ -10,7 +10,7 @@ build=build/test
 if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; build=build/asan; fi
 
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${ARCSAGA_JOBS:-$(nproc)}  # ARCSAGA_JOBS limits the parallel jobs on a shared machine
 
 # The house style first: a source that drifted from .clang-format fails the run.
 bash scripts/check-format.sh
