@@ -19,11 +19,11 @@ TNarrowing::TNarrowing(const TCandidateList& candidates, const TRecordLayout& la
     }
 }
 
-const std::vector<std::size_t>* TNarrowing::Left() const
+const std::vector<std::size_t>* TNarrowing::LeftBefore(std::size_t r) const
 {
-    for (auto round = rounds_.rbegin(); round != rounds_.rend(); ++round) {
-        if (!round->keptAll)
-            return &round->kept;
+    for (std::size_t k = std::min(r, rounds_.size()); k > 0; --k) {
+        if (!rounds_[k - 1].keptAll)
+            return &rounds_[k - 1].kept;
     }
     return nullptr;
 }
@@ -47,13 +47,13 @@ void TNarrowing::AddRound(std::unique_ptr<const TSaveComparison> save, bool save
     if (!save || save->Stopped())
         throw std::invalid_argument("narrowing: a save read whole is needed");
     const std::vector<std::size_t>* left = Left();
-    const bool sameInput = left == nullptr ? save->Count() == candidates_.Count() &&
-                                                 (save->Count() == 0 || save->CandidateOf(save->Count() - 1) ==
-                                                                            save->Count() - 1)
-                                           : save->Count() == left->size() &&
-                                                 (left->empty() || (save->CandidateOf(0) == left->front() &&
-                                                                    save->CandidateOf(left->size() - 1) ==
-                                                                        left->back()));
+    const bool sameInput =
+        left == nullptr
+            ? save->Count() == candidates_.Count() &&
+                  (save->Count() == 0 || save->CandidateOf(save->Count() - 1) == save->Count() - 1)
+            : save->Count() == left->size() &&
+                  (left->empty() || (save->CandidateOf(0) == left->front() &&
+                                     save->CandidateOf(left->size() - 1) == left->back()));
     if (!sameInput)
         throw std::invalid_argument("narrowing: the save was read at other candidates");
     TRound round;
@@ -85,6 +85,21 @@ void TNarrowing::TakeBack()
 {
     if (!rounds_.empty())
         rounds_.pop_back();
+}
+
+void TNarrowing::ReplaceLast(std::unique_ptr<const TSaveComparison> save, bool savedEarlier)
+{
+    if (rounds_.empty())
+        throw std::logic_error("narrowing: no round to replace");
+    TRound last = std::move(rounds_.back());
+    rounds_.pop_back();
+    try {
+        AddRound(std::move(save), savedEarlier);
+    } catch (...) {
+        rounds_.push_back(std::move(last));
+        throw;
+    }
+    SetConditions(last.conditions);
 }
 
 std::string TNarrowing::ReferencePath() const
@@ -156,6 +171,20 @@ bool TNarrowing::InRange(std::size_t c) const
             return false;
     }
     return true;
+}
+
+std::size_t TNarrowing::NextShown(std::size_t c) const
+{
+    const std::vector<std::size_t>* left = Left();
+    if (left == nullptr) {
+        while (c < candidates_.Count() && !Shown(c)) ++c;
+        return std::min(c, candidates_.Count());
+    }
+    for (auto at = std::lower_bound(left->begin(), left->end(), c); at != left->end(); ++at) {
+        if (!hideOutOfRange_ || InRange(*at))
+            return *at;
+    }
+    return candidates_.Count();
 }
 
 }  // namespace arcsaga

@@ -36,7 +36,9 @@ public:
     const TRound& Round(std::size_t r) const { return rounds_.at(r); }
 
     // The candidates left after the last round, in list order; nullptr: every candidate.
-    const std::vector<std::size_t>* Left() const;
+    const std::vector<std::size_t>* Left() const { return LeftBefore(rounds_.size()); }
+    // Those left before round r (its input).
+    const std::vector<std::size_t>* LeftBefore(std::size_t r) const;
     std::size_t LeftCount() const;
     // Whether candidate c is among those left.
     bool IsLeft(std::size_t c) const;
@@ -50,6 +52,9 @@ public:
     void SetSavedEarlier(bool earlier);
     // Takes back the last round: its candidates are left again.
     void TakeBack();
+    // The last round's save replaced by another, read at the same candidates (its input); the
+    // conditions and the order stay.
+    void ReplaceLast(std::unique_ptr<const TSaveComparison> save, bool savedEarlier);
 
     // The path of the save the next round compares with: the last round's save, or empty for
     // the save searched.
@@ -69,6 +74,14 @@ public:
     // every save of the rounds that holds its record.
     bool InRange(std::size_t c) const;
 
+    // 「範囲外の値を含む候補を隠す」: on at first. What the list shows and the edit dialog
+    // offers: the candidates left and, while it is on, within their ranges.
+    void SetHideOutOfRange(bool hide) { hideOutOfRange_ = hide; }
+    bool HideOutOfRange() const { return hideOutOfRange_; }
+    bool Shown(std::size_t c) const { return IsLeft(c) && (!hideOutOfRange_ || InRange(c)); }
+    // The first candidate shown from c on, in list order; Count() when there is none.
+    std::size_t NextShown(std::size_t c) const;
+
 private:
     void Keep(TRound& round, std::size_t r);
 
@@ -76,6 +89,7 @@ private:
     const TRecordLayout& layout_;
     std::vector<std::uint8_t> ownRecords_;  // the list's records when it keeps none itself
     std::vector<TRound> rounds_;
+    bool hideOutOfRange_ = true;
 };
 
 }  // namespace arcsaga

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "patch/entry_value.h"
+#include "patch/narrowing.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 #include "patch/safe_write.h"
@@ -40,6 +41,7 @@ struct TSearchRun::TState {
     std::unique_ptr<TSliceReader> reader;         // the file's bytes, read slice by slice
     std::unique_ptr<TScanSession> session;        // the one scan of the file
     std::unique_ptr<TScanCandidates> candidates;  // every match it found, nearest the end first
+    std::unique_ptr<TNarrowing> narrowing;        // those the candidate list keeps and shows
     std::vector<std::uint8_t> originalRecord;     // the changed record as the edit dialog showed it
     std::vector<std::uint8_t> changedRecord;      // and as the user changed it
 };
@@ -140,6 +142,7 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
         }
     }
     try {
+        state.narrowing.reset();
         state.candidates.reset();
         state.session.reset();
         state.reader.reset();
@@ -217,6 +220,10 @@ void TSearchRun::Scan(TState& state)
     report_.matchCount = positions.size();
     state.candidates =
         std::make_unique<TScanCandidates>(state.layout, std::move(positions), std::move(records));
+    state.narrowing = std::make_unique<TNarrowing>(*state.candidates, state.layout);
+    // Values outside their ranges are hidden, unless every candidate holds some.
+    if (state.narrowing->NextShown(0) == state.candidates->Count())
+        state.narrowing->SetHideOutOfRange(false);
 }
 
 // The matches in turn, nearest the end first, each with the bar where a scan of one position
@@ -226,7 +233,8 @@ void TSearchRun::Offer(TState& state)
     if (!state.candidates)
         return;
     const std::size_t count = state.candidates->Count();
-    for (std::size_t i = 0; i < count;) {
+    // The candidates the list shows, in turn: those a narrowing kept, within their ranges.
+    for (std::size_t i = state.narrowing->NextShown(0); i < count;) {
         ui_.SetProgress(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
         const std::size_t answered = Decide(state, i);
         if (PollCancel(state))
@@ -235,7 +243,7 @@ void TSearchRun::Offer(TState& state)
             ui_.SetProgress(100);
             return;
         }
-        i = answered + 1;
+        i = state.narrowing->NextShown(answered + 1);
     }
     if (count > 0)
         ui_.SetProgress(100);  // where the scan of one position per step ends after the last skip
@@ -255,6 +263,7 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     match.number = index + 1;
     match.count = candidates.Count();
     match.candidates = &candidates;
+    match.narrowing = state.narrowing.get();
     const TPromptResult result = ui_.PromptMatch(match);
     std::size_t answered = index;
     if (result.number != 0) {

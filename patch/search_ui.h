@@ -10,6 +10,8 @@
 
 namespace arcsaga {
 
+class TNarrowing;
+
 // The user's answer at one match, carried as the edit dialog's modal result.
 enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
 
@@ -24,6 +26,9 @@ struct TMatchPrompt {
     // Every match of the run, for the edit dialog's candidate list; null when there is none to
     // show. number - 1 is the index of this match in it.
     const TCandidateList* candidates = nullptr;
+    // The narrowing of those candidates over other saves, kept by the run from one prompt to
+    // the next (the list works on it); the run offers the candidates it shows. Null with none.
+    TNarrowing* narrowing = nullptr;
 };
 
 struct TPromptResult {

@@ -1,23 +1,26 @@
-// The candidate list's rows, columns and cells, over the run's candidates and a comparison.
+// The candidate list's rows, columns and cells, over the run's candidates and their narrowing.
 #include "screens/candidate_list_model.h"
 
 #include <QBrush>
-#include <QColor>
+#include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 
 #include "patch/record_match.h"
-#include "patch/run_failure.h"
 #include "patch/save_comparison.h"
 
 namespace arcsaga {
 
 namespace {
 
-constexpr std::size_t kCachedRecords = 1024;
-const QString kMissing = QStringLiteral("－");    // the other save ends before the record
-const QString kUnreadable = QStringLiteral("×");  // the record could not be read
-const QColor kDifferingRow(255, 244, 200);
-const QColor kDifferingValue(192, 0, 0);
+const QString kMissing = QStringLiteral("－");  // the other save ends before the record
+
+QColor Blend(const QColor& base, const QColor& over, double share)
+{
+    return QColor::fromRgbF(static_cast<float>(base.redF() * (1 - share) + over.redF() * share),
+                            static_cast<float>(base.greenF() * (1 - share) + over.greenF() * share),
+                            static_cast<float>(base.blueF() * (1 - share) + over.blueF() * share));
+}
 
 }  // namespace
 
@@ -27,23 +30,65 @@ QString PositionText(std::int64_t position)
     return QStringLiteral("0x%1 (%2)").arg(hex.rightJustified(8, QLatin1Char('0'))).arg(position);
 }
 
+TCandidateListModel::TCandidateListModel(TNarrowing& narrowing, QObject* parent)
+    : QAbstractTableModel(parent),
+      narrowing_(narrowing),
+      candidates_(narrowing.candidates()),
+      layout_(narrowing.layout()),
+      otherOffsets_(OtherWordOffsets(layout_))
+{
+    SetPalette(QPalette());
+    BuildColumns();
+    BuildRows();
+}
+
 TCandidateListModel::TCandidateListModel(const TCandidateList& candidates, const TRecordLayout& layout,
                                          QObject* parent)
-    : QAbstractTableModel(parent), candidates_(candidates), layout_(layout)
+    : QAbstractTableModel(parent),
+      own_(std::make_unique<TNarrowing>(candidates, layout)),
+      narrowing_(*own_),
+      candidates_(candidates),
+      layout_(layout),
+      otherOffsets_(OtherWordOffsets(layout_))
 {
-    for (int offset = 0; offset + 2 <= layout_.length; offset += 2) {
-        if (std::none_of(layout_.fields.begin(), layout_.fields.end(),
-                         [offset](const TFieldRule& rule) { return rule.offset == offset; }))
-            otherOffsets_.push_back(offset);
-    }
+    SetPalette(QPalette());
     BuildColumns();
+    BuildRows();
 }
 
 TCandidateListModel::~TCandidateListModel() = default;
 
+void TCandidateListModel::SetPalette(const QPalette& palette)
+{
+    // The row of a candidate that differs is tinted with the highlight, its text the palette's
+    // own; a differing value stands in the highlight itself, with the highlight's text colour,
+    // so that both read in a light theme and in a dark one.
+    differingRow_ = Blend(palette.color(QPalette::Base), palette.color(QPalette::Highlight), 0.25);
+    differingValue_ = palette.color(QPalette::Highlight);
+    differingValueText_ = palette.color(QPalette::HighlightedText);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+const TSaveComparison* TCandidateListModel::Comparison() const
+{
+    const std::size_t rounds = narrowing_.RoundCount();
+    return rounds == 0 ? nullptr : narrowing_.Round(rounds - 1).save.get();
+}
+
+void TCandidateListModel::Refresh()
+{
+    beginResetModel();
+    BuildColumns();
+    if (sortColumn_ >= static_cast<int>(columns_.size()))
+        sortColumn_ = -1;
+    BuildRows();
+    endResetModel();
+}
+
 void TCandidateListModel::BuildColumns()
 {
-    const bool compared = comparison_ != nullptr;
+    const bool compared = Comparison() != nullptr;
     columns_ = {{TColumnKind::Number}};
     if (compared)
         columns_.push_back({TColumnKind::Mark});
@@ -60,51 +105,115 @@ void TCandidateListModel::BuildColumns()
     }
 }
 
-void TCandidateListModel::SetComparison(std::unique_ptr<const TSaveComparison> comparison)
+void TCandidateListModel::BuildRows()
 {
-    beginResetModel();
-    comparison_ = std::move(comparison);
-    if (!comparison_)
-        differingOnly_ = false;
-    BuildColumns();
-    endResetModel();
+    rows_.clear();
+    hidden_ = 0;
+    const std::vector<std::size_t>* left = narrowing_.Left();
+    const std::size_t count = left != nullptr ? left->size() : candidates_.Count();
+    const auto candidateOf = [&](std::size_t k) { return left != nullptr ? (*left)[k] : k; };
+    if (narrowing_.HideOutOfRange()) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t c = candidateOf(k);
+            if (narrowing_.InRange(c)) {
+                if (!rows_.empty() || hidden_ > 0 || left != nullptr)
+                    rows_.push_back(c);
+            } else {
+                if (rows_.empty() && hidden_ == 0 && left == nullptr) {
+                    rows_.resize(k);  // the rows so far were every candidate in order
+                    std::iota(rows_.begin(), rows_.end(), std::size_t{0});
+                }
+                ++hidden_;
+            }
+        }
+    } else if (left != nullptr) {
+        rows_ = *left;
+    }
+    identity_ = left == nullptr && hidden_ == 0;
+    if (sortColumn_ < 0 || (sortColumn_ == 0 && sortOrder_ == Qt::AscendingOrder))
+        return;
+    if (identity_) {
+        rows_.resize(candidates_.Count());
+        std::iota(rows_.begin(), rows_.end(), std::size_t{0});
+        identity_ = false;
+    }
+    const TColumn& column = columns_[static_cast<std::size_t>(sortColumn_)];
+    std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+    keyed.reserve(rows_.size());
+    for (std::size_t c : rows_) keyed.emplace_back(SortKey(column, c), c);
+    if (sortOrder_ == Qt::AscendingOrder)
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < keyed.size(); ++k) rows_[k] = keyed[k].second;
 }
 
-void TCandidateListModel::SetDifferingOnly(bool only)
+void TCandidateListModel::sort(int column, Qt::SortOrder order)
 {
-    only = only && comparison_ != nullptr;
-    if (only == differingOnly_)
+    if (column < 0 || column >= static_cast<int>(columns_.size()))
         return;
-    beginResetModel();
-    differingOnly_ = only;
-    endResetModel();
+    emit layoutAboutToBeChanged();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    BuildRows();
+    emit layoutChanged();
+}
+
+std::int64_t TCandidateListModel::SortKey(const TColumn& column, std::size_t candidate) const
+{
+    switch (column.kind) {
+    case TColumnKind::Number: return static_cast<std::int64_t>(candidate);
+    case TColumnKind::Mark: return RowDiffers(candidate) ? 1 : 0;
+    case TColumnKind::Position: return candidates_.PositionAt(candidate);
+    case TColumnKind::Field:
+    case TColumnKind::OtherWords: break;
+    }
+    const std::uint8_t* record = Record(column, candidate);
+    if (record == nullptr)
+        return -1;  // a record the other save does not hold sorts before every value
+    if (column.kind == TColumnKind::Field)
+        return ReadWord(record, static_cast<std::size_t>(layout_.fields[column.field].offset));
+    std::int64_t key = 0;
+    for (int offset : otherOffsets_) key = (key << 16) | ReadWord(record, static_cast<std::size_t>(offset));
+    return key;
 }
 
 std::size_t TCandidateListModel::CandidateAt(int row) const
 {
     const auto r = static_cast<std::size_t>(row);
-    return differingOnly_ ? comparison_->Differing()[r] : r;
+    return identity_ ? r : rows_.at(r);
 }
 
 int TCandidateListModel::RowOf(std::size_t candidate) const
 {
-    if (!differingOnly_)
+    if (identity_)
         return candidate < candidates_.Count() ? static_cast<int>(candidate) : -1;
-    const std::vector<std::size_t>& rows = comparison_->Differing();
-    const auto at = std::lower_bound(rows.begin(), rows.end(), candidate);
-    return at != rows.end() && *at == candidate ? static_cast<int>(at - rows.begin()) : -1;
+    if (sortColumn_ < 0 || (sortColumn_ == 0 && sortOrder_ == Qt::AscendingOrder)) {
+        const auto at = std::lower_bound(rows_.begin(), rows_.end(), candidate);
+        return at != rows_.end() && *at == candidate ? static_cast<int>(at - rows_.begin()) : -1;
+    }
+    const auto at = std::find(rows_.begin(), rows_.end(), candidate);
+    return at != rows_.end() ? static_cast<int>(at - rows_.begin()) : -1;
 }
 
 int TCandidateListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return static_cast<int>(differingOnly_ ? comparison_->Differing().size() : candidates_.Count());
+    return static_cast<int>(identity_ ? candidates_.Count() : rows_.size());
 }
 
 int TCandidateListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+bool TCandidateListModel::IsComparisonColumn(int column) const
+{
+    return column >= 0 && column < static_cast<int>(columns_.size()) &&
+           columns_[static_cast<std::size_t>(column)].other;
 }
 
 QVariant TCandidateListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -130,9 +239,15 @@ QVariant TCandidateListModel::headerData(int section, Qt::Orientation orientatio
 QString TCandidateListModel::WidestText(int column) const
 {
     switch (columns_.at(static_cast<std::size_t>(column)).kind) {
-    case TColumnKind::Number: return QString::number(candidates_.Count()) + QStringLiteral("0");
+    case TColumnKind::Number: return QString::number(candidates_.Count());
     case TColumnKind::Mark: return QStringLiteral("＊");
-    case TColumnKind::Position: return PositionText(9999999999);
+    case TColumnKind::Position: {
+        // As wide as the position of the candidate farthest in: the first, nearest the end.
+        std::int64_t widest = 0;
+        if (candidates_.Count() > 0)
+            widest = std::max(candidates_.PositionAt(0), candidates_.PositionAt(candidates_.Count() - 1));
+        return PositionText(widest);
+    }
     case TColumnKind::Field: return QStringLiteral("65535");
     case TColumnKind::OtherWords: break;
     }
@@ -141,22 +256,11 @@ QString TCandidateListModel::WidestText(int column) const
     return words.join(QLatin1Char(' '));
 }
 
-const std::vector<std::uint8_t>& TCandidateListModel::Record(std::size_t candidate) const
+const std::uint8_t* TCandidateListModel::Record(const TColumn& column, std::size_t candidate) const
 {
-    const auto found = cache_.find(candidate);
-    if (found != cache_.end())
-        return found->second;
-    if (cache_.size() >= kCachedRecords)
-        cache_.clear();
-    std::vector<std::uint8_t> record;
-    try {
-        record = candidates_.RecordAt(candidate);
-    } catch (const ERunFailure&) {
-        record.clear();  // shown as unreadable; the run itself reports a file it cannot read
-    }
-    if (record.size() < static_cast<std::size_t>(layout_.length))
-        record.clear();
-    return cache_.emplace(candidate, std::move(record)).first->second;
+    if (!column.other)
+        return narrowing_.SearchedRecord(candidate);
+    return narrowing_.RecordIn(narrowing_.RoundCount() - 1, candidate);
 }
 
 QString TCandidateListModel::ValueText(const TColumn& column, const std::uint8_t* record) const
@@ -176,28 +280,30 @@ QString TCandidateListModel::CellText(const TColumn& column, std::size_t candida
 {
     switch (column.kind) {
     case TColumnKind::Number: return QString::number(candidate + 1);
-    case TColumnKind::Mark: return comparison_->Differs(candidate) ? QStringLiteral("＊") : QString();
+    case TColumnKind::Mark: return RowDiffers(candidate) ? QStringLiteral("＊") : QString();
     case TColumnKind::Position: return PositionText(candidates_.PositionAt(candidate));
     case TColumnKind::Field:
     case TColumnKind::OtherWords: break;
     }
-    if (column.other) {
-        if (!comparison_->Present(candidate))
-            return kMissing;
-        return ValueText(column, comparison_->RecordAt(candidate).data());
-    }
-    const std::vector<std::uint8_t>& record = Record(candidate);
-    return record.empty() ? kUnreadable : ValueText(column, record.data());
+    const std::uint8_t* record = Record(column, candidate);
+    return record == nullptr ? kMissing : ValueText(column, record);
+}
+
+bool TCandidateListModel::RowDiffers(std::size_t candidate) const
+{
+    const std::size_t rounds = narrowing_.RoundCount();
+    return rounds > 0 && narrowing_.Differs(rounds - 1, candidate);
 }
 
 bool TCandidateListModel::CellDiffers(const TColumn& column, std::size_t candidate) const
 {
-    if (!column.other || !comparison_->Differs(candidate))
+    if (!column.other || !RowDiffers(candidate))
         return false;
-    if (!comparison_->Present(candidate))
-        return true;
-    const std::vector<std::uint8_t>& record = Record(candidate);
-    return record.empty() || ValueText(column, record.data()) != CellText(column, candidate);
+    const std::size_t last = narrowing_.RoundCount() - 1;
+    const std::uint8_t* other = narrowing_.RecordIn(last, candidate);
+    const std::uint8_t* reference = narrowing_.ReferenceOf(last, candidate);
+    return other == nullptr || reference == nullptr ||
+           ValueText(column, other) != ValueText(column, reference);
 }
 
 QVariant TCandidateListModel::data(const QModelIndex& index, int role) const
@@ -213,12 +319,14 @@ QVariant TCandidateListModel::data(const QModelIndex& index, int role) const
                                        ? Qt::AlignRight | Qt::AlignVCenter
                                        : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        if (comparison_ && comparison_->Differs(candidate))
-            return QBrush(kDifferingRow);
+        if (CellDiffers(column, candidate))
+            return QBrush(differingValue_);
+        if (RowDiffers(candidate))
+            return QBrush(differingRow_);
         return {};
     case Qt::ForegroundRole:
         if (CellDiffers(column, candidate))
-            return QBrush(kDifferingValue);
+            return QBrush(differingValueText_);
         return {};
     default: return {};
     }

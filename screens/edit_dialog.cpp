@@ -92,7 +92,7 @@ void TEditDialog::ShowCandidates()
     const TCandidateList& candidates = *match_.candidates;
     const std::size_t current = match_.number - 1;
     const TFormPtr<TCandidateListWindow> window =
-        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_);
+        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_, match_.narrowing);
     if (window->ShowModal() != mrOk || window->Chosen() == current)
         return;  // Escape: the dialog keeps its candidate
     const std::size_t chosen = window->Chosen();

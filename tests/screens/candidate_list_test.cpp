@@ -106,7 +106,9 @@ TEST_F(CandidateListTest, ShowsEachCandidateWithItsPositionValuesAndOtherWords)
     }
     // A realm's record has no words between its fields: no column for them.
     const TImageCandidates realms(GeneralsImage(), {8, 0}, 8);
-    const TCandidateListModel power(realms, NationalPowerLayout());
+    TCandidateListModel power(realms, NationalPowerLayout());
+    power.Narrowing().SetHideOutOfRange(false);  // the generals' words are out of a realm's ranges
+    power.Refresh();
     EXPECT_EQ(Headers(power), (QStringList{"番号", "位置", "金", "宝玉", "家畜", "劣鬼"}));
     EXPECT_EQ(Cell(power, 1, 1), QStringLiteral("0x00000000 (0)"));
 }

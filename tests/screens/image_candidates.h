@@ -11,8 +11,8 @@
 
 namespace arcsaga::test {
 
-// A save image and the positions a run found in it, nearest the end first; each record read
-// from the image, as the run reads it from the save, and counted.
+// A save image and the positions a run found in it, nearest the end first; each record copied
+// from the image (counted), or looked at where it lies, as the run keeps it from the scan.
 class TImageCandidates : public TCandidateList {
 public:
     TImageCandidates(QByteArray image, std::vector<std::int64_t> positions, int length)
@@ -26,6 +26,11 @@ public:
         ++reads;
         const auto* at = reinterpret_cast<const std::uint8_t*>(image_.constData()) + positions_.at(i);
         return {at, at + length_};
+    }
+    // The image is in memory, as a scan keeps its records: looking at them is no read.
+    const std::uint8_t* KeptRecord(std::size_t i) const override
+    {
+        return reinterpret_cast<const std::uint8_t*>(image_.constData()) + positions_.at(i);
     }
     const QByteArray& image() const { return image_; }
     mutable std::atomic<int> reads{0};

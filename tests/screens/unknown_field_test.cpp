@@ -1,5 +1,6 @@
 // Unknown values on the search screens: "?" in a field passes its check and means any value; a
 // search that knows no value at all is refused with a message before any file is used.
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -82,8 +83,9 @@ TEST_F(ScreenTest, AnUnknownSearchFieldPassesItsCheckAndANumberKeepsItsRange)
 }
 
 // Through the real run: 知力 and 兵数 "?" offer the records holding the other five values, each
-// with its real values in every field; 一覧 on the first goes to the third of three, and a skip
-// there ends the offers (the run goes on below the one chosen), so no fourth dialog comes.
+// with its real values in every field; 一覧 on the first goes to the third of three (shown once
+// 範囲外の値を含む候補を隠す is off: its 知力 65535 is out of range), and a skip there ends the
+// offers (the run goes on below the one chosen), so no fourth dialog comes.
 TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesOnFromTheOneChosen)
 {
     QByteArray image = Filler(4096);
@@ -110,6 +112,9 @@ TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesO
     });
     script.Then(Is<TCandidateListWindow>(), [&](QWidget* w) {
         auto* table = FindChild<QTableView>(w, "CandidateTable");
+        EXPECT_EQ(table->model()->rowCount(), 2) << "the third is hidden at first";
+        QTest::mouseClick(FindChild<QCheckBox>(w, "HideOutOfRangeBox"), Qt::LeftButton);
+        EXPECT_EQ(table->model()->rowCount(), 3);
         QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(table, Qt::Key_Return);
     });
