@@ -139,9 +139,9 @@ enum class TOperation { Change, Undo, RestoreByLink, RestoreByCopy };
 struct TEnd {
     bool done = false;
     TFailureKind kind = TFailureKind::None;
-    std::string message;     // the lines the user reads of a failure or a problem
-    std::string namedCopy;   // a file the program named as holding the other state
-    bool toldEio = false;    // the system's reason for the injected failure reached the message
+    std::string message;    // the lines the user reads of a failure or a problem
+    std::string namedCopy;  // a file the program named as holding the other state
+    bool toldEio = false;   // the system's reason for the injected failure reached the message
 };
 
 class EveryCallFaultTest : public ChangeFixture, public ::testing::WithParamInterface<TOperation> {
@@ -226,7 +226,8 @@ TEST_P(EveryCallFaultTest, EachFailedCallLeavesBothStatesWholeAndIsTold)
         ASSERT_TRUE(now == from || now == to) << "the save is whole in its old or its new state";
         EXPECT_TRUE(!end.done || now == to) << "a done operation left the new state";
         // (A close that fails after a change was written cannot take it back: it says so.)
-        EXPECT_TRUE(end.done || now == from || !end.namedCopy.empty() || end.kind == TFailureKind::CloseFailed)
+        EXPECT_TRUE(end.done || now == from || !end.namedCopy.empty() ||
+                    end.kind == TFailureKind::CloseFailed)
             << "a failure leaves the save as it was, or names where that is";
         EXPECT_TRUE(end.toldEio) << "the failure reaches the message with its reason";
 
@@ -236,7 +237,8 @@ TEST_P(EveryCallFaultTest, EachFailedCallLeavesBothStatesWholeAndIsTold)
             ASSERT_TRUE(IsRegularFile(other)) << other;
             EXPECT_EQ(ReadBytes(other), from);
         } else if (now == to) {
-            EXPECT_EQ(Newest().action, TChangeAction::Undo) << "an undo done is recorded, so it can be undone";
+            EXPECT_EQ(Newest().action, TChangeAction::Undo)
+                << "an undo done is recorded, so it can be undone";
         } else {
             EXPECT_EQ(ReadBytes(backup), backupBefore) << "a failure keeps the older backup";
         }
