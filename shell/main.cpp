@@ -14,6 +14,7 @@
 #include "screens/program_history.h"
 #include "shell/main_menu.h"
 #include "screens/file_hand_over.h"
+#include "screens/program_saves.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
             return 0;
         }
         guard.ServeFrontRequests();
+        // The saves are looked for while the user reads the first windows; nothing waits for it.
+        arcsaga::StartProgramSaveSearch();
         QObject::connect(guard.FrontServer(), &arcsaga::TFrontRequestServer::FileHandedOver, &app,
                          &arcsaga::HandOverFile);
         arcsaga::ChooseStartFile(line);
@@ -63,7 +66,8 @@ int main(int argc, char** argv)
         if (menu->isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
-        arcsaga::ShowPendingNotices();  // a notice of the last close comes before the end
+        arcsaga::ResetProgramSaveSearch(nullptr);  // stops it
+        arcsaga::ShowPendingNotices();             // a notice of the last close comes before the end
     } catch (const std::exception& error) {
         arcsaga::ShowStandardError(QString::fromUtf8(error.what()));
     } catch (...) {
