@@ -112,6 +112,28 @@ void TRatioReporter::PrintRatios() const
     };
     timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.30");
     timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.20");
+    // The comparison of two 512 MiB saves beside one read of the other save and beside a
+    // `cmp -l`-style read of both; the start by differences beside that cmp.
+    const auto pairRatio = [&](const std::string& what, const std::string& layout, const std::string& top,
+                               const std::string& bottom, const char* goal) {
+        const TFigure* a = find(top);
+        const TFigure* b = find(bottom);
+        if (a && b && b->timePerIteration > 0)
+            print(what, layout, a->timePerIteration / b->timePerIteration, goal);
+    };
+    for (const std::string heat : {"warm", "cold"}) {
+        const bool warm = heat == "warm";
+        pairRatio("compare-" + heat + "/read", "1M@512MiB", "compare-" + heat + "/1M/512MiB",
+                  "read-other-" + heat + "/512MiB", warm ? "<= 1.10" : "<= 1.20");
+        pairRatio("compare-" + heat + "/read", "16k@512MiB", "compare-" + heat + "/16k/512MiB",
+                  "read-other-" + heat + "/512MiB", warm ? "none" : "<= 0.60");
+        pairRatio("compare-" + heat + "/cmp", "1M@512MiB", "compare-" + heat + "/1M/512MiB",
+                  "cmp-" + heat + "/512MiB", "none");
+        pairRatio("compare-" + heat + "/cmp", "16k@512MiB", "compare-" + heat + "/16k/512MiB",
+                  "cmp-" + heat + "/512MiB", "none");
+        pairRatio("differences-" + heat + "/cmp", "10k@512MiB", "differences-" + heat + "/10k/512MiB",
+                  "cmp-" + heat + "/512MiB", "<= 1.20");
+    }
     const auto counter = [](const TFigure* figure, const std::string& name) {
         const auto it = figure->counters.find(name);
         return it == figure->counters.end() ? -1.0 : it->second;

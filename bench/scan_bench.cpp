@@ -16,6 +16,7 @@
 #include "bench/bench_buffers.h"
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
+#include "bench/comparison_bench.h"
 #include "bench/ratio_reporter.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
@@ -399,6 +400,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::AddCustomContext("scan path", arcsaga::bench::PathName(arcsaga::BestScanPath()));
     arcsaga::bench::RegisterAll();
+    arcsaga::bench::RegisterComparisonBenchmarks();
     arcsaga::bench::TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
@@ -36,10 +37,25 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
     present_.assign(count, 0);
     differs_.assign(count, 0);
     Read(candidates, progress);
-    if (stopped_)
-        return;
+    if (!stopped_)
+        Compare(candidates);
+}
+
+TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t recordLength,
+                                 const std::string& otherPath, std::vector<std::uint8_t> records)
+    : path_(otherPath), length_(recordLength), records_(std::move(records))
+{
+    if (records_.size() != candidates.Count() * length_)
+        throw std::invalid_argument("save comparison: one record a candidate is needed");
+    present_.assign(candidates.Count(), 1);
+    differs_.assign(candidates.Count(), 0);
+    Compare(candidates);
+}
+
+void TSaveComparison::Compare(const TCandidateList& candidates)
+{
     std::vector<std::uint8_t> listed;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < Count(); ++k) {
         const std::size_t candidate = CandidateOf(k);
         const std::uint8_t* current = candidates.KeptRecord(candidate);
         if (current == nullptr) {

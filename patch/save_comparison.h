@@ -31,6 +31,10 @@ public:
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
                     const TProgress& progress = {}, const std::vector<std::size_t>* subset = nullptr);
 
+    // The other save's records already read, one a candidate of the list, each whole.
+    TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
+                    std::vector<std::uint8_t> records);
+
     const std::string& path() const { return path_; }
     bool Stopped() const { return stopped_; }
     // The candidates read: every one of the list, or those of the subset.
@@ -52,6 +56,7 @@ public:
 
 private:
     void Read(const TCandidateList& candidates, const TProgress& progress);
+    void Compare(const TCandidateList& candidates);
 
     std::string path_;
     std::size_t length_;

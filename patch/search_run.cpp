@@ -7,13 +7,16 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "patch/change_transaction.h"
+#include "patch/difference_scan.h"
 #include "patch/entry_value.h"
 #include "patch/narrowing.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 #include "patch/safe_write.h"
+#include "patch/save_comparison.h"
 #include "patch/save_identity.h"
 #include "patch/scan_candidates.h"
 #include "patch/scan_session.h"
@@ -24,17 +27,18 @@ namespace arcsaga {
 
 // Everything one run owns; it lives only inside Run.
 struct TSearchRun::TState {
-    TState(const TRecordKind& k, const std::string& name, TRecordPattern p)
+    TState(const TRecordKind& k, const std::string& name, std::optional<TRecordPattern> p)
         : kind(k), layout(k.layout), fileName(name), pattern(std::move(p))
     {
     }
 
     const TRecordKind& kind;
     const TRecordLayout& layout;
-    std::string fileName;    // as chosen
-    std::string realPath;    // the file it names, links resolved
-    TSaveIdentity save;      // both, and the file's identity
-    TRecordPattern pattern;  // what the search looks for
+    std::string fileName;                   // as chosen
+    std::string realPath;                   // the file it names, links resolved
+    TSaveIdentity save;                     // both, and the file's identity
+    std::optional<TRecordPattern> pattern;  // what the search looks for; none: by the differences
+    bool listFirst = false;                 // the first prompt opens the candidate list
     TRunFlags flags;
     std::unique_ptr<TFileStream> file;
     struct stat whenRead {};
@@ -134,6 +138,11 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     } catch (...) {
         Fail(state, TFailureKind::ReadFailed);
     }
+    return Finish(state);
+}
+
+std::optional<TSearchOutcome> TSearchRun::Finish(TState& state)
+{
     // From here on a cancel no longer applies: the user has said "変更".
     if (OutcomeOf(state.flags) == TSearchOutcome::soChanged) {
         try {
@@ -165,6 +174,25 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     const TClosingMessage closing = ClosingMessageOf(report_);
     ui_.ShowMessage(closing.text, closing.caption, closing.icon);
     return report_.outcome;
+}
+
+std::optional<TSearchOutcome> TSearchRun::RunByDifference(const TRecordKind& kind,
+                                                          const std::string& fileName,
+                                                          const std::string& otherPath)
+{
+    report_ = {};
+    TState state(kind, fileName, std::nullopt);
+    if (!FileIsThere(fileName))
+        return std::nullopt;
+    ui_.CreateProgress();
+    try {
+        Load(state);
+        ScanDifferences(state, otherPath);
+        Offer(state);
+    } catch (...) {
+        Fail(state, TFailureKind::ReadFailed);
+    }
+    return Finish(state);
 }
 
 void TSearchRun::Fail(TState& state, TFailureKind otherwise)
@@ -205,7 +233,7 @@ bool TSearchRun::PollCancel(TState& state)
 // percentages of a scan of one position per step, the cancel polled between slices.
 void TSearchRun::Scan(TState& state)
 {
-    state.session = std::make_unique<TScanSession>(*state.reader, state.size, state.pattern);
+    state.session = std::make_unique<TScanSession>(*state.reader, state.size, *state.pattern);
     std::vector<std::int64_t> positions;
     std::vector<std::uint8_t> records;
     const bool whole = state.session->CollectAll(
@@ -229,6 +257,42 @@ void TSearchRun::Scan(TState& state)
         state.narrowing->SetHideOutOfRange(false);
 }
 
+// The two saves read side by side once: the candidates are the places around their differing
+// bytes, the other save's records the first comparison, the bar moving piece by piece with the
+// cancel polled between pieces.
+void TSearchRun::ScanDifferences(TState& state, const std::string& otherPath)
+{
+    if (KindOfPath(otherPath) != TPathKind::Regular)
+        throw ERunFailure(TFailureKind::ReadFailed, "cannot read \"" + otherPath + "\": not a regular file");
+    TReadOnlyFile other(otherPath);
+    TDifferencePlaces places;
+    const bool whole =
+        FindDifferencePlaces(state.layout, *state.reader, state.size, other, places, [&](int percent) {
+            if (PollCancel(state))
+                return false;
+            ui_.SetProgress(percent);
+            return true;
+        });
+    if (!whole)
+        return;
+    report_.matchCount = places.positions.size();
+    state.candidates = std::make_unique<TScanCandidates>(state.layout, std::move(places.positions),
+                                                         std::move(places.records));
+    state.narrowing = std::make_unique<TNarrowing>(*state.candidates, state.layout);
+    // The other save is the earlier moment when its time is older.
+    bool earlier = true;
+    try {
+        earlier = StatPath(otherPath).st_mtim.tv_sec <= state.whenRead.st_mtim.tv_sec;
+    } catch (const EFileStreamError&) {
+        earlier = true;  // its time cannot be read: taken as the earlier
+    }
+    state.narrowing->AddRound(std::make_unique<const TSaveComparison>(
+                                  *state.candidates, static_cast<std::size_t>(state.layout.length), otherPath,
+                                  std::move(places.otherRecords)),
+                              earlier);
+    state.listFirst = true;
+}
+
 // The matches in turn, nearest the end first, each with the bar where a scan of one position
 // per step shows it, until the user changes one or cancels.
 void TSearchRun::Offer(TState& state)
@@ -238,7 +302,8 @@ void TSearchRun::Offer(TState& state)
     const std::size_t count = state.candidates->Count();
     // The candidates the list shows, in turn: those a narrowing kept, within their ranges.
     for (std::size_t i = state.narrowing->NextShown(0); i < count;) {
-        ui_.SetProgress(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
+        if (state.session)
+            ui_.SetProgress(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
         const std::size_t answered = Decide(state, i);
         if (PollCancel(state))
             return;
@@ -267,6 +332,7 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     match.count = candidates.Count();
     match.candidates = &candidates;
     match.narrowing = state.narrowing.get();
+    match.listFirst = std::exchange(state.listFirst, false);
     const TPromptResult result = ui_.PromptMatch(match);
     std::size_t answered = index;
     if (result.number != 0) {

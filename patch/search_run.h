@@ -35,6 +35,12 @@ public:
     // Every value known.
     std::optional<TSearchOutcome> Run(const TRecordKind& kind, const std::string& fileName,
                                       const std::vector<int>& values);
+    // No value known: the candidates are the places where the save at fileName and the one at
+    // otherPath differ and a record could lie within its ranges in both
+    // (FindDifferencePlaces), listed with that comparison; the first prompt opens the candidate
+    // list. The other save is only read. Otherwise as Run.
+    std::optional<TSearchOutcome> RunByDifference(const TRecordKind& kind, const std::string& fileName,
+                                                  const std::string& otherPath);
 
     // How the last run ended; its closing message is ClosingMessageOf(Report()).
     const TSearchReport& Report() const { return report_; }
@@ -51,6 +57,8 @@ private:
     bool FileIsThere(const std::string& fileName);
     void Load(TState& state);
     void Scan(TState& state);
+    void ScanDifferences(TState& state, const std::string& otherPath);
+    std::optional<TSearchOutcome> Finish(TState& state);
     void Offer(TState& state);
     bool PollCancel(TState& state);
     std::size_t Decide(TState& state, std::size_t index);

@@ -29,6 +29,8 @@ struct TMatchPrompt {
     // The narrowing of those candidates over other saves, kept by the run from one prompt to
     // the next (the list works on it); the run offers the candidates it shows. Null with none.
     TNarrowing* narrowing = nullptr;
+    // The edit dialog opens the candidate list at once (a search by the differences of two saves).
+    bool listFirst = false;
 };
 
 struct TPromptResult {

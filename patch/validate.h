@@ -13,6 +13,10 @@ inline constexpr const char* kValidateCaption = "入力確認";
 // Shown under kValidateCaption when every field of a search is unknown: such a search would
 // match every position of the file.
 inline constexpr const char* kNoKnownValueMessage = "値を一つ以上入力してください。";
+// A search with every field "?": asked whether to compare two saves instead.
+inline constexpr const char* kNoKnownValueCompareMessage =
+    "値が一つも入力されていません。\n値が分からないときは、二つのセーブを比べて、値の変わった記録を探します。"
+    "比べるセーブを選びますか？";
 
 struct TValidation {
     bool ok;              // the value lies within 0..maximum

@@ -44,12 +44,12 @@ int ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon, T
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
-    if (buttons == TMsgButtons::YesNo) {
+    if (buttons == TMsgButtons::YesNo || buttons == TMsgButtons::YesNoDefaultNo) {
         QPushButton* yes = box.addButton(QMessageBox::Yes);
         QPushButton* no = box.addButton(QMessageBox::No);
         yes->setText(QString::fromUtf8(kYesCaption));
         no->setText(QString::fromUtf8(kNoCaption));
-        box.setDefaultButton(yes);
+        box.setDefaultButton(buttons == TMsgButtons::YesNo ? yes : no);
         box.setEscapeButton(no);  // Escape and the title bar answer No
         box.exec();
         return box.clickedButton() == yes ? mrYes : mrNo;

@@ -6,7 +6,7 @@
 namespace arcsaga {
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
-enum class TMsgButtons { Ok, YesNo };
+enum class TMsgButtons { Ok, YesNo, YesNoDefaultNo };  // the last: Enter answers No
 
 // The platform's captions of the message-box buttons, whatever the locale.
 inline constexpr const char* kOkCaption = "OK";

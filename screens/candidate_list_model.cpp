@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "patch/record_match.h"
@@ -20,6 +21,29 @@ QColor Blend(const QColor& base, const QColor& over, double share)
     return QColor::fromRgbF(static_cast<float>(base.redF() * (1 - share) + over.redF() * share),
                             static_cast<float>(base.greenF() * (1 - share) + over.greenF() * share),
                             static_cast<float>(base.blueF() * (1 - share) + over.blueF() * share));
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21; text wants 4.5 at least.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The palette's text colour where it reads on the background, else black or white, whichever
+// reads better (a theme's highlight may be too light or too dark for its own text).
+QColor ReadableOn(const QColor& background, const QColor& preferred)
+{
+    if (Contrast(background, preferred) >= 4.5)
+        return preferred;
+    const QColor black(Qt::black), white(Qt::white);
+    return Contrast(background, black) >= Contrast(background, white) ? black : white;
 }
 
 }  // namespace
@@ -65,7 +89,10 @@ void TCandidateListModel::SetPalette(const QPalette& palette)
     // so that both read in a light theme and in a dark one.
     differingRow_ = Blend(palette.color(QPalette::Base), palette.color(QPalette::Highlight), 0.25);
     differingValue_ = palette.color(QPalette::Highlight);
-    differingValueText_ = palette.color(QPalette::HighlightedText);
+    differingValueText_ = ReadableOn(differingValue_, palette.color(QPalette::HighlightedText));
+    // The row's text only where the palette's own would not read on the tint.
+    const QColor rowText = ReadableOn(differingRow_, palette.color(QPalette::Text));
+    differingRowText_ = rowText == palette.color(QPalette::Text) ? QColor() : rowText;
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -327,6 +354,8 @@ QVariant TCandidateListModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (CellDiffers(column, candidate))
             return QBrush(differingValueText_);
+        if (differingRowText_.isValid() && RowDiffers(candidate))
+            return QBrush(differingRowText_);
         return {};
     default: return {};
     }

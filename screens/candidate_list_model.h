@@ -97,6 +97,7 @@ private:
     QColor differingRow_;
     QColor differingValue_;
     QColor differingValueText_;
+    QColor differingRowText_;
 };
 
 }  // namespace arcsaga

@@ -1,6 +1,8 @@
 // The match edit dialog of a record kind.
 #include "screens/edit_dialog.h"
 
+#include <QTimer>
+
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -83,12 +85,16 @@ void TEditDialog::ShowMatch(const TMatchPrompt& match)
     Fill(match.words);
     matchLine_->setText(MatchLineOf(match));
     list_->setEnabled(match.candidates != nullptr && match.candidates->Count() > 0);
+    // A search by the differences of two saves starts in the list, once the dialog is up.
+    if (match.listFirst && list_->isEnabled())
+        QTimer::singleShot(0, this, [this] { ShowCandidates(); });
 }
 
 void TEditDialog::ShowCandidates()
 {
     if (match_.candidates == nullptr)
         return;
+    match_.listFirst = false;
     const TCandidateList& candidates = *match_.candidates;
     const std::size_t current = match_.number - 1;
     const TFormPtr<TCandidateListWindow> window =

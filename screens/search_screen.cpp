@@ -191,11 +191,22 @@ void TSearchScreen::StartSearch()
     // "?" is a value the user could not read; a search must know at least one.
     std::vector<std::optional<int>> values;
     for (TMaskEdit* edit : edits_) values.push_back(SearchEntryValue(edit->Text().toStdString()));
+    // With no value known the records are found where two saves differ: the other one chosen
+    // here. Enter answers No, as the plain message it once was.
+    QString other;
     if (std::none_of(values.begin(), values.end(),
                      [](const std::optional<int>& v) { return v.has_value(); })) {
-        ShowMessageBox(QString::fromUtf8(kNoKnownValueMessage), QString::fromUtf8(kValidateCaption),
-                       TMsgIcon::Information);
-        return;
+        if (ShowMessageBox(QString::fromUtf8(kNoKnownValueCompareMessage),
+                           QString::fromUtf8(kValidateCaption), TMsgIcon::Question,
+                           TMsgButtons::YesNoDefaultNo) != mrYes)
+            return;
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("CompareDialog1"));
+        PrepareSaveDialog(dialog);
+        StartSaveDialogAt(dialog, fileName_, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        other = dialog.selectedFiles().first();
     }
     // Every change goes into the history before the closing message; a history that cannot
     // keep it never stops the change, and the user hears of it once, after the message.
@@ -211,7 +222,9 @@ void TSearchScreen::StartSearch()
                 screen.TakeHandedFile(std::exchange(screen.handedDuringSearch_, QString()));
         }
     } end{*this};
-    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
+    lastOutcome_ = other.isEmpty() ? run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values)
+                                   : run.RunByDifference(kind_, QFile::encodeName(fileName_).toStdString(),
+                                                         QFile::encodeName(other).toStdString());
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())
         TellHistoryNotRecorded(log.LastError());

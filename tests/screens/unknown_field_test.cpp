@@ -27,8 +27,9 @@ void TypeSearch(TSearchScreen& screen, const std::vector<QString>& texts)
     }
 }
 
-// Every field "?", on both screens: the message, under the check's caption, and no search (no
-// edit dialog, no outcome, the save untouched), although the file holds the pattern everywhere.
+// Every field "?", on both screens, answered いいえ: the question whether to compare two saves,
+// under the check's caption, and no search (no edit dialog, no outcome, the save untouched),
+// although the file holds the pattern everywhere.
 TEST_F(ScreenTest, ASearchWithEveryFieldUnknownShowsTheMessageAndSearchesNothing)
 {
     for (const TRecordKind& kind : RecordKinds()) {
@@ -41,13 +42,14 @@ TEST_F(ScreenTest, ASearchWithEveryFieldUnknownShowsTheMessageAndSearchesNothing
         screen->SetFileName(save);
 
         TDialogScript script;  // an edit dialog would be a stray window: closed, and a failure
-        script.Box();
+        script.Box(QStringLiteral("いいえ(&N)"));
         QTest::mouseClick(Button(screen.get(), kSearchButton), Qt::LeftButton);
         ASSERT_TRUE(script.Done());
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("値を一つ以上入力してください。"));
+        EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("二つのセーブを比べて")))
+            << script.Boxes()[0].text.toStdString();
         EXPECT_EQ(script.Boxes()[0].caption, QStringLiteral("入力確認"));
-        EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Question);
         EXPECT_FALSE(screen->LastOutcome().has_value()) << "no run began";
         EXPECT_EQ(ReadFile(save), image);
         EXPECT_FALSE(QFile::exists(save + QStringLiteral(".bak")));
