@@ -94,7 +94,7 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
         backup->Close();
         file->Close();
     } catch (const ERunFailure& error) {
-        result.failure = {error.kind(), error.what()};
+        result.failure = FailureOf(error);
         return result;
     } catch (const std::exception& error) {
         // After the swap: the save holds the backup's bytes, and looking at it or closing failed.

@@ -66,7 +66,7 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
             throw ERunFailure(TFailureKind::CloseFailed, error.what());
         }
     } catch (const ERunFailure& error) {
-        result.failure = {error.kind(), error.what()};
+        result.failure = FailureOf(error);
         return result;
     } catch (const std::exception& error) {  // looking at the file before anything was written
         result.failure = {TFailureKind::ReadFailed, error.what()};

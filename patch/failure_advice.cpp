@@ -48,6 +48,27 @@ std::string Named(const std::string& path)
     return path.empty() ? std::string() : "「" + path + "」";
 }
 
+// 「（wineserver、PID 4242）」: the programs seen holding the save open for writing, or nothing
+// when a lock said it is in use.
+std::string WritersNote(const std::vector<TFileWriter>& writers)
+{
+    if (writers.empty())
+        return std::string();
+    std::string note = "（";
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        if (i > 0)
+            note += "／";
+        note += writers[i].program + "、PID " + std::to_string(writers[i].pid);
+    }
+    return note + "）";
+}
+
+std::string InUseLine(const std::string& save, const std::vector<TFileWriter>& writers)
+{
+    return "ゲームなどほかのプログラムがファイル" + save + "を使用中です" + WritersNote(writers) +
+           "。そのプログラムを終了してから、もう一度検索してください。";
+}
+
 // The sentence with the system's reason, or nothing when the system gave none.
 std::string Reason(int code)
 {
@@ -62,9 +83,7 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     const std::string backup = Named(places.backup);
     const std::string reason = Reason(failure.code);
     switch (failure.kind) {
-    case TFailureKind::Locked:
-        return "ゲームなどほかのプログラムがファイル" + save +
-               "を使用中です。そのプログラムを終了してから、もう一度検索してください。";
+    case TFailureKind::Locked: return InUseLine(save, failure.writers);
     case TFailureKind::NoPermission:
         return "ファイル" + save + "に書き込む権限がありません。" + reason +
                "ファイルの権限や読み取り専用の設定を確認してください。";
@@ -87,6 +106,13 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
                "から復元してください。";
     default: return FailureAdvice(failure.kind);
     }
+}
+
+std::string FailureAdvice(const TRunFailure& failure)
+{
+    if (failure.kind == TFailureKind::Locked)
+        return InUseLine(std::string(), failure.writers);
+    return FailureAdvice(failure.kind);
 }
 
 std::string MissingFileLine(const std::string& path)

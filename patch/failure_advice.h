@@ -11,6 +11,10 @@ namespace arcsaga {
 // Japanese, one line; empty for TFailureKind::None.
 const char* FailureAdvice(TFailureKind kind);
 
+// The kind's line, and for a save in use the programs seen holding it open for writing:
+// 「…ファイルを使用中です（wineserver、PID 4242）。…」.
+std::string FailureAdvice(const TRunFailure& failure);
+
 // The files a failure may concern: the save as chosen and its backup.
 struct TFailurePlaces {
     std::string save;
@@ -21,7 +25,9 @@ struct TFailurePlaces {
 // matters (the save that could not be opened or read, the backup that could not be made or is
 // to be restored from) and the system's reason (the failure's errno value) where there is one,
 // e.g. 「バックアップ「/s/avsave01.dat.bak」を作成できませんでした。理由：ファイルの場所にフォルダが
-// あります（EISDIR）。ファイルは変更していません。」. A place not known (empty) is left out.
+// あります（EISDIR）。ファイルは変更していません。」; for a save in use, the programs seen holding
+// it open for writing (「…を使用中です（wineserver、PID 4242）。…」). A place not known (empty) is
+// left out.
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
 
 // The second line of the missing-file message: no save chosen (path empty), or the one chosen,

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_writers.h"
 
 namespace arcsaga {
 
@@ -47,6 +51,9 @@ struct TRunFailure {
     TFailureKind kind = TFailureKind::None;
     std::string reason;
     int code = 0;  // the errno value of the system call that failed; 0 when none did
+    // Locked: the other processes seen holding the save open for writing (none when a lock
+    // said so).
+    std::vector<TFileWriter> writers{};
 };
 
 // The errno value of the file stream error being handled, when one is; else 0.
@@ -60,13 +67,24 @@ public:
         : std::runtime_error(reason), kind_(kind), code_(code)
     {
     }
+    // The save is in use: the processes that hold it open for writing.
+    ERunFailure(std::vector<TFileWriter> writers, const std::string& reason)
+        : std::runtime_error(reason), kind_(TFailureKind::Locked), code_(0), writers_(std::move(writers))
+    {
+    }
     TFailureKind kind() const { return kind_; }
     int code() const { return code_; }
+    const std::vector<TFileWriter>& writers() const { return writers_; }
 
 private:
     TFailureKind kind_;
     int code_;
+    std::vector<TFileWriter> writers_;
 };
+
+// The failure a run, an undo or a restore reports for this error: its kind, text, errno value
+// and writers.
+TRunFailure FailureOf(const ERunFailure& error);
 
 // The kind of a failed open from its errno value.
 TFailureKind KindOfOpenError(int code);

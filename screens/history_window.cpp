@@ -220,7 +220,7 @@ void THistoryWindow::RestoreButtonClick()
 void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed)
 {
     if (!result.Done())
-        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)),
+        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromStdString(FailureAdvice(result.failure)),
                        kCaption, TMsgIcon::Warning);
     else if (!result.keptCopy.empty())
         ShowMessageBox(
