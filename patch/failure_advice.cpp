@@ -63,19 +63,12 @@ std::string WritersNote(const std::vector<TFileWriter>& writers)
     return note + "）";
 }
 
-std::string InUseLine(const std::string& save, const std::vector<TFileWriter>& writers)
-{
-    return "ゲームなどほかのプログラムがファイル" + save + "を使用中です" + WritersNote(writers) +
-           "。そのプログラムを終了してから、もう一度検索してください。";
-}
+}  // namespace
 
-// The sentence with the system's reason, or nothing when the system gave none.
 std::string Reason(int code)
 {
     return code == 0 ? std::string() : "理由：" + ErrnoText(code) + "。";
 }
-
-}  // namespace
 
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places)
 {
@@ -83,7 +76,9 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     const std::string backup = Named(places.backup);
     const std::string reason = Reason(failure.code);
     switch (failure.kind) {
-    case TFailureKind::Locked: return InUseLine(save, failure.writers);
+    case TFailureKind::Locked:
+        return "ゲームなどほかのプログラムがファイル" + save + "を使用中です" + WritersNote(failure.writers) +
+               "。そのプログラムを終了してから、もう一度検索してください。";
     case TFailureKind::NoPermission:
         return "ファイル" + save + "に書き込む権限がありません。" + reason +
                "ファイルの権限や読み取り専用の設定を確認してください。";
@@ -102,17 +97,23 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
         return "書き込みに失敗したため、元のデータを書き戻しました。" + reason +
                "ファイルは変更前のままです。";
     case TFailureKind::WriteNotRestored:
+        if (!failure.keptCopy.empty())
+            return "書き込みに失敗し、元に戻すこともできませんでした。" + reason +
+                   "書き込む前のセーブデータを" + Named(failure.keptCopy) + "に残しました。このファイルを" +
+                   save + "に戻してください。";
         return "書き込みに失敗し、元に戻すこともできませんでした。" + reason + "バックアップ" + backup +
                "から復元してください。";
+    case TFailureKind::CloseFailed:
+        return "ファイル" + save + "を閉じるときにエラーが発生しました。" + reason +
+               "変更が保存されたか確認してください。";
     default: return FailureAdvice(failure.kind);
     }
 }
 
-std::string FailureAdvice(const TRunFailure& failure)
+std::string ChangeProblemLine(const TRunFailure& problem, const TFailurePlaces& places)
 {
-    if (failure.kind == TFailureKind::Locked)
-        return InUseLine(std::string(), failure.writers);
-    return FailureAdvice(failure.kind);
+    return "ただし、バックアップ" + Named(places.backup) + "の置き場所をディスクに書き込めませんでした。" +
+           Reason(problem.code) + "念のため、バックアップがあるか確かめてください。";
 }
 
 std::string MissingFileLine(const std::string& path)

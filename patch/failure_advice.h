@@ -11,15 +11,14 @@ namespace arcsaga {
 // Japanese, one line; empty for TFailureKind::None.
 const char* FailureAdvice(TFailureKind kind);
 
-// The kind's line, and for a save in use the programs seen holding it open for writing:
-// 「…ファイルを使用中です（wineserver、PID 4242）。…」.
-std::string FailureAdvice(const TRunFailure& failure);
-
 // The files a failure may concern: the save as chosen and its backup.
 struct TFailurePlaces {
     std::string save;
     std::string backup;
 };
+
+// The sentence with the system's reason for an errno value (「理由：…。」), or nothing for 0.
+std::string Reason(int code);
 
 // The closing message's line of a failure: the kind's line, naming the file concerned where it
 // matters (the save that could not be opened or read, the backup that could not be made or is
@@ -29,6 +28,10 @@ struct TFailurePlaces {
 // it open for writing (「…を使用中です（wineserver、PID 4242）。…」). A place not known (empty) is
 // left out.
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
+
+// The closing message's line after a change that was made, but whose backup's folder could not be
+// flushed (problem), naming the backup and the system's reason.
+std::string ChangeProblemLine(const TRunFailure& problem, const TFailurePlaces& places);
 
 // The second line of the missing-file message: no save chosen (path empty), or the one chosen,
 // named, no longer there.

@@ -24,7 +24,7 @@ int HandledErrorCode()
 
 TRunFailure FailureOf(const ERunFailure& error)
 {
-    return {error.kind(), error.what(), error.code(), error.writers()};
+    return {error.kind(), error.what(), error.code(), error.keptCopy(), error.writers()};
 }
 
 TFailureKind KindOfOpenError(int code)

@@ -51,6 +51,9 @@ struct TRunFailure {
     TFailureKind kind = TFailureKind::None;
     std::string reason;
     int code = 0;  // the errno value of the system call that failed; 0 when none did
+    // A copy of the save as it was, kept for the user when the save could not be put back;
+    // empty when there is none.
+    std::string keptCopy = {};
     // Locked: the other processes seen holding the save open for writing (none when a lock
     // said so).
     std::vector<TFileWriter> writers{};
@@ -74,16 +77,23 @@ public:
     }
     TFailureKind kind() const { return kind_; }
     int code() const { return code_; }
+    const std::string& keptCopy() const { return keptCopy_; }
+    ERunFailure& WithKeptCopy(std::string path)
+    {
+        keptCopy_ = std::move(path);
+        return *this;
+    }
     const std::vector<TFileWriter>& writers() const { return writers_; }
 
 private:
     TFailureKind kind_;
     int code_;
+    std::string keptCopy_;
     std::vector<TFileWriter> writers_;
 };
 
-// The failure a run, an undo or a restore reports for this error: its kind, text, errno value
-// and writers.
+// The failure a run, an undo or a restore reports for this error: its kind, text, errno value,
+// kept copy and writers.
 TRunFailure FailureOf(const ERunFailure& error);
 
 // The kind of a failed open from its errno value.

@@ -78,21 +78,10 @@ TEST(FailureLine, NamesTheFileAndTheSystemsReasonWhereTheyMatter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        EXPECT_EQ(FailureLine({c.kind, "log text", c.code, c.writers}, c.places), c.line);
+        TRunFailure failure{c.kind, "log text", c.code};
+        failure.writers = c.writers;
+        EXPECT_EQ(FailureLine(failure, c.places), c.line);
     }
-}
-
-// The line of a failed undo or restore (no file named): a save in use names the programs too.
-TEST(FailureAdvice, ASaveInUseNamesTheProgramsHoldingIt)
-{
-    EXPECT_EQ(FailureAdvice(TRunFailure{TFailureKind::Locked, "log text", 0, {{"wineserver", 4242}}}),
-              "ゲームなどほかのプログラムがファイルを使用中です（wineserver、PID 4242）。そのプログラムを終了"
-              "してから、もう一度検索してください。");
-    EXPECT_EQ(FailureAdvice(TRunFailure{TFailureKind::Locked, "log text", EWOULDBLOCK}),
-              FailureAdvice(TFailureKind::Locked))
-        << "held through a lock: no program is known";
-    EXPECT_EQ(FailureAdvice(TRunFailure{TFailureKind::ChangedOnDisk, "log text"}),
-              FailureAdvice(TFailureKind::ChangedOnDisk));
 }
 
 class BlockedBackupTest : public RunFixture {};

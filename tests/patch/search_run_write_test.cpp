@@ -254,7 +254,8 @@ private:
 };
 
 // A write of the save that fails part way: the original bytes go back (one failure), or, when
-// putting them back fails too (two failures), the failure says so and the backup holds them.
+// putting them back fails too (two failures), the failure says so and names the copy that holds
+// them. Either way no backup takes the place of the one before (here: none).
 struct FailingWriteCase {
     const char* name;
     int failures;
@@ -276,10 +277,15 @@ TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
 
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
     EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
-    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_FALSE(BackupExists()) << "a failed change makes no backup";
     EXPECT_EQ(ReadBytes(save).size(), original.size()) << "the length is kept, no truncation";
     if (GetParam().originalInPlace) {
         EXPECT_EQ(ReadBytes(save), original) << "the original bytes were written back";
+        EXPECT_TRUE(failure.keptCopy.empty());
+    } else {
+        ASSERT_FALSE(failure.keptCopy.empty());
+        EXPECT_EQ(ReadBytes(failure.keptCopy), original) << "the save as it was, in the file named";
+        EXPECT_NE(ui.calls.back().find(failure.keptCopy), std::string::npos) << "the message names it";
     }
 }
 
@@ -411,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
 enum class TPhase {
     BeforeTheSearch,  // before 検索開始
     AtTheEditDialog,  // while the edit dialog is shown
-    BackupInPlace,    // after the backup is made, before the record is written
+    BackupCopied,     // once the copy that becomes the backup is made, before the record is written
 };
 
 // A run that is told the steps of its change.
@@ -459,7 +465,7 @@ TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
         ui.onPrompt = [&](const std::vector<std::uint16_t>&) { open(); };
     else
         run.onStep = [&](TChangeStep step) {
-            if (step == TChangeStep::BackupInPlace)
+            if (step == TChangeStep::BackupCopied)
                 open();
         };
 
@@ -481,8 +487,7 @@ TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
                   "）。そのプログラムを終了してから、もう一度検索してください。|ファイル書き換え処理|"
                   "Warning");
     EXPECT_EQ(ReadBytes(save), original);
-    // The backup is made before the last check; up to then the older one stays.
-    EXPECT_EQ(ReadBytes(backup), c.phase == TPhase::BackupInPlace ? original : olderBackup);
+    EXPECT_EQ(ReadBytes(backup), olderBackup) << "the older backup stays";
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
         << "no temporary copy left";
     if (c.phase == TPhase::BeforeTheSearch) {
@@ -499,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InUseCase{"ReadOnlyBeforeTheSearch", TPhase::BeforeTheSearch, O_RDONLY, false},
                       InUseCase{"ReadWriteAtTheEditDialog", TPhase::AtTheEditDialog, O_RDWR, true},
                       InUseCase{"ReadOnlyAtTheEditDialog", TPhase::AtTheEditDialog, O_RDONLY, false},
-                      InUseCase{"ReadWriteOnceTheBackupIsInPlace", TPhase::BackupInPlace, O_RDWR, true},
-                      InUseCase{"ReadOnlyOnceTheBackupIsInPlace", TPhase::BackupInPlace, O_RDONLY, false}),
+                      InUseCase{"ReadWriteOnceTheBackupIsCopied", TPhase::BackupCopied, O_RDWR, true},
+                      InUseCase{"ReadOnlyOnceTheBackupIsCopied", TPhase::BackupCopied, O_RDONLY, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
