@@ -7,7 +7,6 @@
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -23,23 +22,32 @@ namespace {
 // The longest name the kernel keeps for a process (comm), without its end.
 constexpr std::size_t kCommLength = 15;
 
-struct TFolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-using TFolder = std::unique_ptr<DIR, TFolderCloser>;
-
-// The folder `name` in the folder parent (AT_FDCWD: a path), open for reading and for the
-// lookups in it; null when it cannot be opened (another user's process, one that ended).
-TFolder OpenFolderAt(int parent, const char* name)
+// Calls name(entry) for each entry of the open folder but "." and "..", in the order the system
+// lists them, until it returns false. Read with getdents64 straight into a buffer on the stack:
+// the process table has hundreds of folders, and a DIR stream costs each of them a few more
+// system calls and an allocation.
+template <typename Each>
+void ForEachName(int folder, Each each)
 {
-    const int fd =
-        RetryOnInterrupt([&] { return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0)
-        return nullptr;
-    TFolder folder(::fdopendir(fd));
-    if (!folder)
-        ::close(fd);
-    return folder;
+    alignas(8) char buffer[16384];
+    for (;;) {
+        const ssize_t got = RetryOnInterrupt([&] { return ::getdents64(folder, buffer, sizeof buffer); });
+        if (got <= 0)
+            return;  // the end, or a folder that cannot be read (its process ended)
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] != '.' && !each(entry->d_name))
+                return;
+        }
+    }
+}
+
+// Opens the folder at `path` in the folder parent (AT_FDCWD: a path) for listing; -1 when it
+// cannot be opened (another user's process, one that ended).
+int OpenFolderAt(int parent, const char* path)
+{
+    return RetryOnInterrupt([&] { return ::openat(parent, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
 }
 
 // A whole number in the base given, nothing else.
@@ -95,15 +103,19 @@ std::optional<std::string_view> FieldOf(std::string_view info, std::string_view 
     return std::nullopt;
 }
 
-// Whether descriptor `name` of the process whose fd and fdinfo folders are given is open for
-// writing on the file (device, inode).
-bool WritesTo(int fdFolder, int infoFolder, const char* name, dev_t device, ino_t inode)
+// Whether descriptor `name` of a process is open for writing on the file (device, inode); proc
+// is /proc, process the process's folder name, fds its fd folder. The cheap looks come first:
+// most descriptors are passed over on the link's own mode, which tells the open mode (w for
+// writing), or on its target, which for sockets, pipes and anonymous files is no path.
+bool WritesTo(int proc, const std::string& process, int fds, const char* name, dev_t device, ino_t inode)
 {
-    // Sockets, pipes and anonymous files link to no path: passed over without a further look.
-    char target[2];
-    if (::readlinkat(fdFolder, name, target, sizeof target) < 1 || target[0] != '/')
+    struct stat link {};
+    if (::fstatat(fds, name, &link, AT_SYMLINK_NOFOLLOW) != 0 || (link.st_mode & S_IWUSR) == 0)
         return false;
-    const std::optional<std::string> info = ReadSmall(infoFolder, name);
+    char target[2];
+    if (::readlinkat(fds, name, target, sizeof target) < 1 || target[0] != '/')
+        return false;
+    const std::optional<std::string> info = ReadSmall(proc, (process + "/fdinfo/" + name).c_str());
     if (!info)
         return false;
     const std::optional<std::string_view> flags = FieldOf(*info, "flags");
@@ -120,7 +132,7 @@ bool WritesTo(int fdFolder, int infoFolder, const char* name, dev_t device, ino_
     // The file's identity from the attributes the kernel holds now, without asking a network
     // or FUSE file system for fresh ones.
     struct statx file {};
-    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_INO, &file) != 0)
+    if (::statx(fds, name, AT_STATX_DONT_SYNC, STATX_INO, &file) != 0)
         return false;
     return file.stx_ino == inode && ::makedev(file.stx_dev_major, file.stx_dev_minor) == device;
 }
@@ -128,13 +140,13 @@ bool WritesTo(int fdFolder, int infoFolder, const char* name, dev_t device, ino_
 // The process's name: its comm, or where the kernel cut that short, the name of the program it
 // was started as when that begins with it (a Windows program under Wine is named after its
 // .exe, which is often longer).
-std::string ProgramOf(int processFolder)
+std::string ProgramOf(int proc, const std::string& process)
 {
-    std::string comm = ReadSmall(processFolder, "comm", 64).value_or(std::string());
+    std::string comm = ReadSmall(proc, (process + "/comm").c_str(), 64).value_or(std::string());
     while (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (comm.size() < kCommLength)
         return comm;
-    const std::string line = ReadSmall(processFolder, "cmdline", 4096).value_or(std::string());
+    const std::string line = ReadSmall(proc, (process + "/cmdline").c_str(), 4096).value_or(std::string());
     const std::string first = line.substr(0, line.find('\0'));
     const std::size_t slash = first.find_last_of("/\\");
     const std::string started = slash == std::string::npos ? first : first.substr(slash + 1);
@@ -146,30 +158,28 @@ std::string ProgramOf(int processFolder)
 std::vector<TFileWriter> OtherWritersOf(dev_t device, ino_t inode)
 {
     std::vector<TFileWriter> writers;
-    const TFolder proc = OpenFolderAt(AT_FDCWD, "/proc");
-    if (!proc)
+    const int proc = OpenFolderAt(AT_FDCWD, "/proc");
+    if (proc < 0)
         return writers;  // no process table to look at
     const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(proc.get())) {
-        const std::optional<long long> pid = NumberOf(entry->d_name);
+    ForEachName(proc, [&](const char* process) {
+        const std::optional<long long> pid = NumberOf(process);
         if (!pid || *pid == self)
-            continue;
-        const TFolder process = OpenFolderAt(::dirfd(proc.get()), entry->d_name);
-        if (!process)
-            continue;  // ended since the folder was read
-        const TFolder descriptors = OpenFolderAt(::dirfd(process.get()), "fd");
-        const TFolder infos = OpenFolderAt(::dirfd(process.get()), "fdinfo");
-        if (!descriptors || !infos)
-            continue;  // another user's process, or one that ended
-        while (const dirent* fd = ::readdir(descriptors.get())) {
-            if (fd->d_name[0] == '.')
-                continue;
-            if (WritesTo(::dirfd(descriptors.get()), ::dirfd(infos.get()), fd->d_name, device, inode)) {
-                writers.push_back({ProgramOf(::dirfd(process.get())), static_cast<pid_t>(*pid)});
-                break;
-            }
-        }
-    }
+            return true;
+        const std::string name = process;
+        const int fds = OpenFolderAt(proc, (name + "/fd").c_str());
+        if (fds < 0)
+            return true;  // another user's process, or one that ended
+        ForEachName(fds, [&](const char* fd) {
+            if (!WritesTo(proc, name, fds, fd, device, inode))
+                return true;
+            writers.push_back({ProgramOf(proc, name), static_cast<pid_t>(*pid)});
+            return false;
+        });
+        ::close(fds);
+        return true;
+    });
+    ::close(proc);
     std::sort(writers.begin(), writers.end(),
               [](const TFileWriter& a, const TFileWriter& b) { return a.pid < b.pid; });
     return writers;
