@@ -100,7 +100,9 @@ void MeasureStat(benchmark::State& state)
 
 void RegisterInUseBenchmarks()
 {
-    benchmark::RegisterBenchmark("in-use-check/save", MeasureInUseCheck)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("in-use-check/save", MeasureInUseCheck)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("stat/save", MeasureStat)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
