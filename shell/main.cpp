@@ -11,6 +11,7 @@
 #include "platform/front_request.h"
 #include "platform/platform_start_guard.h"
 #include "platform/single_instance.h"
+#include "screens/program_history.h"
 #include "shell/main_menu.h"
 #include "screens/file_hand_over.h"
 #include "screens/program_saves.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
         arcsaga::SetMainForm(menu.get());
         QObject::connect(menu.get(), &QDialog::finished, &app, &QCoreApplication::quit);
         menu->show();
+        // What a run cut short left beside a save is finished or taken back, and told, first.
+        arcsaga::FinishInterruptedSteps(arcsaga::ProgramHistory());
         if (menu->isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
