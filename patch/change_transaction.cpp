@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "patch/background_copy.h"
 #include "patch/safe_write.h"
 #include "platform/file_paths.h"
 
@@ -167,11 +168,19 @@ bool TChangeTransaction::CopySave(std::string& tempPath)
     try {
         temp = CreateTemp(BackupPathOf(save_.path()), files_, tempPath);
         TakeOwnerAndPermissions(*temp, whenRead_);
-        copied = temp->CopyFrom(save_, save_.Size(), progress_);
-        if (copied) {
+        const std::int64_t size = save_.Size();
+        // The copy and its flush, which on a large save or a slow disk take long, run where
+        // they hold nothing up, unless the copy is of one piece or nobody waits on its progress.
+        const auto copyAndFlush = [&](const TCopyProgress& progress) {
+            if (!temp->CopyFrom(save_, size, progress))
+                return false;
             temp->Flush();
+            return true;
+        };
+        copied = progress_ && size >= kBackgroundCopyFrom ? CopyInBackground(copyAndFlush, size, progress_)
+                                                          : copyAndFlush(progress_);
+        if (copied)
             temp->Close();
-        }
     } catch (const std::exception& error) {
         temp.reset();
         Discard(tempPath);
