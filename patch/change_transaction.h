@@ -31,7 +31,8 @@ struct TRestoreEnd {
 // the steps before the write succeeded, and no byte of the save but the record's is ever
 // written. The on-disk check, made before every step that changes something: the save's size
 // and modification time (to the nanosecond) as in whenRead, its path naming the same file
-// (device and inode), and the record's bytes on disk equal to the bytes expected there.
+// (device and inode), and the record's bytes on disk equal to the bytes expected there; before
+// all that, no other process holding the save open for writing (Locked).
 class TChangeTransaction {
 public:
     TChangeTransaction(TFileStream& save, const struct stat& whenRead, TFileOperations& files);
@@ -86,9 +87,9 @@ private:
     void Check(std::int64_t offset, const std::vector<std::uint8_t>& expected);
     void Write(std::int64_t offset, const std::vector<std::uint8_t>& current,
                const std::vector<std::uint8_t>& replacement);
-    // A flushed copy of the save as it is now under a new temporary name beside the backup;
-    // false when the progress stopped it (then no file is left).
-    bool CopySave(std::string& tempPath);
+    // A flushed copy of the save as it is now under a new temporary name beside the backup, made
+    // its fstat; false when the progress stopped it (then no file is left).
+    bool CopySave(std::string& tempPath, struct stat& made);
     void Discard(const std::string& path);
     // The save could not be put back: the copy of it as it was gets a name the clean-up of
     // temporary files leaves, and the failure names it.

@@ -1,6 +1,8 @@
 // Reason and remedy of each failure kind, as the closing message shows them.
 #include "patch/failure_advice.h"
 
+#include <cerrno>
+
 #include "patch/search_outcome.h"
 #include "platform/errno_text.h"
 
@@ -36,6 +38,9 @@ const char* FailureAdvice(TFailureKind kind)
         return "書き込みに失敗し、元に戻すこともできませんでした。バックアップ（.bak）から復元してください。";
     case TFailureKind::CloseFailed:
         return "ファイルを閉じるときにエラーが発生しました。変更が保存されたか確認してください。";
+    case TFailureKind::BesideFileRefused:
+        return "セーブデータの横のファイルがこのプログラムの作ったものとは限らないため、使いませんでした。"
+               "ファイルは変更していません。";
     }
     return "";
 }
@@ -48,7 +53,33 @@ std::string Named(const std::string& path)
     return path.empty() ? std::string() : "「" + path + "」";
 }
 
+// 「（wineserver、PID 4242）」: the programs seen holding the save open for writing, or nothing
+// when a lock said it is in use.
+std::string WritersNote(const std::vector<TFileWriter>& writers)
+{
+    if (writers.empty())
+        return std::string();
+    std::string note = "（";
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        if (i > 0)
+            note += "／";
+        note += writers[i].program + "、PID " + std::to_string(writers[i].pid);
+    }
+    return note + "）";
+}
+
 }  // namespace
+
+std::string BesideFileReason(int code)
+{
+    switch (code) {
+    case ELOOP: return "シンボリックリンクである";
+    case EMLINK: return "ほかの名前（ハードリンク）を持つ";
+    case EPERM: return "ほかのユーザーのファイルである";
+    case ESTALE: return "確かめた後で別のファイルに置き換えられた";
+    default: return "通常のファイルではない";
+    }
+}
 
 std::string Reason(int code)
 {
@@ -62,8 +93,8 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     const std::string reason = Reason(failure.code);
     switch (failure.kind) {
     case TFailureKind::Locked:
-        return "ゲームなどほかのプログラムがファイル" + save +
-               "を使用中です。そのプログラムを終了してから、もう一度検索してください。";
+        return "ゲームなどほかのプログラムがファイル" + save + "を使用中です" + WritersNote(failure.writers) +
+               "。そのプログラムを終了してから、もう一度検索してください。";
     case TFailureKind::NoPermission:
         return "ファイル" + save + "に書き込む権限がありません。" + reason +
                "ファイルの権限や読み取り専用の設定を確認してください。";
@@ -91,6 +122,11 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     case TFailureKind::CloseFailed:
         return "ファイル" + save + "を閉じるときにエラーが発生しました。" + reason +
                "変更が保存されたか確認してください。";
+    case TFailureKind::BesideFileRefused:
+        return "バックアップ" + backup + "は" + BesideFileReason(failure.code) +
+               "ため、このプログラムの作ったものとは限りません。使わずにそのままにしました。ファイルは変更し"
+               "ていま"
+               "せん。";
     default: return FailureAdvice(failure.kind);
     }
 }
