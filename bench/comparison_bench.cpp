@@ -102,7 +102,8 @@ const TKeptCandidates& Candidates(std::size_t count)
         std::vector<std::uint8_t> records(count * kLength);
         const std::int64_t stride = static_cast<std::int64_t>((kSaveSize - 64) / count);
         for (std::size_t i = 0; i < count; ++i) {
-            positions.push_back(static_cast<std::int64_t>(count - 1 - i) * stride + static_cast<std::int64_t>(i % 7));
+            positions.push_back(static_cast<std::int64_t>(count - 1 - i) * stride +
+                                static_cast<std::int64_t>(i % 7));
             reader.ReadAt(positions.back(), records.data() + i * kLength, kLength);
         }
         made = std::make_unique<TKeptCandidates>(std::move(positions), std::move(records));
@@ -144,7 +145,8 @@ void MeasureComparison(benchmark::State& state, std::size_t count, bool cold)
 
 void MeasureReadOther(benchmark::State& state, bool cold)
 {
-    OnSaves(state, cold, {Saves().other}, [&] { benchmark::DoNotOptimize(ReadForward(Saves().other, false)); });
+    OnSaves(state, cold, {Saves().other},
+            [&] { benchmark::DoNotOptimize(ReadForward(Saves().other, false)); });
 }
 
 // What `cmp -l` does: both files read forward in large pieces, their bytes compared, each
@@ -195,9 +197,12 @@ void RegisterComparisonBenchmarks()
         const std::string heat = cold ? "cold" : "warm";
         add("read-other-" + heat + "/512MiB", [cold](benchmark::State& s) { MeasureReadOther(s, cold); });
         add("cmp-" + heat + "/512MiB", [cold](benchmark::State& s) { MeasureCmp(s, cold); });
-        add("compare-" + heat + "/1M/512MiB", [cold](benchmark::State& s) { MeasureComparison(s, 1'000'000, cold); });
-        add("compare-" + heat + "/16k/512MiB", [cold](benchmark::State& s) { MeasureComparison(s, 16'384, cold); });
-        add("differences-" + heat + "/10k/512MiB", [cold](benchmark::State& s) { MeasureDifferences(s, cold); });
+        add("compare-" + heat + "/1M/512MiB",
+            [cold](benchmark::State& s) { MeasureComparison(s, 1'000'000, cold); });
+        add("compare-" + heat + "/16k/512MiB",
+            [cold](benchmark::State& s) { MeasureComparison(s, 16'384, cold); });
+        add("differences-" + heat + "/10k/512MiB",
+            [cold](benchmark::State& s) { MeasureDifferences(s, cold); });
     }
 }
 

@@ -26,7 +26,8 @@ bool SomeFieldDiffers(const TRecordLayout& layout, const std::uint8_t* a, const 
 }  // namespace
 
 bool FindDifferencePlaces(const TRecordLayout& layout, const TSliceReader& first, std::int64_t firstSize,
-                          const TReadOnlyFile& other, TDifferencePlaces& places, const TDifferenceProgress& progress)
+                          const TReadOnlyFile& other, TDifferencePlaces& places,
+                          const TDifferenceProgress& progress)
 {
     const auto length = static_cast<std::int64_t>(layout.length);
     const std::int64_t common = std::min(firstSize, other.Size());
@@ -41,8 +42,8 @@ bool FindDifferencePlaces(const TRecordLayout& layout, const TSliceReader& first
         const std::int64_t to = std::min(start + kPiece + length, common);
         const auto count = static_cast<std::size_t>(to - from);
         if (first.ReadAt(from, a.data(), count) < count)
-            throw ERunFailure(TFailureKind::ReadFailed, "cannot read \"" + first.path() +
-                                                            "\": it was shortened while it was read");
+            throw ERunFailure(TFailureKind::ReadFailed,
+                              "cannot read \"" + first.path() + "\": it was shortened while it was read");
         const std::size_t gotOther = other.ReadAt(from, b.data(), count);
         const std::int64_t end = std::min(start + kPiece, from + static_cast<std::int64_t>(gotOther));
         for (std::int64_t d = start; d < end;) {
@@ -62,7 +63,8 @@ bool FindDifferencePlaces(const TRecordLayout& layout, const TSliceReader& first
                         break;
                     const std::uint8_t* ra = a.data() + (p - from);
                     const std::uint8_t* rb = b.data() + (p - from);
-                    if (FieldsInRange(layout, ra) && FieldsInRange(layout, rb) && SomeFieldDiffers(layout, ra, rb)) {
+                    if (FieldsInRange(layout, ra) && FieldsInRange(layout, rb) &&
+                        SomeFieldDiffers(layout, ra, rb)) {
                         found.push_back(p);
                         places.records.insert(places.records.end(), ra, ra + length);
                         places.otherRecords.insert(places.otherRecords.end(), rb, rb + length);

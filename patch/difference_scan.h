@@ -15,8 +15,8 @@
 namespace arcsaga {
 
 struct TDifferencePlaces {
-    std::vector<std::int64_t> positions;    // nearest the end first
-    std::vector<std::uint8_t> records;      // the first save's record at each, the layout's length
+    std::vector<std::int64_t> positions;     // nearest the end first
+    std::vector<std::uint8_t> records;       // the first save's record at each, the layout's length
     std::vector<std::uint8_t> otherRecords;  // the other save's, likewise
 };
 

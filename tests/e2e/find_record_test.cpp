@@ -3,6 +3,7 @@
 // earlier save, and a search with every value typed as before.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,6 +175,54 @@ TEST_F(FindRecord, TheComparisonWithAnEarlierSaveFindsTheOneGeneralWhoseTroopsFe
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".bak")));
+}
+
+// Forty generals share every value the player can read in the save searched; only the target's
+// troops fell from the first save to it and rose in the third. 一覧 → the first save, 兵数
+// 減った and the rest 同じ → the third save, 兵数 増えた → one candidate; Enter, and 変更 changes
+// its troops only. The other two saves are only read.
+TEST_F(FindRecord, NarrowingOverThreeSavesFindsTheGeneralWhoseTroopsFellThenRose)
+{
+    constexpr int kGenerals = 40, kTarget = 23, kFirst = 200, kStride = 90;
+    QByteArray first = Filler();
+    QByteArray image = first;
+    QByteArray third = first;
+    for (int k = 0; k < kGenerals; ++k) {
+        const auto n = static_cast<std::uint16_t>(k);
+        TGeneral general{70, 60, 50, 40,  static_cast<std::uint16_t>(0x1000 + n),
+                         80, n,  n,  500, static_cast<std::uint16_t>(0xA000 + n),
+                         90};
+        Put(image, kFirst + kStride * k, general);
+        if (k == kTarget)
+            general[8] = 600;  // before the battle
+        Put(first, kFirst + kStride * k, general);
+        if (k == kTarget)
+            general[8] = 700;  // recovered after it
+        Put(third, kFirst + kStride * k, general);
+    }
+    const QString firstPath = Save(QStringLiteral("avsave01.dat"), first);
+    const QString save = Save(QStringLiteral("avsave02.dat"), image);
+    const QString thirdPath = Save(QStringLiteral("avsave03.dat"), third);
+    // Saved in that order, an hour apart.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto& [path, ago] :
+         {std::pair{firstPath, 7200}, std::pair{save, 3600}, std::pair{thirdPath, 0}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-ago), QFileDevice::FileModificationTime));
+    }
+
+    const ToolRun road =
+        Road({QStringLiteral("narrow"), QStringLiteral(ARCSAGA_EXE), save,
+              QStringLiteral("70,60,50,40,80,500,90"), firstPath, thirdPath, QStringLiteral(",,,,,999,")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    QByteArray expected = image;
+    const int troops = kFirst + kStride * kTarget + 16;
+    expected[troops] = static_cast<char>(999 & 0xff);
+    expected[troops + 1] = static_cast<char>(999 >> 8);
+    EXPECT_EQ(ReadAll(save), expected) << "the target's troops only";
+    EXPECT_EQ(ReadAll(firstPath), first) << "the other saves are only read";
+    EXPECT_EQ(ReadAll(thirdPath), third);
 }
 
 // Every value typed, two records holding them: as before, the one nearest the end comes first

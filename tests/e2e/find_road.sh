@@ -10,6 +10,10 @@
 #       no edit dialog comes.
 #   find_road.sh compare EXE SAVE VALUES OTHER NEW   the search; in the edit dialog 一覧, in the
 #       list 別のセーブと比べる with the save OTHER, 違う候補だけ, Enter; then NEW as in change.
+#   find_road.sh narrow EXE SAVE VALUES FIRST THIRD NEW   the search; in the edit dialog 一覧, in
+#       the list 別のセーブと比べる with FIRST, 兵数 減った and every other field 同じ,
+#       条件に合う候補だけ; さらに別のセーブと比べる with THIRD, 兵数 増えた, 条件に合う候補だけ,
+#       Enter; then NEW as in change.
 # Prints each step; exits 0 when the road was walked to its end and the program exited 0.
 # The program's output goes to $ROAD_LOG (shown on a failure).
 set -uo pipefail
@@ -94,6 +98,39 @@ compare)
     road_step "candidate list: 違う候補だけ(&D), Enter"
     x_keys "$list" alt+d || fail "checking 違う候補だけ"
     sleep 0.5  # a mnemonic clicks its check box a moment later
+    x_keys "$list" Return || fail "going to the candidate"
+    x_wait_closed "$list" || fail "closing the candidate list"
+    change_in_edit "${new[@]}"
+    ;;
+narrow)
+    first=$5 third=$6
+    edit_values new "$7"
+    road_wait_edit || fail "waiting for the edit dialog"
+    road_step "edit dialog: 一覧(&L)"
+    x_keys "$ROAD_EDIT" alt+l || fail "pressing 一覧"
+    list=$(x_wait_window '候補一覧' 30) || fail "waiting for the candidate list"
+    compare_with() {
+        dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 30) || fail "waiting for the open dialog"
+        x_type "$dialog" "$1" || fail "typing the save $1"
+        x_keys "$dialog" Return || fail "choosing the save $1"
+        x_wait_closed "$dialog" || fail "closing the open dialog"
+    }
+    road_step "candidate list: 別のセーブと比べる(&C), $first"
+    x_keys "$list" alt+c || fail "pressing 別のセーブと比べる"
+    compare_with "$first"
+    # From the list, Tab goes to each field's condition in turn: 同じ is one down, 減った four.
+    road_step "candidate list: 兵数 減った, the other fields 同じ, 条件に合う候補だけ(&M)"
+    x_keys "$list" Tab Down Tab Down Tab Down Tab Down Tab Down Tab Down Down Down Down Tab Down ||
+        fail "setting the conditions"
+    x_keys "$list" alt+m || fail "checking 条件に合う候補だけ"
+    sleep 0.5  # a mnemonic clicks its check box a moment later
+    road_step "candidate list: さらに別のセーブと比べる(&N), $third"
+    x_keys "$list" alt+n || fail "pressing さらに別のセーブと比べる"
+    compare_with "$third"
+    road_step "candidate list: 兵数 増えた, 条件に合う候補だけ(&M), Enter"
+    x_keys "$list" Tab Tab Tab Tab Tab Tab Down Down Down || fail "setting the troops' condition"
+    x_keys "$list" alt+m || fail "checking 条件に合う候補だけ"
+    sleep 0.5
     x_keys "$list" Return || fail "going to the candidate"
     x_wait_closed "$list" || fail "closing the candidate list"
     change_in_edit "${new[@]}"

@@ -44,16 +44,17 @@ class DifferenceScanTest : public ::testing::Test {
 protected:
     // The saves written as a.dat and b.dat, searched with firstSize taken as a.dat's size
     // (its real size when negative); the result of FindDifferencePlaces.
-    bool FindIn(const Bytes& a, const Bytes& b, TDifferencePlaces& places, const TDifferenceProgress& progress = {},
-                std::int64_t firstSize = -1)
+    bool FindIn(const Bytes& a, const Bytes& b, TDifferencePlaces& places,
+                const TDifferenceProgress& progress = {}, std::int64_t firstSize = -1)
     {
         WriteBytes(folder_.File("a.dat"), a);
         WriteBytes(folder_.File("b.dat"), b);
         const TFileStream file(folder_.File("a.dat"), TFileStream::Mode::OpenReadOnly);
         const TSliceReader reader(file);
         const TReadOnlyFile other(folder_.File("b.dat"));
-        return FindDifferencePlaces(*layout_, reader, firstSize < 0 ? static_cast<std::int64_t>(a.size()) : firstSize,
-                                    other, places, progress);
+        return FindDifferencePlaces(*layout_, reader,
+                                    firstSize < 0 ? static_cast<std::int64_t>(a.size()) : firstSize, other,
+                                    places, progress);
     }
     TDifferencePlaces Find(const TRecordLayout& layout, const Bytes& a, const Bytes& b)
     {
@@ -98,7 +99,8 @@ TEST_F(DifferenceScanTest, FindsWhatThePlainReferenceFinds)
             ASSERT_EQ(places.otherRecords.size(), expected.size() * length);
             for (std::size_t k = 0; k < expected.size(); ++k) {
                 const auto p = static_cast<std::size_t>(expected[k]);
-                EXPECT_TRUE(std::equal(a.begin() + p, a.begin() + p + length, places.records.begin() + k * length));
+                EXPECT_TRUE(
+                    std::equal(a.begin() + p, a.begin() + p + length, places.records.begin() + k * length));
                 EXPECT_TRUE(std::equal(other->begin() + p, other->begin() + p + length,
                                        places.otherRecords.begin() + k * length));
             }

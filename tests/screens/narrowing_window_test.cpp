@@ -65,7 +65,9 @@ void Choose(QComboBox* box, const QString& text)
 double Contrast(const QColor& a, const QColor& b)
 {
     const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
     const double la = luminance(a), lb = luminance(b);
@@ -101,14 +103,16 @@ TEST_F(NarrowingWindowTest, ConditionsAndRoundsNarrowToTheTargetAndTakeBackResto
     file.close();
 
     TNarrowing narrowing(candidates, StatusLayout());
-    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, searched, &narrowing);
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, searched, &narrowing);
     TCandidateListWindow& window = *windowForm;
     const TCandidateListModel& model = window.Model();
     EXPECT_FALSE(window.ConditionBox(0)->isEnabled()) << "no condition before a comparison";
 
     window.CompareWith(first);
     ASSERT_EQ(narrowing.RoundCount(), 1u);
-    EXPECT_TRUE(FindChild<QRadioButton>(&window, "EarlierButton")->isChecked()) << "the older file is the earlier";
+    EXPECT_TRUE(FindChild<QRadioButton>(&window, "EarlierButton")->isChecked())
+        << "the older file is the earlier";
     EXPECT_EQ(model.rowCount(), kGenerals) << "問わない keeps every candidate";
     for (int i = 0; i < 7; ++i) Choose(window.ConditionBox(i), QStringLiteral("同じ"));
     Choose(window.ConditionBox(5), QStringLiteral("減った"));
@@ -117,13 +121,16 @@ TEST_F(NarrowingWindowTest, ConditionsAndRoundsNarrowToTheTargetAndTakeBackResto
     EXPECT_EQ(Rows(model), (QStringList{Number(kAlsoFell), Number(kTarget)}));
     auto* rounds = FindChild<QListWidget>(&window, "RoundList");
     ASSERT_EQ(rounds->count(), 1);
-    EXPECT_TRUE(rounds->item(0)->text().contains(QStringLiteral("兵数 減った"))) << rounds->item(0)->text().toStdString();
-    EXPECT_TRUE(rounds->item(0)->text().endsWith(QStringLiteral("40 件中 2 件"))) << rounds->item(0)->text().toStdString();
+    EXPECT_TRUE(rounds->item(0)->text().contains(QStringLiteral("兵数 減った")))
+        << rounds->item(0)->text().toStdString();
+    EXPECT_TRUE(rounds->item(0)->text().endsWith(QStringLiteral("40 件中 2 件")))
+        << rounds->item(0)->text().toStdString();
 
     window.CompareNextWith(third);
     ASSERT_EQ(narrowing.RoundCount(), 2u);
     EXPECT_EQ(narrowing.Round(1).inputCount, 2u) << "the third save read at the two left";
-    EXPECT_EQ(window.ConditionBox(5)->currentText(), QStringLiteral("問わない")) << "a new round, new conditions";
+    EXPECT_EQ(window.ConditionBox(5)->currentText(), QStringLiteral("問わない"))
+        << "a new round, new conditions";
     EXPECT_FALSE(FindChild<QCheckBox>(&window, "MatchOnlyBox")->isChecked());
     Choose(window.ConditionBox(5), QStringLiteral("増えた"));
     QTest::mouseClick(FindChild<QCheckBox>(&window, "MatchOnlyBox"), Qt::LeftButton);
@@ -162,7 +169,8 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
     const TImageCandidates candidates(Generals(600, 650), Positions(), kLength);
     const QString other = WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650));
     {
-        const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
+        const auto windowForm =
+            MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
         TCandidateListWindow& window = *windowForm;
         window.CompareWith(other);
         const TCandidateListModel& model = window.Model();
@@ -170,7 +178,9 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
         ASSERT_GE(row, 0);
         int troopsThen = -1;
         for (int c = 0; c < model.columnCount(); ++c) {
-            if (model.IsComparisonColumn(c) && model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().startsWith(QStringLiteral("兵数")))
+            if (model.IsComparisonColumn(c) && model.headerData(c, Qt::Horizontal, Qt::ToolTipRole)
+                                                   .toString()
+                                                   .startsWith(QStringLiteral("兵数")))
                 troopsThen = c;
         }
         ASSERT_GE(troopsThen, 0);
@@ -178,12 +188,15 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
         const QVariant given = model.data(model.index(row, 0), Qt::ForegroundRole);
         const QColor rowText = given.isValid() ? given.value<QBrush>().color() : dark.color(QPalette::Text);
         EXPECT_GE(Contrast(rowColour, rowText), 4.5) << "the row's own text";
-        const QColor value = model.data(model.index(row, troopsThen), Qt::BackgroundRole).value<QBrush>().color();
-        const QColor valueText = model.data(model.index(row, troopsThen), Qt::ForegroundRole).value<QBrush>().color();
+        const QColor value =
+            model.data(model.index(row, troopsThen), Qt::BackgroundRole).value<QBrush>().color();
+        const QColor valueText =
+            model.data(model.index(row, troopsThen), Qt::ForegroundRole).value<QBrush>().color();
         EXPECT_GE(Contrast(value, valueText), 4.5) << "the differing value";
         EXPECT_NE(value, rowColour) << "the value stands out of its row";
         const int same = model.RowOf(CandidateOf(0));
-        EXPECT_FALSE(model.data(model.index(same, 0), Qt::BackgroundRole).isValid()) << "a candidate that is the same";
+        EXPECT_FALSE(model.data(model.index(same, 0), Qt::BackgroundRole).isValid())
+            << "a candidate that is the same";
     }
     QApplication::setPalette(before);
 }
@@ -211,7 +224,8 @@ TEST_F(NarrowingWindowTest, TheFirstSizeFitsTheScreenAndShowsEveryColumn)
     }
     ASSERT_GE(position, 0);
     EXPECT_LE(table->columnWidth(position),
-              metrics.horizontalAdvance(PositionText(kFirst + (kGenerals - 1) * kStride)) + 4 * metrics.averageCharWidth());
+              metrics.horizontalAdvance(PositionText(kFirst + (kGenerals - 1) * kStride)) +
+                  4 * metrics.averageCharWidth());
     if (room.width() >= 1280) {
         int columns = 0;
         for (int c = 0; c < table->model()->columnCount(); ++c) columns += table->columnWidth(c);

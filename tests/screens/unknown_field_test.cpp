@@ -1,6 +1,8 @@
 // Unknown values on the search screens: "?" in a field passes its check and means any value; a
 // search that knows no value at all is refused with a message before any file is used.
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "screen_fixture.h"
 #include "support/save_image.h"
 #include "screens/search_screen.h"
+#include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
 #include "screens/edit_dialog.h"
 #include "screens/kind_screens.h"
@@ -133,6 +136,77 @@ TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesO
     EXPECT_TRUE(script.Boxes()[0].text.startsWith(QStringLiteral("書き換え箇所が見つかりませんでした。")))
         << script.Boxes()[0].text.toStdString();
     EXPECT_EQ(ReadFile(save), image);
+}
+
+// Every field "?" answered はい: the open dialog for the other save; the general whose troops
+// differ between the two saves is the one candidate, the list opens first with that comparison,
+// Enter goes to it and 変更 writes its record alone. Two identical saves: nothing found, no list.
+TEST_F(ScreenTest, ASearchWithEveryFieldUnknownComparesTwoSavesAndFindsTheGeneralThatChanged)
+{
+    QByteArray image = Filler(8192);
+    for (int k = 0; k < 10; ++k)
+        PutRecord(image, StatusKind(), 1000 + 100 * k, {70, 60, 50, 40, 80, 300 + k, 90});
+    QByteArray earlier = image;
+    PutRecord(earlier, StatusKind(), 1500, {70, 60, 50, 40, 80, 900, 90});  // the sixth had 900 troops
+    struct Row {
+        const char* name;
+        QByteArray other;
+        bool found;
+    };
+    for (const Row& row : {Row{"one general changed", earlier, true}, Row{"identical saves", image, false}}) {
+        SCOPED_TRACE(row.name);
+        const QString save = WriteFile(QStringLiteral("avsave02.dat"), image);
+        const QString other = WriteFile(QStringLiteral("avsave01.dat"), row.other);
+        const TFormPtr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
+        ShowActive(*screen);
+        TypeSearch(*screen, std::vector<QString>(7, QStringLiteral("?")));
+        screen->SetFileName(save);
+
+        TDialogScript script;
+        script.Box(QStringLiteral("はい(&Y)"));
+        script.Then(Is<QFileDialog>(), [&](QWidget* w) {
+            auto* name = FindChild<QLineEdit>(w, "fileNameEdit");
+            QTest::keyClicks(name, other);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        if (row.found) {
+            script.Then(Is<TCandidateListWindow>(), [&](QWidget* w) {
+                ASSERT_TRUE(Activate(w));
+                auto* table = FindChild<QTableView>(w, "CandidateTable");
+                ASSERT_EQ(table->model()->rowCount(), 1);
+                const auto& window = *qobject_cast<TCandidateListWindow*>(w);
+                ASSERT_NE(window.Model().Comparison(), nullptr) << "opened with the comparison";
+                EXPECT_EQ(window.Model().data(window.Model().index(0, 2)).toString(),
+                          QStringLiteral("0x000005DC (1500)"));
+                QTest::keyClick(table, Qt::Key_Return);
+            });
+            script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+                ASSERT_TRUE(Activate(d));
+                EXPECT_EQ(Field(d, 5)->Text().trimmed(), QStringLiteral("305"));
+                TypeInto(Field(d, 5), QStringLiteral("999"));
+                QTest::mouseClick(Button(d, kChangeButton), Qt::LeftButton);
+            });
+        }
+        script.Box();  // the closing message
+        QTest::mouseClick(Button(screen.get(), kSearchButton), Qt::LeftButton);
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(script.Boxes().size(), 2u);
+        QByteArray expected = image;
+        if (row.found) {
+            PutRecord(expected, StatusKind(), 1500, {70, 60, 50, 40, 80, 999, 90});
+            EXPECT_TRUE(
+                script.Boxes()[1].text.startsWith(QStringLiteral("書き換え処理は正常に終了しました。")))
+                << script.Boxes()[1].text.toStdString();
+        } else {
+            EXPECT_TRUE(
+                script.Boxes()[1].text.startsWith(QStringLiteral("書き換え箇所が見つかりませんでした。")))
+                << script.Boxes()[1].text.toStdString();
+        }
+        EXPECT_EQ(ReadFile(save), expected);
+        EXPECT_EQ(ReadFile(other), row.other) << "the other save is only read";
+        screen->close();
+        QFile::remove(save + QStringLiteral(".bak"));
+    }
 }
 
 }  // namespace
