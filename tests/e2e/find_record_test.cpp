@@ -50,6 +50,14 @@ void Put(QByteArray& image, int at, const TGeneral& general)
         static_cast<std::size_t>(at), general);
 }
 
+// The image with the troops of the general at `at` changed.
+QByteArray WithTroops(QByteArray image, int at, std::uint16_t troops)
+{
+    image[at + 16] = static_cast<char>(troops & 0xff);
+    image[at + 17] = static_cast<char>(troops >> 8);
+    return image;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -164,11 +172,8 @@ TEST_F(FindRecord, TheComparisonWithAnEarlierSaveFindsTheOneGeneralWhoseTroopsFe
     const ToolRun road = Road({QStringLiteral("compare"), QStringLiteral(ARCSAGA_EXE), save,
                                QStringLiteral("70,60,50,40,?,?,?"), other, QStringLiteral(",,,,,999,")});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
-    QByteArray expected = image;
-    const int troops = kFirst + kStride * kTarget + 16;
-    expected[troops] = static_cast<char>(999 & 0xff);
-    expected[troops + 1] = static_cast<char>(999 >> 8);
-    EXPECT_EQ(ReadAll(save), expected) << "the target's troops only";
+    EXPECT_EQ(ReadAll(save), WithTroops(image, kFirst + kStride * kTarget, 999))
+        << "the target's troops only";
     EXPECT_EQ(ReadAll(other), earlier) << "the earlier save is only read";
     struct stat after {};
     ASSERT_EQ(stat(QFile::encodeName(other).constData(), &after), 0);
@@ -216,11 +221,8 @@ TEST_F(FindRecord, NarrowingOverThreeSavesFindsTheGeneralWhoseTroopsFellThenRose
         Road({QStringLiteral("narrow"), QStringLiteral(ARCSAGA_EXE), save,
               QStringLiteral("70,60,50,40,80,500,90"), firstPath, thirdPath, QStringLiteral(",,,,,999,")});
     ASSERT_EQ(road.exitCode, 0) << Describe(road);
-    QByteArray expected = image;
-    const int troops = kFirst + kStride * kTarget + 16;
-    expected[troops] = static_cast<char>(999 & 0xff);
-    expected[troops + 1] = static_cast<char>(999 >> 8);
-    EXPECT_EQ(ReadAll(save), expected) << "the target's troops only";
+    EXPECT_EQ(ReadAll(save), WithTroops(image, kFirst + kStride * kTarget, 999))
+        << "the target's troops only";
     EXPECT_EQ(ReadAll(firstPath), first) << "the other saves are only read";
     EXPECT_EQ(ReadAll(thirdPath), third);
 }

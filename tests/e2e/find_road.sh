@@ -63,6 +63,15 @@ change_in_edit() {
     x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
 }
 
+# In the open dialog the candidate list opened: the save $1 typed and chosen.
+choose_other_save() {
+    local dialog
+    dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 30) || fail "waiting for the open dialog"
+    x_type "$dialog" "$1" || fail "typing the other save"
+    x_keys "$dialog" Return || fail "choosing the other save"
+    x_wait_closed "$dialog" || fail "closing the open dialog"
+}
+
 road_start_status_search "$exe" "$log" "$save" "${values[@]}"
 search=$ROAD_SEARCH
 
@@ -91,10 +100,7 @@ compare)
     list=$(x_wait_window '候補一覧' 30) || fail "waiting for the candidate list"
     road_step "candidate list: 別のセーブと比べる(&C), $other, Enter"
     x_keys "$list" alt+c || fail "pressing 別のセーブと比べる"
-    dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 30) || fail "waiting for the open dialog"
-    x_type "$dialog" "$other" || fail "typing the other save"
-    x_keys "$dialog" Return || fail "choosing the other save"
-    x_wait_closed "$dialog" || fail "closing the open dialog"
+    choose_other_save "$other"
     road_step "candidate list: 違う候補だけ(&D), Enter"
     x_keys "$list" alt+d || fail "checking 違う候補だけ"
     sleep 0.5  # a mnemonic clicks its check box a moment later
@@ -109,15 +115,9 @@ narrow)
     road_step "edit dialog: 一覧(&L)"
     x_keys "$ROAD_EDIT" alt+l || fail "pressing 一覧"
     list=$(x_wait_window '候補一覧' 30) || fail "waiting for the candidate list"
-    compare_with() {
-        dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 30) || fail "waiting for the open dialog"
-        x_type "$dialog" "$1" || fail "typing the save $1"
-        x_keys "$dialog" Return || fail "choosing the save $1"
-        x_wait_closed "$dialog" || fail "closing the open dialog"
-    }
     road_step "candidate list: 別のセーブと比べる(&C), $first"
     x_keys "$list" alt+c || fail "pressing 別のセーブと比べる"
-    compare_with "$first"
+    choose_other_save "$first"
     # From the list, Tab goes to each field's condition in turn: 同じ is one down, 減った four.
     road_step "candidate list: 兵数 減った, the other fields 同じ, 条件に合う候補だけ(&M)"
     x_keys "$list" Tab Down Tab Down Tab Down Tab Down Tab Down Tab Down Down Down Down Tab Down ||
@@ -126,7 +126,7 @@ narrow)
     sleep 0.5  # a mnemonic clicks its check box a moment later
     road_step "candidate list: さらに別のセーブと比べる(&N), $third"
     x_keys "$list" alt+n || fail "pressing さらに別のセーブと比べる"
-    compare_with "$third"
+    choose_other_save "$third"
     road_step "candidate list: 兵数 増えた, 条件に合う候補だけ(&M), Enter"
     x_keys "$list" Tab Tab Tab Tab Tab Tab Down Down Down || fail "setting the troops' condition"
     x_keys "$list" alt+m || fail "checking 条件に合う候補だけ"
