@@ -51,8 +51,8 @@ change_in_edit() {
     road_step "edit dialog: the values $*, 変更"
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     fill_edit "$@" || fail "typing the new values"
-    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
-    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
+    # Tab after the last field came round to "変更", where Return writes the change.
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
     road_wait_result || fail "waiting for the closing message"
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
