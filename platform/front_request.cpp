@@ -6,6 +6,9 @@
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/application.h"
 
 namespace arcsaga {
@@ -36,6 +39,17 @@ void Front(QWidget* window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+}
+
+// Whether the process at the other end of the connection runs as this process's user: another
+// user's copy must neither hand us files nor learn which saves we open.
+bool PeerIsThisUser(const QLocalSocket& socket)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == geteuid();
 }
 
 }  // namespace
@@ -73,6 +87,11 @@ bool TFrontRequestServer::Listening() const
 void TFrontRequestServer::Serve()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!PeerIsThisUser(*socket)) {
+            socket->abort();  // unanswered: the other side learns nothing
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Answer(socket); });
         Answer(socket);  // the request may have come with the connection
@@ -102,8 +121,8 @@ bool RequestFront(const QString& socketPath, int waitMs, const QString& file)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(waitMs))
-        return false;
+    if (!socket.waitForConnected(waitMs) || !PeerIsThisUser(socket))
+        return false;  // nobody listens, or not a copy of this user's: the path is not given away
     socket.write(file.isEmpty() ? QByteArray(kRequest)
                                 : kOpenRequest + file.toUtf8().toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(waitMs))

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -16,6 +15,7 @@
 
 #include "platform/front_request.h"
 #include "platform/os_error_text.h"
+#include "platform/runtime_folder.h"
 
 namespace arcsaga {
 
@@ -25,14 +25,18 @@ namespace {
 // rounds settle it.
 constexpr int kAttempts = 5;
 
+// The folder given, else a private one of this user's: never a shared folder, where another
+// user could hold the lock first or listen in place of the running copy.
 QString Folder(const QString& folder)
 {
-    QString where = folder;
-    if (where.isEmpty())
-        where = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (where.isEmpty())
-        where = QDir::tempPath();
-    return where;
+    if (!folder.isEmpty())
+        return folder;
+    const TRuntimeFolder chosen = ChooseRuntimeFolder(RuntimePlacesOfThisProcess());
+    if (chosen.path.isEmpty())
+        throw ESingleInstanceError(QStringLiteral("多重起動防止のロックを置くフォルダがありません: %1")
+                                       .arg(chosen.problem)
+                                       .toStdString());
+    return chosen.path;
 }
 
 [[noreturn]] void Fail(const QString& path, int error)
@@ -85,8 +89,10 @@ QString TSingleInstance::ChannelPath(const QString& name, const QString& folder)
 }
 
 TSingleInstance::TSingleInstance(const QString& name, const QString& folder)
-    : path_(LockPath(name, folder)), channel_(ChannelPath(name, folder))
 {
+    const QString where = Folder(folder);  // chosen once, for the lock and the socket alike
+    path_ = LockPath(name, where);
+    channel_ = ChannelPath(name, where);
     const QByteArray path = QFile::encodeName(path_);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

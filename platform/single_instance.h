@@ -17,13 +17,13 @@ public:
 
 class TSingleInstance {
 public:
-    // Takes the lock named after `name` for the life of this object, in `folder` (the user's
-    // runtime folder when empty). The lock is a kernel lock (flock) on the lock file, which the
-    // kernel releases when its process ends however it ends: only a running copy holds it. A file
-    // without a live holder (left by a crashed copy, empty, unreadable, naming a process that is
-    // gone or not ours) is taken over, and so is a file of another user. The holder writes its
-    // process id and program name into the file. Throws ESingleInstanceError when the lock file
-    // cannot be made.
+    // Takes the lock named after `name` for the life of this object, in `folder` (when empty, a
+    // folder of this user's alone, see ChooseRuntimeFolder). The lock is a kernel lock (flock) on the lock
+    // file, which the kernel releases when its process ends however it ends: only a running copy holds it. A
+    // file without a live holder (left by a crashed copy, empty, unreadable, naming a process that is gone or
+    // not ours) is taken over, and so is a file of another user. The holder writes its process id and program
+    // name into the file. Throws ESingleInstanceError when the lock file cannot be made, or no private folder
+    // can be had for it.
     explicit TSingleInstance(const QString& name = QStringLiteral("AppMutex"),
                              const QString& folder = QString());
     ~TSingleInstance();

@@ -187,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {{kStatusUndo, E::CanUndo}, {kStatus, E::CanUndo}, {kStatus, E::AlreadyUndone}},
                      kStatusValues,
                      true},
+        SequenceCase{"ChangeGameSavesInPlace",
+                     {S::ChangeFirst, S::GameSavesInPlace},
+                     {{kStatus, E::CanUndoSavedAgain}},
+                     kNewStatusValues,
+                     true},
         SequenceCase{"ChangeGameSavesInPlaceUndo",
                      {S::ChangeFirst, S::GameSavesInPlace, S::UndoFirstChange},
                      {{kStatusUndo, E::CanUndo}, {kStatus, E::AlreadyUndone}},
@@ -200,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ChangeGameRewritesTheRecord",
                      {S::ChangeFirst, S::GameRewritesFirst},
                      {{kStatus, E::RecordRewritten}},
+                     {1, 2, 3, 4, 5, 6, 7}},
+        SequenceCase{"ChangeUndoGameRewritesTheRecord",
+                     {S::ChangeFirst, S::UndoFirstChange, S::GameRewritesFirst},
+                     {{kStatusUndo, E::RecordRewritten}, {kStatus, E::RecordRewritten}},
                      {1, 2, 3, 4, 5, 6, 7}},
         SequenceCase{
             "ChangeUndoRestore",
@@ -281,6 +290,44 @@ TEST_F(ChangeFixture, AChangeThroughALinkedFolderIsListedAndUndoneFromTheLinkAnd
     struct stat link {};
     ASSERT_EQ(::lstat(folder.File("games").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is still a link";
+}
+
+// The game library moved after the change, and the link was pointed at its new place: the save
+// chosen by the link is another real path now, and its history is found by the path it was
+// chosen by (a fault would list it by the real path only: an empty 変更履歴, and no undo).
+TEST_F(ChangeFixture, AChangeThroughALinkIsStillListedByTheLinkAfterItsTargetMoved)
+{
+    ASSERT_EQ(::mkdir(folder.File("library").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("library", folder.File("games").c_str()), 0);
+    const std::string linked = folder.File("games/avsave01.dat");
+    WriteBytes(folder.File("library/avsave01.dat"), SaveWith(kStatusValues));
+    ASSERT_EQ(Change(kStatusValues, kNewStatusValues, nullptr, linked).kind, TFailureKind::None);
+    const std::vector<TChangeEntry> before = Entries(linked);
+    ASSERT_EQ(before.size(), 1u);
+
+    RenameFile(folder.File("library"), folder.File("library-moved"));
+    ASSERT_EQ(::unlink(folder.File("games").c_str()), 0);
+    ASSERT_EQ(::symlink("library-moved", folder.File("games").c_str()), 0);
+    ASSERT_EQ(ResolveSaveIdentity(linked).realPath, folder.File("library-moved/avsave01.dat"));
+
+    EXPECT_EQ(Entries(linked), before) << "the change is listed by the link it was made through";
+}
+
+// A record that ends exactly where the file ends: the change and its undo both go through (a
+// fault that counts the file's last byte as missing refuses the undo as "file too short").
+TEST_F(ChangeFixture, ARecordEndingAtTheFilesLastByteIsChangedAndUndone)
+{
+    Bytes bytes = Filler(kAt + static_cast<std::size_t>(StatusLayout().length));
+    PutRecord(bytes, kAt, StatusLayout(), kStatusValues);
+    WriteBytes(save, bytes);
+    ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
+    const std::vector<TChangeEntry> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(StatesOf(entries), std::vector<TEntryState>{TEntryState::CanUndo});
+
+    const TOperationResult undone = Undo(entries.front());
+    ASSERT_TRUE(undone.Done()) << undone.failure.reason;
+    EXPECT_EQ(ReadBytes(save), bytes) << "the record's values before are back, nothing else changed";
 }
 
 }  // namespace

@@ -15,15 +15,23 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <optional>
 
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/application.h"
 #include "platform/front_request.h"
 #include "platform/single_instance.h"
+#include "support/scoped_variable.h"
 
 namespace arcsaga::test {
 namespace {
@@ -319,6 +327,207 @@ TEST_F(Guard, AFileHandedOverArrivesWhole)
     EXPECT_EQ(served.count(), 1) << "it came to the front";
     ASSERT_EQ(handed.count(), 1);
     EXPECT_EQ(handed.first().first().toString(), path);
+}
+
+// Another local user, as root makes one for a child process: nobody.
+constexpr uid_t kOtherUser = 65534;
+
+// Runs the body in a child process as the other user; its exit status is the body's result, 99
+// when the identity could not be taken.
+pid_t AsAnotherUser(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+            _exit(99);
+        _exit(body());
+    }
+    return child;
+}
+
+int ExitStatusOf(pid_t child)
+{
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 30000);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A listening socket at the path that everyone may connect to; -1 when it cannot be made.
+int ListenAt(const QByteArray& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return -1;
+    memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    unlink(path.constData());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0 ||
+        chmod(path.constData(), 0777) != 0)
+        return -1;
+    return fd;
+}
+
+// A listener of another user's (left by their copy in a place both can reach): answers "ok" to
+// whatever comes, as our own copy would, and reports on the pipe how many bytes it was sent in
+// all, once `release` is readable.
+int ForeignListener(const QByteArray& path, int ready, int release, int report)
+{
+    const int listener = ListenAt(path);
+    const char ok = listener >= 0 ? 'y' : 'n';
+    (void)!write(ready, &ok, 1);
+    if (listener < 0)
+        return 1;
+    qint64 received = 0;
+    for (;;) {
+        pollfd fds[2] = {{listener, POLLIN, 0}, {release, POLLIN, 0}};
+        if (poll(fds, 2, 30000) <= 0 || (fds[1].revents & POLLIN) != 0)
+            break;
+        const int peer = accept(listener, nullptr, nullptr);
+        if (peer < 0)
+            continue;
+        char buffer[4096];
+        pollfd in{peer, POLLIN, 0};
+        // What the caller sends unasked, until it hangs up or waits for an answer.
+        while (poll(&in, 1, 200) > 0) {
+            const ssize_t n = read(peer, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received += n;
+            (void)!write(peer, "ok\n", 3);
+        }
+        close(peer);
+    }
+    (void)!write(report, &received, sizeof received);
+    return 0;
+}
+
+class OtherUser : public Guard {
+protected:
+    void SetUp() override
+    {
+        Guard::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "another user's process needs root";
+        // A folder both users reach, as the shared temporary folder is.
+        ASSERT_EQ(chmod(QFile::encodeName(Folder()).constData(), 01777), 0);
+        for (int* p : {ready_, release_, report_}) ASSERT_EQ(pipe(p), 0);
+    }
+    void TearDown() override
+    {
+        for (int* p : {ready_, release_, report_})
+            for (int i : {0, 1})
+                if (p[i] >= 0)
+                    close(p[i]);
+    }
+    // Starts the other user's listener at the path; false when it could not listen.
+    bool StartForeignListener(const QByteArray& path, const std::function<bool()>& before = {})
+    {
+        listener_ = AsAnotherUser([=, this] {
+            if (before && !before()) {
+                (void)!write(ready_[1], "n", 1);
+                return 3;
+            }
+            return ForeignListener(path, ready_[1], release_[0], report_[1]);
+        });
+        char ok = 0;
+        return listener_ > 0 && read(ready_[0], &ok, 1) == 1 && ok == 'y';
+    }
+    // Ends the listener; the bytes it was sent.
+    qint64 StopForeignListener()
+    {
+        qint64 received = -1;
+        (void)!write(release_[1], "x", 1);
+        if (read(report_[0], &received, sizeof received) != sizeof received)
+            received = -1;
+        EXPECT_EQ(ExitStatusOf(listener_), 0);
+        return received;
+    }
+
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    int report_[2] = {-1, -1};
+    pid_t listener_ = -1;
+};
+
+// A request from a process of another user (through a socket it could reach) must not be taken:
+// it would hand the running copy a file of its choosing. It is cut off unanswered, so the asking
+// side cannot pass for handed over either.
+TEST_F(OtherUser, ARequestOfAnotherUserIsNotHeard)
+{
+    TSingleInstance running(kName, Folder());
+    ASSERT_TRUE(running.Acquired());
+    running.ServeFrontRequests();
+    const QByteArray channel = QFile::encodeName(TSingleInstance::ChannelPath(kName, Folder()));
+    ASSERT_EQ(chmod(channel.constData(), 0777), 0) << "the socket file lets everyone connect";
+    QSignalSpy served(running.FrontServer(), &TFrontRequestServer::Served);
+    QSignalSpy handed(running.FrontServer(), &TFrontRequestServer::FileHandedOver);
+    const pid_t asking = AsAnotherUser([&] {
+        return RequestFront(QFile::decodeName(channel), 10000, QStringLiteral("/tmp/planted/avsave01.dat"))
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(ExitStatusOf(asking), 1) << "0: answered as if handed over, 99: no other identity";
+    EXPECT_EQ(served.count(), 0) << "the other user's copy did not bring the window up";
+    EXPECT_EQ(handed.count(), 0) << "and handed nothing over";
+    // The same request from this user is still heard.
+    const pid_t own = fork();
+    if (own == 0)
+        _exit(RequestFront(QFile::decodeName(channel), 10000) ? 0 : 1);
+    EXPECT_EQ(ExitStatusOf(own), 0);
+    EXPECT_EQ(served.count(), 1);
+}
+
+// A listener of another user at the socket's path learns nothing: no path of a save is sent to
+// it, and its answer does not count as a hand-over.
+TEST_F(OtherUser, AListenerOfAnotherUserIsToldNothing)
+{
+    const QByteArray channel = QFile::encodeName(TSingleInstance::ChannelPath(kName, Folder()));
+    ASSERT_TRUE(StartForeignListener(channel));
+    EXPECT_FALSE(RequestFront(QFile::decodeName(channel), 5000, QStringLiteral("/home/victim/avsave01.dat")));
+    EXPECT_EQ(StopForeignListener(), 0) << "bytes sent to the other user's listener";
+}
+
+// After `su` (or in some ssh sessions) $XDG_RUNTIME_DIR names another user's folder. The guard
+// used to fall back to the shared temporary folder under names without the user, where another
+// user who made them first blocked every start and received every save handed over. Now that
+// user's lock and socket there are never looked at: this copy starts, and a later copy of this
+// user hands its file to this one.
+TEST_F(OtherUser, AnotherUsersLockAndSocketInTheSharedFolderAreNotUsed)
+{
+    const QByteArray shared = QFile::encodeName(Folder());
+    const QByteArray foreignRuntime = shared + "/other-users-runtime";
+    ASSERT_EQ(mkdir(foreignRuntime.constData(), 0700), 0);
+    ASSERT_EQ(chown(foreignRuntime.constData(), kOtherUser, kOtherUser), 0);
+    const QByteArray lock = shared + "/arcsaga-patch-AppMutex.lock";
+    // Qt's own fallback folder for this user, taken first by the other user too.
+    const QByteArray qtFallback = shared + "/runtime-" + getpwuid(geteuid())->pw_name;
+    // The other user holds a lock under the old shared name for as long as the listener runs.
+    ASSERT_TRUE(StartForeignListener(shared + "/arcsaga-patch-AppMutex.socket", [lock, qtFallback] {
+        const int fd = open(lock.constData(), O_RDWR | O_CREAT, 0644);
+        return mkdir(qtFallback.constData(), 0700) == 0 && fd >= 0 &&
+               flock(fd, LOCK_EX) == 0;  // held until the listener ends
+    }));
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(lock)));
+
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", foreignRuntime.constData());
+    const ScopedVariable temp("TMPDIR", shared.constData());
+    std::optional<TSingleInstance> running;
+    running.emplace(kName);
+    EXPECT_TRUE(running->Acquired()) << "the other user's lock does not stop this user's start";
+    running->ServeFrontRequests();
+    QSignalSpy handed(running->FrontServer(), &TFrontRequestServer::FileHandedOver);
+    const QString file = QStringLiteral("/home/victim/saves/avsave03.dat");
+    const pid_t later = fork();
+    if (later == 0) {
+        TSingleInstance second(kName);
+        _exit(!second.Acquired() && second.AskRunningCopyToFront(10000, file) ? 0 : 1);
+    }
+    EXPECT_EQ(ExitStatusOf(later), 0) << "the later copy reached this copy";
+    ASSERT_EQ(handed.count(), 1);
+    EXPECT_EQ(handed.first().first().toString(), file);
+    running.reset();
+    EXPECT_EQ(StopForeignListener(), 0) << "bytes the other user's socket received";
 }
 
 }  // namespace
