@@ -201,17 +201,22 @@ void TSearchRun::Scan(TState& state)
 {
     state.session = std::make_unique<TScanSession>(*state.reader, state.size, state.pattern);
     std::vector<std::int64_t> positions;
-    const bool whole = state.session->CollectAll(positions, [&](std::optional<int> percent) {
-        if (PollCancel(state))
-            return false;
-        if (percent)
-            ui_.SetProgress(*percent);
-        return true;
-    });
+    std::vector<std::uint8_t> records;
+    const bool whole = state.session->CollectAll(
+        positions,
+        [&](std::optional<int> percent) {
+            if (PollCancel(state))
+                return false;
+            if (percent)
+                ui_.SetProgress(*percent);
+            return true;
+        },
+        &records);
     if (!whole)
         return;
     report_.matchCount = positions.size();
-    state.candidates = std::make_unique<TScanCandidates>(*state.reader, state.layout, std::move(positions));
+    state.candidates =
+        std::make_unique<TScanCandidates>(state.layout, std::move(positions), std::move(records));
 }
 
 // The matches in turn, nearest the end first, each with the bar where a scan of one position
@@ -241,8 +246,9 @@ void TSearchRun::Offer(TState& state)
 std::size_t TSearchRun::Decide(TState& state, std::size_t index)
 {
     const TScanCandidates& candidates = *state.candidates;
-    // The record as the user is shown it: the write later checks that the file still holds it.
-    std::vector<std::uint8_t> shown = candidates.RecordAt(index);
+    // The record as the user is shown it, read again now (the game may have saved since the
+    // scan): the write later checks that the file still holds it.
+    std::vector<std::uint8_t> shown = ReadRecord(*state.reader, state.layout, candidates.PositionAt(index));
     TMatchPrompt match;
     match.words = RecordWords(state.layout, shown.data(), 0);
     match.position = candidates.PositionAt(index);
@@ -262,7 +268,7 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     switch (result.modalResult) {
     case mdChange: {
         if (answered != index)
-            shown = candidates.RecordAt(answered);
+            shown = ReadRecord(*state.reader, state.layout, candidates.PositionAt(answered));
         // Every text is checked before the change is taken: a bad one changes nothing.
         const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
         std::vector<std::uint8_t> changed = shown;
