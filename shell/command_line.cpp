@@ -205,6 +205,14 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
         told = QStringLiteral("no display to show its windows on; %1").arg(XvfbRunHint(line));
         break;
     case TDisplayProblem::NoAnswer:
+        if (check.platform.startsWith(QLatin1String("wayland"))) {
+            told = QStringLiteral(
+                       "the Wayland display '%1' does not answer (no Wayland compositor runs there, or it "
+                       "is not this session's); start the program from the desktop session it is to show "
+                       "on, or on X11 with DISPLAY set; %2")
+                       .arg(check.display, XvfbRunHint(line));
+            break;
+        }
         told = QStringLiteral(
                    "the X display '%1' does not answer (no X server runs there, or it does not let this "
                    "user in); %2")
@@ -236,9 +244,13 @@ void ChooseWindowPlatform(const TCommandLine& line)
 
 QString PlatformFailureLine(const TCommandLine& line, const QString& qtReason)
 {
+    // Qt's own advice to reinstall the application is wrong for a program whose platform could
+    // not reach its display; the line gives its own remedy.
+    QString reason = qtReason;
+    reason.remove(QStringLiteral("Reinstalling the application may fix this problem."));
     return QStringLiteral("%1: Qt could not start its windowing platform '%2' (%3); %4")
-        .arg(QString::fromUtf8(kName), StartPlatform(line.platformOption, line.displayOption), qtReason,
-             XvfbRunHint(line));
+        .arg(QString::fromUtf8(kName), StartPlatform(line.platformOption, line.displayOption),
+             reason.trimmed(), XvfbRunHint(line));
 }
 
 TQtArguments::TQtArguments(const TCommandLine& line)
