@@ -24,7 +24,7 @@ struct TFieldCondition {
 
 // The conditions of one comparison of two saves.
 struct TRoundConditions {
-    std::vector<TFieldCondition> fields;             // one a field of the layout; fewer: the rest Any
+    std::vector<TFieldCondition> fields;              // one a field of the layout; fewer: the rest Any
     TConditionKind otherWords = TConditionKind::Any;  // Any, Same or Differs: the record's other words
     bool anyDiffers = false;                          // some word of the record differs
 

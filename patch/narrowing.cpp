@@ -47,13 +47,13 @@ void TNarrowing::AddRound(std::unique_ptr<const TSaveComparison> save, bool save
     if (!save || save->Stopped())
         throw std::invalid_argument("narrowing: a save read whole is needed");
     const std::vector<std::size_t>* left = Left();
-    const bool sameInput = left == nullptr ? save->Count() == candidates_.Count() &&
-                                                 (save->Count() == 0 || save->CandidateOf(save->Count() - 1) ==
-                                                                            save->Count() - 1)
-                                           : save->Count() == left->size() &&
-                                                 (left->empty() || (save->CandidateOf(0) == left->front() &&
-                                                                    save->CandidateOf(left->size() - 1) ==
-                                                                        left->back()));
+    const bool sameInput =
+        left == nullptr
+            ? save->Count() == candidates_.Count() &&
+                  (save->Count() == 0 || save->CandidateOf(save->Count() - 1) == save->Count() - 1)
+            : save->Count() == left->size() &&
+                  (left->empty() || (save->CandidateOf(0) == left->front() &&
+                                     save->CandidateOf(left->size() - 1) == left->back()));
     if (!sameInput)
         throw std::invalid_argument("narrowing: the save was read at other candidates");
     TRound round;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "patch/change_transaction.h"
 #include "patch/entry_value.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
@@ -52,7 +53,7 @@ TRunFailure CurrentFailure(TFailureKind otherwise)
     try {
         throw;
     } catch (const ERunFailure& error) {
-        return {error.kind(), error.what(), error.code()};
+        return {error.kind(), error.what(), error.code(), error.keptCopy()};
     } catch (const std::bad_alloc& error) {
         return {TFailureKind::OutOfMemory, error.what()};
     } catch (const std::exception& error) {
@@ -302,16 +303,26 @@ void TSearchRun::WriteBack(TState& state)
         ui_.SetProgressText(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
         return !PollCancel(state);
     };
-    if (!WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord,
-                           *this, progress))
-        return;  // stopped during the backup copy: aborted, nothing written
-    if (copyShown)
-        ui_.SetProgress(100);
     TWrittenRecord entry;
     entry.save = state.save;
     entry.save.device = static_cast<std::uint64_t>(state.whenRead.st_dev);
     entry.save.inode = static_cast<std::uint64_t>(state.whenRead.st_ino);
     entry.size = state.size;
+    entry.kind = std::string(state.kind.key);
+    entry.offset = offset;
+    entry.before = state.originalRecord;
+    entry.after = state.changedRecord;
+
+    TChangeTransaction transaction(*state.file, state.whenRead, *this);
+    transaction.SetCopyProgress(progress);
+    if (changeLog_ != nullptr)
+        transaction.SetBeforeWrite(
+            [&](const std::string& copyOfSave) { changeLog_->BeginChange(entry, copyOfSave); });
+    if (!transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord))
+        return;  // stopped during the backup copy: aborted, nothing written
+    report_.problem = transaction.Problem();
+    if (copyShown)
+        ui_.SetProgress(100);
     // The change is written: what the history is told of the files after it cannot undo that.
     try {
         const struct stat written = state.file->Stat();
@@ -323,10 +334,6 @@ void TSearchRun::WriteBack(TState& state)
     } catch (const EFileStreamError&) {
         // the file or its backup cannot be looked at now: the history then knows less of them
     }
-    entry.kind = std::string(state.kind.key);
-    entry.offset = offset;
-    entry.before = state.originalRecord;
-    entry.after = state.changedRecord;
     report_.written = entry;
     RecordChange(*report_.written);
 }

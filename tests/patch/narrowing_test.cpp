@@ -39,15 +39,15 @@ bool Reference(TConditionKind kind, int n, long earlier, long later)
 
 // Pairs of (earlier, later) values of the field under test, the 16-bit edges among them.
 const std::pair<int, int> kPairs[] = {
-    {0, 0},     {5, 5},     {5, 6},     {6, 5},         {5, 12},       {12, 5},     {255, 256},
-    {256, 255}, {0, 65535}, {65535, 0}, {32767, 32768}, {1000, 993},   {993, 1000}, {7, 0},
+    {0, 0},     {5, 5},     {5, 6},     {6, 5},         {5, 12},        {12, 5},     {255, 256},
+    {256, 255}, {0, 65535}, {65535, 0}, {32767, 32768}, {1000, 993},    {993, 1000}, {7, 0},
     {0, 7},     {256, 256}, {100, 107}, {107, 100},     {65535, 65535}, {249, 256},
 };
 
 const TFieldCondition kConditions[] = {
-    {TConditionKind::Any, 0},      {TConditionKind::Same, 0},     {TConditionKind::Differs, 0},
+    {TConditionKind::Any, 0},       {TConditionKind::Same, 0},      {TConditionKind::Differs, 0},
     {TConditionKind::Increased, 0}, {TConditionKind::Decreased, 0}, {TConditionKind::Plus, 7},
-    {TConditionKind::Minus, 7},    {TConditionKind::Equals, 256}, {TConditionKind::Equals, 0},
+    {TConditionKind::Minus, 7},     {TConditionKind::Equals, 256},  {TConditionKind::Equals, 0},
     {TConditionKind::Plus, 0},
 };
 
@@ -97,7 +97,8 @@ TEST_F(NarrowingTest, EachConditionOnEachFieldKeepsWhatThePlainReferenceKeeps)
         std::size_t field;
     };
     const Field fields[] = {
-        {NationalPowerKind(), 0}, {NationalPowerKind(), 3}, {StatusKind(), 0}, {StatusKind(), 5}, {StatusKind(), 6},
+        {NationalPowerKind(), 0}, {NationalPowerKind(), 3}, {StatusKind(), 0},
+        {StatusKind(), 5},        {StatusKind(), 6},
     };
     const std::size_t count = std::size(kPairs);
     for (const Field& under : fields) {
@@ -109,8 +110,10 @@ TEST_F(NarrowingTest, EachConditionOnEachFieldKeepsWhatThePlainReferenceKeeps)
             const auto at = static_cast<std::size_t>(PositionOf(i, count));
             for (std::size_t f = 0; f < layout.count(); ++f) {
                 const auto offset = at + static_cast<std::size_t>(layout.fields[f].offset);
-                WriteWord(earlier.data(), offset, static_cast<std::uint16_t>(f == under.field ? kPairs[i].first : 30 + i));
-                WriteWord(later.data(), offset, static_cast<std::uint16_t>(f == under.field ? kPairs[i].second : 40 + f));
+                WriteWord(earlier.data(), offset,
+                          static_cast<std::uint16_t>(f == under.field ? kPairs[i].first : 30 + i));
+                WriteWord(later.data(), offset,
+                          static_cast<std::uint16_t>(f == under.field ? kPairs[i].second : 40 + f));
             }
         }
         for (const bool searchedIsLater : {true, false}) {
@@ -160,7 +163,9 @@ TEST_F(NarrowingTest, OtherWordsAndAnyDifferenceKeepWhatThePlainReferenceKeeps)
     const auto candidates = CandidatesOf(layout, searched, count);
     TNarrowing narrowing(*candidates, layout);
     narrowing.AddRound(Read(narrowing, Write("other.dat", other)), true);
-    const auto otherWord = [](int offset) { return offset == 8 || offset == 12 || offset == 14 || offset == 18; };
+    const auto otherWord = [](int offset) {
+        return offset == 8 || offset == 12 || offset == 14 || offset == 18;
+    };
     struct Row {
         const char* name;
         TRoundConditions conditions;
@@ -170,7 +175,8 @@ TEST_F(NarrowingTest, OtherWordsAndAnyDifferenceKeepWhatThePlainReferenceKeeps)
         {"other words the same", {{}, TConditionKind::Same, false}, [](int, bool o) { return !o; }},
         {"other words differ", {{}, TConditionKind::Differs, false}, [](int, bool o) { return o; }},
         {"any word differs", {{}, TConditionKind::Any, true}, [](int c, bool) { return c >= 0; }},
-        {"a field differs, the other words the same", {{}, TConditionKind::Same, true},
+        {"a field differs, the other words the same",
+         {{}, TConditionKind::Same, true},
          [](int c, bool o) { return c >= 0 && !o; }},
     };
     for (const Row& row : rows) {
@@ -258,7 +264,7 @@ TEST_F(NarrowingTest, MissingRecordsMismatchedReadsAndRanges)
     WriteWord(searched.data(), static_cast<std::size_t>(PositionOf(1, count)) + 2, 1000);  // 宝玉 1000 > 999
     Bytes other = searched;
     WriteWord(other.data(), static_cast<std::size_t>(PositionOf(2, count)), 10000);  // 金 10000 > 9999
-    other.resize(static_cast<std::size_t>(PositionOf(0, count)) + 7);  // the first record cut
+    other.resize(static_cast<std::size_t>(PositionOf(0, count)) + 7);                // the first record cut
     const auto candidates = CandidatesOf(layout, searched, count);
     TNarrowing narrowing(*candidates, layout);
     EXPECT_TRUE(narrowing.InRange(0));
@@ -280,10 +286,11 @@ TEST_F(NarrowingTest, MissingRecordsMismatchedReadsAndRanges)
     EXPECT_EQ(*narrowing.Left(), (std::vector<std::size_t>{1, 2, 3})) << "the cut record meets no 同じ";
 
     const std::vector<std::size_t> others = {0, 3};
-    EXPECT_THROW(narrowing.AddRound(std::make_unique<const TSaveComparison>(*candidates, 8, folder_.File("other.dat"),
-                                                                            TSaveComparison::TProgress{}, &others),
-                                    true),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        narrowing.AddRound(std::make_unique<const TSaveComparison>(*candidates, 8, folder_.File("other.dat"),
+                                                                   TSaveComparison::TProgress{}, &others),
+                           true),
+        std::invalid_argument);
     EXPECT_EQ(narrowing.RoundCount(), 1u);
 }
 

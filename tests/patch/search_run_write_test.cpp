@@ -251,7 +251,8 @@ private:
 };
 
 // A write of the save that fails part way: the original bytes go back (one failure), or, when
-// putting them back fails too (two failures), the failure says so and the backup holds them.
+// putting them back fails too (two failures), the failure says so and names the copy that holds
+// them. Either way no backup takes the place of the one before (here: none).
 struct FailingWriteCase {
     const char* name;
     int failures;
@@ -273,10 +274,15 @@ TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
 
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
     EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
-    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_FALSE(BackupExists()) << "a failed change makes no backup";
     EXPECT_EQ(ReadBytes(save).size(), original.size()) << "the length is kept, no truncation";
     if (GetParam().originalInPlace) {
         EXPECT_EQ(ReadBytes(save), original) << "the original bytes were written back";
+        EXPECT_TRUE(failure.keptCopy.empty());
+    } else {
+        ASSERT_FALSE(failure.keptCopy.empty());
+        EXPECT_EQ(ReadBytes(failure.keptCopy), original) << "the save as it was, in the file named";
+        EXPECT_NE(ui.calls.back().find(failure.keptCopy), std::string::npos) << "the message names it";
     }
 }
 
