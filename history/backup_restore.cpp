@@ -82,6 +82,7 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
             transaction.SwapWithBackup(*backup, KeptCopyPathOf(real, std::chrono::system_clock::now()));
         result.keptCopy = end.keptCopy;
         result.problem = end.problem;
+        result.problemCode = end.code;
         // The save is the former backup's file now; the backup, unless it stayed apart, the save's.
         const struct stat now = StatPath(real);
         entry.file = IdentityOf(now);
@@ -91,14 +92,22 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
             if (const std::optional<TBackupInfo> made = BackupOf(save))
                 entry.backupFile = made->file;
         }
-        backup->Close();
-        file->Close();
+        // The files have changed places: a close that fails now is told, the restore stands.
+        for (TFileStream* done : {backup.get(), file.get()}) {
+            try {
+                done->Close();
+            } catch (const EFileStreamError& error) {
+                if (result.problem.empty())
+                    result.problemCode = error.code();
+                result.problem += (result.problem.empty() ? "" : "; ") + std::string(error.what());
+            }
+        }
     } catch (const ERunFailure& error) {
-        result.failure = {error.kind(), error.what()};
+        result.failure = {error.kind(), error.what(), error.code()};
         return result;
     } catch (const std::exception& error) {
-        // After the swap: the save holds the backup's bytes, and looking at it or closing failed.
-        result.failure = {TFailureKind::CloseFailed, error.what()};
+        // After the swap: the save holds the backup's bytes, and looking at it failed.
+        result.failure = {TFailureKind::CloseFailed, error.what(), HandledErrorCode()};
         return result;
     }
 

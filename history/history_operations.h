@@ -20,9 +20,12 @@ struct TOperationResult {
     bool recorded = false;     // the history holds the new entry
     std::string historyError;  // why it does not, when it was done but not recorded
     // A restore that swapped the files but could not make the save as it was the backup: the
-    // file that holds it, kept for the user (never removed by the program), and why.
+    // file that holds it, kept for the user (never removed by the program).
     std::string keptCopy;
+    // What failed after the swap (a folder flush, a rename), and the errno value of the first
+    // failure (0 when none is known); empty when nothing did.
     std::string problem;
+    int problemCode = 0;
     bool Done() const { return failure.kind == TFailureKind::None; }
 };
 

@@ -57,19 +57,21 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
                               "the record in \"" + entry.path + "\" was rewritten since");
         TChangeTransaction transaction(*save, whenRead, files);
         transaction.UndoRecord(entry.offset, entry.after, entry.before);
+        // The record is written: a close that fails now is told, the undo stands.
+        const struct stat written = save->Stat();
+        undo.file = IdentityOf(written);
+        undo.modifiedNs = ModifiedNsOf(written);
         try {
-            const struct stat written = save->Stat();
-            undo.file = IdentityOf(written);
-            undo.modifiedNs = ModifiedNsOf(written);
             save->Close();
-        } catch (const std::exception& error) {
-            throw ERunFailure(TFailureKind::CloseFailed, error.what());
+        } catch (const EFileStreamError& error) {
+            result.problem = error.what();
+            result.problemCode = error.code();
         }
     } catch (const ERunFailure& error) {
-        result.failure = {error.kind(), error.what()};
+        result.failure = {error.kind(), error.what(), error.code()};
         return result;
     } catch (const std::exception& error) {  // looking at the file before anything was written
-        result.failure = {TFailureKind::ReadFailed, error.what()};
+        result.failure = {TFailureKind::ReadFailed, error.what(), HandledErrorCode()};
         return result;
     }
     undo.when = std::chrono::system_clock::now();

@@ -18,6 +18,9 @@ public:
     // The record's bytes at candidate i (the layout's length, the words between the fields
     // included), as the run read them. Throws ERunFailure(ReadFailed) when they cannot be read.
     virtual std::vector<std::uint8_t> RecordAt(std::size_t i) const = 0;
+    // The same bytes where the list keeps them (as the scan read them), valid as long as the
+    // list; nullptr when it keeps none and RecordAt reads them.
+    virtual const std::uint8_t* KeptRecord(std::size_t /*i*/) const { return nullptr; }
 };
 
 }  // namespace arcsaga

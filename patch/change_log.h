@@ -25,6 +25,15 @@ struct TWrittenRecord {
 class TChangeLog {
 public:
     virtual ~TChangeLog() = default;
+    // Told just before the record is written: what the change is about to write (entry without
+    // the times after the write) and the copy that holds the save as it was (the new backup
+    // under its temporary name), so that a change cut short can be finished at the next start.
+    // Record closes that note. It must not throw; a note that cannot be kept stops nothing.
+    virtual void BeginChange(const TWrittenRecord& entry, const std::string& copyOfSave)
+    {
+        (void)entry;
+        (void)copyOfSave;
+    }
     // Keeps the entry; true once it is durable. False when it could not be kept: the change
     // stands all the same, and the caller tells the user.
     virtual bool Record(const TWrittenRecord& entry) = 0;

@@ -3,6 +3,7 @@
 #include "patch/change_transaction.h"
 
 #include <cerrno>
+#include <chrono>
 #include <random>
 #include <stdexcept>
 
@@ -203,10 +204,27 @@ void TChangeTransaction::Write(std::int64_t offset, const std::vector<std::uint8
     files_.Reached(TChangeStep::RecordWritten);
 }
 
+void TChangeTransaction::KeepCopyAndFail(const std::string& tempPath, const ERunFailure& failure)
+{
+    std::string kept = KeptChangeCopyPathOf(save_.path(), std::chrono::system_clock::now());
+    std::string how;
+    try {
+        files_.Rename(tempPath, kept);
+        files_.SyncFolder(kept);
+    } catch (const std::exception& error) {
+        // Not renamed: the copy is still whole under its temporary name, which the message names.
+        if (KindOfPath(kept) != TPathKind::Regular)
+            kept = tempPath;
+        how = std::string("; keeping the copy of the save as it was failed too (") + error.what() + ")";
+    }
+    throw ERunFailure(failure.kind(), std::string(failure.what()) + how, failure.code()).WithKeptCopy(kept);
+}
+
 bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
                                       const std::vector<std::uint8_t>& replacement)
 {
     CheckRecord(current, replacement, offset, whenRead_);
+    problem_ = {};
     if (replacement == current)
         return true;
 
@@ -215,18 +233,47 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
     if (!CopySave(tempPath))
         return false;
     files_.Reached(TChangeStep::BackupCopied);
-    // Checked before the rename, so that a change seen now never replaces an older backup.
+    // The older backup stays until the record's new bytes are on disk: a change that fails up to
+    // then leaves it as it was.
     try {
         Check(offset, current);
-        As(TFailureKind::BackupFailed, [&] { files_.Rename(tempPath, backupPath); });
+        if (beforeWrite_)
+            beforeWrite_(tempPath);
+        Write(offset, current, replacement);
+    } catch (const ERunFailure& failure) {
+        if (failure.kind() == TFailureKind::WriteNotRestored)
+            KeepCopyAndFail(tempPath, failure);
+        Discard(tempPath);
+        throw;
     } catch (...) {
         Discard(tempPath);
         throw;
     }
-    As(TFailureKind::BackupFailed, [&] { files_.SyncFolder(backupPath); });
+    // Now the copy of the save as it was becomes the backup; without it the change is taken back.
+    try {
+        files_.Rename(tempPath, backupPath);
+    } catch (const std::exception& error) {
+        const int code = HandledErrorCode();
+        try {
+            WriteAt(save_, offset, current);
+        } catch (const std::exception& backError) {
+            KeepCopyAndFail(tempPath, ERunFailure(TFailureKind::WriteNotRestored,
+                                                  std::string(error.what()) +
+                                                      "; writing the original record back failed (" +
+                                                      backError.what() + ")",
+                                                  code));
+        }
+        Discard(tempPath);
+        throw ERunFailure(TFailureKind::BackupFailed,
+                          std::string(error.what()) + "; the original record was written back", code);
+    }
+    try {
+        files_.SyncFolder(backupPath);
+    } catch (const std::exception& error) {
+        problem_ = {TFailureKind::BackupFailed, error.what(), HandledErrorCode()};
+        return true;
+    }
     files_.Reached(TChangeStep::BackupInPlace);
-    Check(offset, current);
-    Write(offset, current, replacement);
     return true;
 }
 
@@ -280,19 +327,37 @@ TRestoreEnd TChangeTransaction::SwapWithBackup(TFileStream& backup, const std::s
         throw;
     }
     TRestoreEnd end;
-    bool kept = true;  // the save as it was is under keptCopy
+    // Each later step is tried even when one before it failed: every one of them leaves both
+    // states whole, and each failure is told.
+    const auto note = [&end](const std::exception& error) {
+        if (end.problem.empty()) {
+            end.problem = error.what();
+            end.code = HandledErrorCode();
+        } else {
+            end.problem += std::string("; ") + error.what();
+        }
+    };
     try {
         files_.SyncFolder(savePath);
-        files_.Reached(TChangeStep::Swapped);
-        // 5. The save as it was becomes the backup, so that a second restore takes this one back.
-        files_.Rename(keptCopy, backupPath);
-        kept = false;
-        files_.SyncFolder(backupPath);
-        files_.Reached(TChangeStep::BackupReplaced);
     } catch (const std::exception& error) {
-        end.keptCopy = kept ? keptCopy : std::string();
-        end.problem = error.what();
+        note(error);
     }
+    files_.Reached(TChangeStep::Swapped);
+    // 5. The save as it was becomes the backup, so that a second restore takes this one back.
+    try {
+        files_.Rename(keptCopy, backupPath);
+    } catch (const std::exception& error) {
+        note(error);
+        end.keptCopy = keptCopy;
+        return end;
+    }
+    try {
+        files_.SyncFolder(backupPath);
+    } catch (const std::exception& error) {
+        note(error);
+        return end;
+    }
+    files_.Reached(TChangeStep::BackupReplaced);
     return end;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -18,7 +19,10 @@ struct TRestoreEnd {
     // Empty when the backup holds the save as it was; otherwise the file that holds it (the
     // swap could not finish), never removed by the program.
     std::string keptCopy;
-    std::string problem;  // why the swap could not finish, for the message; empty when it did
+    // What failed after the swap (a folder flush, the rename of keptCopy), for the message; empty
+    // when nothing did. code: the errno value of the first failure, 0 when none is known.
+    std::string problem;
+    int code = 0;
 };
 
 // A transaction on one save, open and locked (save.path() names the real file, links followed),
@@ -36,15 +40,32 @@ public:
     // nothing changed, the old backup kept and no temporary file left.
     void SetCopyProgress(TCopyProgress progress) { progress_ = std::move(progress); }
 
+    // Told once, just before a change writes the record, the name of the copy that holds the save
+    // as it was (the new backup, under its temporary name), so that what an interrupted change
+    // left can be told apart later. It must not throw: a note that cannot be kept stops nothing.
+    void SetBeforeWrite(std::function<void(const std::string& copyOfSave)> beforeWrite)
+    {
+        beforeWrite_ = std::move(beforeWrite);
+    }
+
     // A change: 1. a copy of the save as it is now (kernel-made, holes kept, the save's owner,
     // group and permission bits) goes to a new "<save>.bak.tmp<digits>", flushed; 2. the check;
-    // 3. the copy is renamed to "<save>.bak", the folder flushed; 4. the check again; 5. the
-    // record's new bytes at offset, flushed; if that fails, `current` goes back in its place
-    // (WriteRestored, or WriteNotRestored when that fails too). Equal records write nothing.
-    // False when the copy's progress stopped it (nothing changed). std::invalid_argument when
-    // the records differ in length or do not lie wholly inside the file as read.
+    // 3. the record's new bytes at offset, flushed; if that fails, `current` goes back in its
+    // place (WriteRestored) and the older backup stays; 4. only now the copy is renamed to
+    // "<save>.bak", the folder flushed. A rename that fails puts the record back as well
+    // (BackupFailed), so that a change never stands without its backup. When the record cannot
+    // be put back (WriteNotRestored), the older backup stays and the copy of the save as it was
+    // is kept for the user under "<save>.before-change-<time>", named by the failure. A folder
+    // flush that fails after the rename leaves the change made, told by Problem(). Equal records
+    // write nothing. False when the copy's progress stopped it (nothing changed).
+    // std::invalid_argument when the records differ in length or do not lie wholly inside the
+    // file as read.
     bool ChangeRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
                       const std::vector<std::uint8_t>& replacement);
+
+    // What went wrong after a change was made for good (kind None when nothing did): the user is
+    // told, the change stands.
+    const TRunFailure& Problem() const { return problem_; }
 
     // An undo: steps 4 and 5 only; the backup is neither made nor replaced.
     void UndoRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
@@ -57,7 +78,8 @@ public:
     // 2. the check; 3. the backup takes the save's owner, group and permission bits, flushed;
     // 4. the backup is renamed over the save, the folder flushed; 5. keptCopy is renamed to the
     // backup, the folder flushed. A failure up to 4 leaves both files as they were (keptCopy
-    // removed again) and throws; a failure after 4 leaves keptCopy and says so in the end.
+    // removed again) and throws; a failure after 4 is told in the end (with keptCopy when it
+    // stayed apart), and the steps after it are still tried.
     TRestoreEnd SwapWithBackup(TFileStream& backup, const std::string& keptCopy);
 
 private:
@@ -68,11 +90,16 @@ private:
     // false when the progress stopped it (then no file is left).
     bool CopySave(std::string& tempPath);
     void Discard(const std::string& path);
+    // The save could not be put back: the copy of it as it was gets a name the clean-up of
+    // temporary files leaves, and the failure names it.
+    [[noreturn]] void KeepCopyAndFail(const std::string& tempPath, const ERunFailure& failure);
 
     TFileStream& save_;
     struct stat whenRead_;
     TFileOperations& files_;
     TCopyProgress progress_;
+    std::function<void(const std::string&)> beforeWrite_;
+    TRunFailure problem_;
 };
 
 }  // namespace arcsaga

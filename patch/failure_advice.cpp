@@ -48,13 +48,12 @@ std::string Named(const std::string& path)
     return path.empty() ? std::string() : "「" + path + "」";
 }
 
-// The sentence with the system's reason, or nothing when the system gave none.
+}  // namespace
+
 std::string Reason(int code)
 {
     return code == 0 ? std::string() : "理由：" + ErrnoText(code) + "。";
 }
-
-}  // namespace
 
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places)
 {
@@ -83,10 +82,23 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
         return "書き込みに失敗したため、元のデータを書き戻しました。" + reason +
                "ファイルは変更前のままです。";
     case TFailureKind::WriteNotRestored:
+        if (!failure.keptCopy.empty())
+            return "書き込みに失敗し、元に戻すこともできませんでした。" + reason +
+                   "書き込む前のセーブデータを" + Named(failure.keptCopy) + "に残しました。このファイルを" +
+                   save + "に戻してください。";
         return "書き込みに失敗し、元に戻すこともできませんでした。" + reason + "バックアップ" + backup +
                "から復元してください。";
+    case TFailureKind::CloseFailed:
+        return "ファイル" + save + "を閉じるときにエラーが発生しました。" + reason +
+               "変更が保存されたか確認してください。";
     default: return FailureAdvice(failure.kind);
     }
+}
+
+std::string ChangeProblemLine(const TRunFailure& problem, const TFailurePlaces& places)
+{
+    return "ただし、バックアップ" + Named(places.backup) + "の置き場所をディスクに書き込めませんでした。" +
+           Reason(problem.code) + "念のため、バックアップがあるか確かめてください。";
 }
 
 std::string MissingFileLine(const std::string& path)

@@ -17,12 +17,19 @@ struct TFailurePlaces {
     std::string backup;
 };
 
+// The sentence with the system's reason for an errno value (「理由：…。」), or nothing for 0.
+std::string Reason(int code);
+
 // The closing message's line of a failure: the kind's line, naming the file concerned where it
 // matters (the save that could not be opened or read, the backup that could not be made or is
 // to be restored from) and the system's reason (the failure's errno value) where there is one,
 // e.g. 「バックアップ「/s/avsave01.dat.bak」を作成できませんでした。理由：ファイルの場所にフォルダが
 // あります（EISDIR）。ファイルは変更していません。」. A place not known (empty) is left out.
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
+
+// The closing message's line after a change that was made, but whose backup's folder could not be
+// flushed (problem), naming the backup and the system's reason.
+std::string ChangeProblemLine(const TRunFailure& problem, const TFailurePlaces& places);
 
 // The second line of the missing-file message: no save chosen (path empty), or the one chosen,
 // named, no longer there.

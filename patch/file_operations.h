@@ -14,8 +14,8 @@ namespace arcsaga {
 enum class TChangeStep {
     Opened,          // the save is open and locked, and its state taken (every kind of change)
     BackupCopied,    // the copy of the save that becomes its backup is made and flushed
-    BackupInPlace,   // that copy is the backup now, its folder flushed
     RecordWritten,   // the record's new bytes are written and flushed
+    BackupInPlace,   // a change: the copy is the backup now, its folder flushed
     KeptCopyMade,    // a restore: the save as it is now has a second name of its own, flushed
     Swapped,         // a restore: the backup is the save now, the folder flushed
     BackupReplaced,  // a restore: the save as it was is the backup now, the folder flushed

@@ -47,6 +47,9 @@ struct TRunFailure {
     TFailureKind kind = TFailureKind::None;
     std::string reason;
     int code = 0;  // the errno value of the system call that failed; 0 when none did
+    // A copy of the save as it was, kept for the user when the save could not be put back;
+    // empty when there is none.
+    std::string keptCopy = {};
 };
 
 // The errno value of the file stream error being handled, when one is; else 0.
@@ -62,10 +65,17 @@ public:
     }
     TFailureKind kind() const { return kind_; }
     int code() const { return code_; }
+    const std::string& keptCopy() const { return keptCopy_; }
+    ERunFailure& WithKeptCopy(std::string path)
+    {
+        keptCopy_ = std::move(path);
+        return *this;
+    }
 
 private:
     TFailureKind kind_;
     int code_;
+    std::string keptCopy_;
 };
 
 // The kind of a failed open from its errno value.

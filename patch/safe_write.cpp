@@ -1,11 +1,9 @@
-// The backup's names, the kept copy's name, the clean-up of killed runs' copies, a run's change.
+// The backup's names, the kept copies' names, the clean-up of killed runs' copies.
 #include "patch/safe_write.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-
-#include "patch/change_transaction.h"
 
 namespace arcsaga {
 
@@ -47,27 +45,34 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath)
     return removed;
 }
 
-std::string KeptCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when)
+namespace {
+
+// "<save file>.<what>-YYYYMMDD-HHMMSS" (local time of when), "-2", "-3", ... while it is taken.
+std::string FreeStampedName(const std::string& savePath, const char* what,
+                            std::chrono::system_clock::time_point when)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
     ::localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = savePath + ".before-restore-" + stamp;
+    const std::string base = savePath + "." + what + "-" + stamp;
     std::string path = base;
     for (int counter = 2; KindOfPath(path) != TPathKind::Missing; ++counter)
         path = base + "-" + std::to_string(counter);
     return path;
 }
 
-bool WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
-                       const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& replacement,
-                       TFileOperations& files, const TCopyProgress& progress)
+}  // namespace
+
+std::string KeptCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when)
 {
-    TChangeTransaction transaction(save, whenRead, files);
-    transaction.SetCopyProgress(progress);
-    return transaction.ChangeRecord(offset, current, replacement);
+    return FreeStampedName(savePath, "before-restore", when);
+}
+
+std::string KeptChangeCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when)
+{
+    return FreeStampedName(savePath, "before-change", when);
 }
 
 }  // namespace arcsaga

@@ -1,5 +1,5 @@
 // The names the safe writing of a save uses beside it, the clean-up of a killed run's temporary
-// files, and the change of one record as a run makes it.
+// files.
 #pragma once
 
 #include <chrono>
@@ -37,10 +37,8 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath);
 // that name is taken: where a restore keeps the save as it was until the backup holds it.
 std::string KeptCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when);
 
-// The change of one record as a run makes it (TChangeTransaction::ChangeRecord): the backup,
-// the checks, the record's bytes. False when the backup copy's progress said stop.
-bool WriteRecordSafely(TFileStream& save, const struct stat& whenRead, std::int64_t offset,
-                       const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& replacement,
-                       TFileOperations& files, const TCopyProgress& progress = {});
+// "<save file>.before-change-YYYYMMDD-HHMMSS" (and "-2", ... as above): where a change that
+// could not put the save back keeps the copy of the save as it was.
+std::string KeptChangeCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when);
 
 }  // namespace arcsaga

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,40 +15,52 @@ namespace arcsaga {
 
 class TSaveComparison {
 public:
-    // Reads the recordLength bytes at every candidate's position from the save at otherPath. The
-    // other save is opened read only and without a lock (the game may hold it or write it), and
-    // never written. It is read once, in file order, in reads of neighbouring records together,
-    // so that the whole costs at most one read of the file, and far less for few candidates.
-    // The records of the save searched are the list's (TCandidateList::RecordAt); with its path
-    // in currentPath they are read in the same reads, read only, where the list's record of the
-    // first candidate of a read agrees (one record read apart per read, not per candidate).
+    // Called between reads with the share of the reading done (0..100); false stops it.
+    using TProgress = std::function<bool(int percent)>;
+
+    // Reads the recordLength bytes at the candidates' positions from the save at otherPath: at
+    // every candidate of the list, or only at those of subset (indices into the list, in list
+    // order). Only the other save is read: the searched save's records are the list's
+    // (KeptRecord, else RecordAt). The other save is opened read only and without a lock (the
+    // game may hold it or write it), and never written. It is read once, in file order: where
+    // the candidates are dense in large reads with the system reading ahead, where they are
+    // sparse only the pages their records are on, all asked for ahead at once, neighbouring
+    // records read together. progress, when given, is asked between reads; when it stops the
+    // reading, Stopped() is true and nothing else of the comparison may be used.
     // Throws EFileStreamError when the other save cannot be opened or read, or is no regular file.
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
-                    const std::string& currentPath = {});
+                    const TProgress& progress = {}, const std::vector<std::size_t>* subset = nullptr);
 
     const std::string& path() const { return path_; }
+    bool Stopped() const { return stopped_; }
+    // The candidates read: every one of the list, or those of the subset.
     std::size_t Count() const { return present_.size(); }
-    // Whether the other save holds the whole record of candidate i (false: it ends before that).
-    bool Present(std::size_t i) const { return present_[i] != 0; }
-    // The other save's bytes of candidate i's record; empty when it does not hold them.
-    std::span<const std::uint8_t> RecordAt(std::size_t i) const;
-    // Whether candidate i's record differs between the two saves; a record the other save does
+    // The list's index of entry k, and the entry of a candidate (npos when it was not read).
+    std::size_t CandidateOf(std::size_t k) const { return subset_.empty() ? k : subset_[k]; }
+    std::size_t EntryOf(std::size_t candidate) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Whether the other save holds the whole record of entry k (false: it ends before that).
+    bool Present(std::size_t k) const { return present_[k] != 0; }
+    // The other save's bytes of entry k's record; empty when it does not hold them.
+    std::span<const std::uint8_t> RecordAt(std::size_t k) const;
+    // Whether entry k's record differs between the two saves; a record the other save does
     // not hold whole differs.
-    bool Differs(std::size_t i) const { return differs_[i] != 0; }
-    // The candidates that differ, by their index in the list, in list order.
+    bool Differs(std::size_t k) const { return differs_[k] != 0; }
+    // The entries that differ, in list order.
     const std::vector<std::size_t>& Differing() const { return differing_; }
 
 private:
-    void Read(const TCandidateList& candidates, const std::string& currentPath);
+    void Read(const TCandidateList& candidates, const TProgress& progress);
 
     std::string path_;
     std::size_t length_;
-    std::vector<std::uint8_t> records_;  // length_ bytes per candidate, in list order
+    std::vector<std::size_t> subset_;
+    std::vector<std::uint8_t> records_;  // length_ bytes per entry, in list order
     std::vector<std::uint8_t> present_;
-    std::vector<std::uint8_t> current_;      // the searched save's records read beside them
-    std::vector<std::uint8_t> haveCurrent_;  // whether current_ holds candidate i's
     std::vector<std::uint8_t> differs_;
     std::vector<std::size_t> differing_;
+    bool stopped_ = false;
 };
 
 }  // namespace arcsaga

@@ -1,13 +1,30 @@
-// Reading a candidate's record when the list or the edit dialog asks for it.
+// The candidates' records as the scan kept them.
 #include "patch/scan_candidates.h"
 
-#include "patch/scan_session.h"
+#include <stdexcept>
+#include <string>
 
 namespace arcsaga {
 
+TScanCandidates::TScanCandidates(const TRecordLayout& layout, std::vector<std::int64_t> positions,
+                                 std::vector<std::uint8_t> records)
+    : layout_(layout), positions_(std::move(positions)), records_(std::move(records))
+{
+    if (records_.size() != positions_.size() * static_cast<std::size_t>(layout_.length))
+        throw std::invalid_argument("candidate list: one record a position is needed");
+}
+
+const std::uint8_t* TScanCandidates::KeptRecord(std::size_t i) const
+{
+    if (i >= positions_.size())
+        throw std::out_of_range("candidate list: no candidate " + std::to_string(i));
+    return records_.data() + i * static_cast<std::size_t>(layout_.length);
+}
+
 std::vector<std::uint8_t> TScanCandidates::RecordAt(std::size_t i) const
 {
-    return ReadRecord(reader_, layout_, PositionAt(i));
+    const std::uint8_t* at = KeptRecord(i);
+    return {at, at + layout_.length};
 }
 
 }  // namespace arcsaga

@@ -118,13 +118,23 @@ std::optional<std::int64_t> TScanSession::Step()
     return found;
 }
 
-bool TScanSession::CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between)
+bool TScanSession::CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between,
+                               std::vector<std::uint8_t>* records)
 {
     const std::int64_t low = progress_.SliceLow(position_);
+    const auto length = static_cast<std::size_t>(pattern_.layout().length);
     const bool whole = ScanSlice(
         low,
         [&](const std::uint8_t* bytes, std::size_t count, std::int64_t first, std::int64_t top) {
+            const std::size_t before = found.size();
             CollectMatches(pattern_, bytes, count, 0, static_cast<std::size_t>(top - first), first, found);
+            // Each match's record lies wholly in the piece: kept now, it is never read again.
+            if (records != nullptr) {
+                for (std::size_t k = before; k < found.size(); ++k) {
+                    const std::uint8_t* at = bytes + (found[k] - first);
+                    records->insert(records->end(), at, at + length);
+                }
+            }
             return true;
         },
         between);
@@ -145,10 +155,11 @@ std::optional<std::int64_t> TScanSession::Next(const TBetweenSlices& between)
     return std::nullopt;
 }
 
-bool TScanSession::CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between)
+bool TScanSession::CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between,
+                              std::vector<std::uint8_t>* records)
 {
     while (!Done()) {
-        if (!CollectStep(found, &between) || !between(Percent()))
+        if (!CollectStep(found, &between, records) || !between(Percent()))
             return false;
     }
     return true;

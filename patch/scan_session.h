@@ -39,17 +39,21 @@ public:
     // match, or below the slice when it held none. Every position of a slice shows the same
     // percentage, so the user sees at a match what a scan of one position per step shows there.
     std::optional<std::int64_t> Step();
-    // Scans the next slice whole and appends its matches to found, highest first. A slice read
-    // in several pieces (from a slow disk) calls between, when given, between them, and stops
-    // there, returning false, when it returns false.
-    bool CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between = nullptr);
+    // Scans the next slice whole and appends its matches to found, highest first, and, when
+    // records is given, each match's record bytes (the layout's length) to records in the same
+    // order, taken from the bytes the scan read. A slice read in several pieces (from a slow
+    // disk) calls between, when given, between them, and stops there, returning false, when it
+    // returns false.
+    bool CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between = nullptr,
+                     std::vector<std::uint8_t>* records = nullptr);
 
     // The next match, scanning slice after slice; nullopt at the start of the file or when
     // between stopped the scan.
     std::optional<std::int64_t> Next(const TBetweenSlices& between);
-    // Appends every match still to come to found, highest first (8 bytes a match). False when
-    // between stopped the scan.
-    bool CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between);
+    // Appends every match still to come to found, highest first (8 bytes a match), and their
+    // records to records when given, as CollectStep. False when between stopped the scan.
+    bool CollectAll(std::vector<std::int64_t>& found, const TBetweenSlices& between,
+                    std::vector<std::uint8_t>* records = nullptr);
 
     // The percentage a scan of one position per step shows while the record at q is offered: that
     // of q, or 0 at the first candidate, before any step has set one.

@@ -27,6 +27,10 @@ TClosingMessage ClosingMessageOf(const TSearchReport& report)
         break;
     case TSearchOutcome::soChanged:
         AddLine(message.text, ChangedBackupLine(report.backupPath, report.recorded));
+        if (report.problem.kind != TFailureKind::None) {
+            AddLine(message.text, ChangeProblemLine(report.problem, report.places));
+            message.icon = TMessageIcon::Warning;
+        }
         break;
     case TSearchOutcome::soNotFound:
         if (report.matchCount > 0)

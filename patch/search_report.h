@@ -16,7 +16,10 @@ namespace arcsaga {
 
 struct TSearchReport {
     TSearchOutcome outcome = TSearchOutcome::soNotFound;
-    TRunFailure failure;         // the first failure of the run; kind None when it did not fail
+    TRunFailure failure;  // the first failure of the run; kind None when it did not fail
+    // What went wrong after the change was made for good (a folder flush); kind None when nothing
+    // did. The change stands; the closing message says it.
+    TRunFailure problem;
     std::size_t matchCount = 0;  // every match the file holds (0 when the scan did not end)
     // The record the user accepted a change for (written, or already holding those values).
     std::optional<std::int64_t> position;

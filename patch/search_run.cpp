@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "patch/change_transaction.h"
 #include "patch/entry_value.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
@@ -52,7 +53,7 @@ TRunFailure CurrentFailure(TFailureKind otherwise)
     try {
         throw;
     } catch (const ERunFailure& error) {
-        return {error.kind(), error.what(), error.code()};
+        return {error.kind(), error.what(), error.code(), error.keptCopy()};
     } catch (const std::bad_alloc& error) {
         return {TFailureKind::OutOfMemory, error.what()};
     } catch (const std::exception& error) {
@@ -201,17 +202,22 @@ void TSearchRun::Scan(TState& state)
 {
     state.session = std::make_unique<TScanSession>(*state.reader, state.size, state.pattern);
     std::vector<std::int64_t> positions;
-    const bool whole = state.session->CollectAll(positions, [&](std::optional<int> percent) {
-        if (PollCancel(state))
-            return false;
-        if (percent)
-            ui_.SetProgress(*percent);
-        return true;
-    });
+    std::vector<std::uint8_t> records;
+    const bool whole = state.session->CollectAll(
+        positions,
+        [&](std::optional<int> percent) {
+            if (PollCancel(state))
+                return false;
+            if (percent)
+                ui_.SetProgress(*percent);
+            return true;
+        },
+        &records);
     if (!whole)
         return;
     report_.matchCount = positions.size();
-    state.candidates = std::make_unique<TScanCandidates>(*state.reader, state.layout, std::move(positions));
+    state.candidates =
+        std::make_unique<TScanCandidates>(state.layout, std::move(positions), std::move(records));
 }
 
 // The matches in turn, nearest the end first, each with the bar where a scan of one position
@@ -241,8 +247,9 @@ void TSearchRun::Offer(TState& state)
 std::size_t TSearchRun::Decide(TState& state, std::size_t index)
 {
     const TScanCandidates& candidates = *state.candidates;
-    // The record as the user is shown it: the write later checks that the file still holds it.
-    std::vector<std::uint8_t> shown = candidates.RecordAt(index);
+    // The record as the user is shown it, read again now (the game may have saved since the
+    // scan): the write later checks that the file still holds it.
+    std::vector<std::uint8_t> shown = ReadRecord(*state.reader, state.layout, candidates.PositionAt(index));
     TMatchPrompt match;
     match.words = RecordWords(state.layout, shown.data(), 0);
     match.position = candidates.PositionAt(index);
@@ -262,7 +269,7 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     switch (result.modalResult) {
     case mdChange: {
         if (answered != index)
-            shown = candidates.RecordAt(answered);
+            shown = ReadRecord(*state.reader, state.layout, candidates.PositionAt(answered));
         // Every text is checked before the change is taken: a bad one changes nothing.
         const std::vector<std::uint16_t> words = CheckedWords(state.layout, result.texts);
         std::vector<std::uint8_t> changed = shown;
@@ -296,16 +303,26 @@ void TSearchRun::WriteBack(TState& state)
         ui_.SetProgressText(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
         return !PollCancel(state);
     };
-    if (!WriteRecordSafely(*state.file, state.whenRead, offset, state.originalRecord, state.changedRecord,
-                           *this, progress))
-        return;  // stopped during the backup copy: aborted, nothing written
-    if (copyShown)
-        ui_.SetProgress(100);
     TWrittenRecord entry;
     entry.save = state.save;
     entry.save.device = static_cast<std::uint64_t>(state.whenRead.st_dev);
     entry.save.inode = static_cast<std::uint64_t>(state.whenRead.st_ino);
     entry.size = state.size;
+    entry.kind = std::string(state.kind.key);
+    entry.offset = offset;
+    entry.before = state.originalRecord;
+    entry.after = state.changedRecord;
+
+    TChangeTransaction transaction(*state.file, state.whenRead, *this);
+    transaction.SetCopyProgress(progress);
+    if (changeLog_ != nullptr)
+        transaction.SetBeforeWrite(
+            [&](const std::string& copyOfSave) { changeLog_->BeginChange(entry, copyOfSave); });
+    if (!transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord))
+        return;  // stopped during the backup copy: aborted, nothing written
+    report_.problem = transaction.Problem();
+    if (copyShown)
+        ui_.SetProgress(100);
     // The change is written: what the history is told of the files after it cannot undo that.
     try {
         const struct stat written = state.file->Stat();
@@ -317,10 +334,6 @@ void TSearchRun::WriteBack(TState& state)
     } catch (const EFileStreamError&) {
         // the file or its backup cannot be looked at now: the history then knows less of them
     }
-    entry.kind = std::string(state.kind.key);
-    entry.offset = offset;
-    entry.before = state.originalRecord;
-    entry.after = state.changedRecord;
     report_.written = entry;
     RecordChange(*report_.written);
 }

@@ -54,6 +54,11 @@ void TSliceReader::ReadAhead(std::int64_t from, std::int64_t to) const
         ::posix_fadvise(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from), POSIX_FADV_WILLNEED);
 }
 
+void TSliceReader::ReadInFileOrder() const
+{
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 TReadOnlyFile::TReadOnlyFile(const std::string& path)
     : file_(path, TFileStream::Mode::OpenReadOnly), reader_(file_)
 {

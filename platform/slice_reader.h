@@ -34,6 +34,8 @@ public:
     // Asks the system to read [from, to) in the background. Only advice: a system that does not
     // take it reads the bytes when they are asked for.
     void ReadAhead(std::int64_t from, std::int64_t to) const;
+    // Tells the system the file is now read forward, so that its own read-ahead runs again.
+    void ReadInFileOrder() const;
 
 private:
     std::string path_;
@@ -55,6 +57,9 @@ public:
     {
         return reader_.ReadAt(offset, buffer, count);
     }
+    // As TSliceReader's: advice only.
+    void ReadAhead(std::int64_t from, std::int64_t to) const { reader_.ReadAhead(from, to); }
+    void ReadInFileOrder() const { reader_.ReadInFileOrder(); }
 
 private:
     TFileStream file_;

@@ -164,9 +164,9 @@ void TCandidateListWindow::CompareWith(const QString& otherPath)
     std::unique_ptr<const TSaveComparison> comparison;
     try {
         const TCursorGuard hourglass(Qt::WaitCursor);
-        comparison = std::make_unique<const TSaveComparison>(
-            candidates_, static_cast<std::size_t>(layout_.length), QFile::encodeName(otherPath).toStdString(),
-            QFile::encodeName(savePath_).toStdString());
+        comparison =
+            std::make_unique<const TSaveComparison>(candidates_, static_cast<std::size_t>(layout_.length),
+                                                    QFile::encodeName(otherPath).toStdString());
     } catch (const std::runtime_error& error) {  // EFileStreamError, ERunFailure
         ShowMessageBox(QStringLiteral("比較するセーブデータを読み込めませんでした。\n") +
                            QString::fromLocal8Bit(error.what()),

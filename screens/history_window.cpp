@@ -13,6 +13,7 @@
 #include "history/entry_text.h"
 #include "history/history_operations.h"
 #include "patch/failure_advice.h"
+#include "patch/safe_write.h"
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
@@ -197,8 +198,8 @@ void THistoryWindow::UndoButtonClick()
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
     const TChangeEntry chosen = *entry;
-    ShowOutcome(UndoChange(history_, chosen), QStringLiteral("元に戻しました。"),
-                QStringLiteral("元に戻せませんでした。"));
+    ShowOutcome(UndoChange(history_, chosen), {chosen.path, BackupPathOf(chosen.path)},
+                QStringLiteral("元に戻しました。"), QStringLiteral("元に戻せませんでした。"));
 }
 
 void THistoryWindow::RestoreButtonClick()
@@ -212,27 +213,39 @@ void THistoryWindow::RestoreButtonClick()
     const QString question = Text(RestoreQuestion(save_, *backup, EntryOfBackup(entries_, backup), entries_));
     if (ShowMessageBox(question, kCaption, TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
         return;
-    ShowOutcome(RestoreFromBackup(history_, save_), QStringLiteral("バックアップから復元しました。"),
-                QStringLiteral("復元できませんでした。"));
+    ShowOutcome(RestoreFromBackup(history_, save_), {save_.realPath, backup->path},
+                QStringLiteral("バックアップから復元しました。"), QStringLiteral("復元できませんでした。"),
+                QStringLiteral("復元前のセーブデータは %1 に残しました（もう一度復元すると戻ります）。")
+                    .arg(Text(backup->path)));
 }
 
-void THistoryWindow::ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed)
+void THistoryWindow::ShowOutcome(const TOperationResult& result, const TFailurePlaces& places,
+                                 const QString& done, const QString& failed, const QString& whereBefore)
 {
-    if (!result.Done())
-        ShowMessageBox(failed + QStringLiteral("\n") + QString::fromUtf8(FailureAdvice(result.failure.kind)),
-                       kCaption, TMsgIcon::Warning);
-    else if (!result.keptCopy.empty())
-        ShowMessageBox(
-            done + QStringLiteral(
-                       "\n復元前のセーブデータをバックアップにできなかったため、%1 に残しました。\n%2")
-                       .arg(Text(result.keptCopy), Text(result.problem)),
-            kCaption, TMsgIcon::Warning);
-    else if (!result.recorded)
-        ShowMessageBox(
-            done + QStringLiteral("\n変更履歴には記録できませんでした: ") + Text(result.historyError),
-            kCaption, TMsgIcon::Warning);
-    else
-        ShowMessageBox(done, kCaption, TMsgIcon::Information);
+    QString text;
+    TMsgIcon icon = TMsgIcon::Information;
+    const auto warn = [&](const QString& line) {
+        text += QStringLiteral("\n") + line;
+        icon = TMsgIcon::Warning;
+    };
+    if (!result.Done()) {
+        text = failed;
+        warn(Text(FailureLine(result.failure, places)));
+    } else {
+        text = done;
+        if (!result.keptCopy.empty())
+            warn(QStringLiteral("復元前のセーブデータをバックアップにできなかったため、%1 に残しました。")
+                     .arg(Text(result.keptCopy)));
+        else if (!whereBefore.isEmpty())
+            text += QStringLiteral("\n") + whereBefore;
+        // Every step that failed after the files changed is told, with the system's reason.
+        if (!result.problem.empty())
+            warn(QStringLiteral("ただし、ファイルの置き場所をディスクに書き込めませんでした。%1（%2）")
+                     .arg(Text(Reason(result.problemCode)), Text(result.problem)));
+        if (!result.recorded)
+            warn(QStringLiteral("変更履歴には記録できませんでした: ") + Text(result.historyError));
+    }
+    ShowMessageBox(text, kCaption, icon);
     Reload();
 }
 

@@ -8,6 +8,7 @@
 
 #include "history/change_entry.h"
 #include "history/entry_state.h"
+#include "patch/failure_advice.h"
 #include "patch/save_identity.h"
 #include "platform/form.h"
 
@@ -40,8 +41,11 @@ protected:
     void FormClose() override;
 
 private:
-    // Tells how an undo or a restore ended, then shows the history and the backup anew.
-    void ShowOutcome(const TOperationResult& result, const QString& done, const QString& failed);
+    // Tells how an undo or a restore ended (a failure with its line naming the places and the
+    // system's reason; after a restore, whereBefore: where the save as it was is), then shows
+    // the history and the backup anew.
+    void ShowOutcome(const TOperationResult& result, const TFailurePlaces& places, const QString& done,
+                     const QString& failed, const QString& whereBefore = QString());
     // The list of changes and the backup's line, read anew.
     void Reload();
     void ShowBackup();

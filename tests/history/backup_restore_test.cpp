@@ -2,6 +2,10 @@
 // second restore takes the first back, and a refused restore changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "history/change_history.h"
@@ -9,6 +13,7 @@
 #include "history_fixture.h"
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
+#include "patch/file_operations.h"
 
 namespace arcsaga {
 namespace {
@@ -85,6 +90,57 @@ TEST_F(BackupRestoreTest, IsRefusedWithoutABackupAndWhileTheSaveIsLocked)
     const std::optional<TBackupInfo> info = BackupOf(ResolveSaveIdentity(save));
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->size, static_cast<std::int64_t>(older.size()));
+}
+
+// The seam's renames and folder flushes in their order; the rename of the kept copy to the
+// backup (the restore's last step) fails.
+class LastRenameFails : public TFileOperations {
+public:
+    std::vector<std::string> calls;
+
+    void Rename(const std::string& from, const std::string& to) override
+    {
+        calls.push_back("rename " + NameOf(from) + " " + NameOf(to));
+        if (from.find(".before-restore-") != std::string::npos)
+            throw EFileStreamError("cannot rename \"" + from + "\": " + std::strerror(EIO), EIO);
+        TFileOperations::Rename(from, to);
+    }
+    void SyncFolder(const std::string& path) override
+    {
+        calls.push_back("sync " + NameOf(path));
+        TFileOperations::SyncFolder(path);
+    }
+};
+
+// Catches a restore that leaves the swap itself unflushed when its last step fails (the save's
+// new name would not survive a power cut), and one whose entry still claims it made the backup,
+// so that a later restore question names the restore as the backup's change although the
+// backup beside the save is no file the restore made.
+TEST_F(BackupRestoreTest, ALastRenameThatFailsStillFlushesTheSwapAndClaimsNoBackup)
+{
+    WriteBytes(save, played);
+    WriteBytes(backup, older);
+    LastRenameFails files;
+
+    const TOperationResult result = RestoreFromBackup(history, ResolveSaveIdentity(save), files);
+
+    ASSERT_TRUE(result.Done()) << result.failure.reason;
+    ASSERT_FALSE(result.keptCopy.empty());
+    EXPECT_EQ(result.problemCode, EIO) << "the failed step is told with its reason";
+    EXPECT_EQ(ReadBytes(save), older);
+    EXPECT_EQ(ReadBytes(result.keptCopy), played);
+    const auto swap =
+        std::find(files.calls.begin(), files.calls.end(), "rename avsave01.dat.bak avsave01.dat");
+    ASSERT_NE(swap, files.calls.end());
+    EXPECT_NE(std::find(swap, files.calls.end(), "sync avsave01.dat"), files.calls.end())
+        << "the swap is flushed although the step after it fails";
+
+    const std::vector<TChangeEntry> entries = history.List(save).value();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].madeBackup);
+    // The user puts the kept copy back as the backup himself: no change of the program made it.
+    RenameFile(result.keptCopy, backup);
+    EXPECT_FALSE(EntryOfBackup(entries, BackupOf(ResolveSaveIdentity(save))).has_value());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ using namespace test;
 enum class TFault {
     FullDisk,              // no space for a new file: its writes and copies fail half way
     FailedWrite,           // the first write of the save fails half way (EIO)
+    FailedWrites,          // every write of the save fails (ENOSPC), the put-back too
     FailedFlush,           // the first flush of any file fails (EIO)
     FailedRename,          // every rename fails
     FailedRenameToBackup,  // the rename that makes a file the backup fails
@@ -54,6 +55,8 @@ public:
             const int code = state_.fault == TFault::FullDisk ? ENOSPC : EIO;
             throw EFileStreamError("cannot write \"" + path() + "\": " + std::strerror(code), code);
         }
+        if (state_.fault == TFault::FailedWrites && path() == state_.save)
+            throw EFileStreamError("cannot write \"" + path() + "\": " + std::strerror(ENOSPC), ENOSPC);
         return TFileStream::Write(buffer, count);
     }
     bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress) override
@@ -197,6 +200,7 @@ TEST_P(ChangeFaultTest, LeavesTheSaveWholeInOneStateAndTheOtherInANamedFile)
         std::string keptCopy;
         if (operation == TOperation::Change) {
             failure = Change(kStatusValues, kNewStatusValues, &files);
+            keptCopy = failure.keptCopy;
         } else if (operation == TOperation::Undo) {
             failure = Undo(change, files).failure;
         } else {
@@ -219,17 +223,25 @@ TEST_P(ChangeFaultTest, LeavesTheSaveWholeInOneStateAndTheOtherInANamedFile)
         const bool restore = operation == TOperation::RestoreByCopy || operation == TOperation::RestoreByLink;
         if (restore && failure.kind == K::None) {
             EXPECT_EQ(ReadBytes(keptCopy.empty() ? backup : keptCopy), before);
-        } else if (operation == TOperation::Change &&
-                   (failure.kind == K::None || failure.kind == K::WriteRestored)) {
+        } else if (operation == TOperation::Change && failure.kind == K::None) {
             EXPECT_EQ(ReadBytes(backup), before) << "made before the write";
         } else {
+            // A change that failed at its write keeps the older backup: the save is as it was.
             EXPECT_EQ(ReadBytes(backup), backupBefore) << "an undo and a failure leave the backup alone";
         }
         // No temporary file is left; a kept copy only when the result names it (it is then what
         // the backup would be), and the next run's clean-up leaves it.
         RemoveLeftoverBackupTemps(save);
         std::vector<std::string> expected = {"avsave01.dat", "history.sqlite3"};
-        expected.push_back(keptCopy.empty() ? "avsave01.dat.bak" : arcsaga::NameOf(keptCopy));
+        if (keptCopy.empty() || !restore)
+            expected.push_back("avsave01.dat.bak");
+        if (!keptCopy.empty()) {
+            expected.push_back(arcsaga::NameOf(keptCopy));
+            // A change that could not put the save back keeps the save as it was in its own file.
+            if (!restore) {
+                EXPECT_EQ(ReadBytes(keptCopy), before);
+            }
+        }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(folder.Names(), expected);
     }
@@ -242,6 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
         //                                                     copy   restore by link
         FaultCase{"FullDisk", TFault::FullDisk, {K::BackupFailed, K::None, K::BackupFailed, K::None}},
         FaultCase{"FailedWrite", TFault::FailedWrite, {K::WriteRestored, K::WriteRestored, K::None, K::None}},
+        FaultCase{"FailedWrites",
+                  TFault::FailedWrites,
+                  {K::WriteNotRestored, K::WriteNotRestored, K::None, K::None}},
         FaultCase{"FailedFlush",
                   TFault::FailedFlush,
                   {K::BackupFailed, K::WriteRestored, K::BackupFailed, K::BackupFailed}},

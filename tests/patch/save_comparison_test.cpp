@@ -83,23 +83,12 @@ TEST_F(SaveComparisonTest, ReadsTheOtherSaveAtEachPositionAndMarksTheDifferingRe
     }
     const std::string path = WriteOther(other);
 
-    // The searched save read beside the other one: the same file, or one that is no longer the
-    // file the list was read from (the game saved since), whose bytes must not be taken.
-    const std::string searched = folder_.File("avsave01.dat");
-    WriteBytes(searched, current);
-    Bytes rewritten = current;
-    for (std::size_t i = 0; i < rewritten.size(); i += 2) rewritten[i] ^= 0x33;
-    const std::string replaced = folder_.File("replaced.dat");
-    WriteBytes(replaced, rewritten);
-
+    // Only the other save is read; the records of the save searched are the list's own.
     std::vector<std::int64_t> shuffled = positions;
     std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
-    for (const auto& [order, currentPath] :
-         {std::pair{positions, std::string()}, std::pair{shuffled, std::string()},
-          std::pair{positions, searched}, std::pair{shuffled, replaced}}) {
-        SCOPED_TRACE(currentPath);
+    for (const std::vector<std::int64_t>& order : {positions, shuffled}) {
         const TImageCandidates candidates(current, order);
-        const TSaveComparison comparison(candidates, kLength, path, currentPath);
+        const TSaveComparison comparison(candidates, kLength, path);
         ASSERT_EQ(comparison.Count(), order.size());
         std::vector<std::size_t> differing;
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -125,7 +114,7 @@ TEST_F(SaveComparisonTest, ReadsTheOtherSaveAtEachPositionAndMarksTheDifferingRe
 
 // Many candidates, dense at the start (overlapping records, one every 7 bytes, many to a read),
 // then sparse (far more than a read apart): each record is the other save's own, across the
-// bounds between reads, and the searched save is read beside it. The other save differs from
+// bounds between reads. The other save differs from
 // the current one at every 100th candidate.
 TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
 {
@@ -139,9 +128,7 @@ TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
         other.at(static_cast<std::size_t>(ascending[k] + 3)) ^= 1;
     const std::vector<std::int64_t> positions(ascending.rbegin(), ascending.rend());
     const TImageCandidates candidates(current, positions);
-    const std::string searched = folder_.File("avsave01.dat");
-    WriteBytes(searched, current);
-    const TSaveComparison comparison(candidates, kLength, WriteOther(other), searched);
+    const TSaveComparison comparison(candidates, kLength, WriteOther(other));
 
     std::size_t differing = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -155,6 +142,73 @@ TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
         differing += covers ? 1 : 0;
     }
     EXPECT_EQ(comparison.Differing().size(), differing);
+}
+
+// A record read on its own (farther from the others than records are read together) at the
+// very end of the other save: ending at its last byte it is there, one byte further it is not;
+// in a small save (read through) and a large one (only the pages of its records).
+TEST_F(SaveComparisonTest, ARecordAloneAtTheOtherSavesLastByteIsThere)
+{
+    struct Row {
+        std::size_t otherSize;
+        std::int64_t fromEnd;  // the record's position counted back from the other save's end
+        bool present;
+    };
+    const Row rows[] = {
+        {4000, 22, true},
+        {4000, 21, false},
+        {3 << 20, 22, true},
+        {3 << 20, 21, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.otherSize) + " - " + std::to_string(row.fromEnd));
+        const Bytes current = Filler(row.otherSize + 64);
+        const Bytes other(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(row.otherSize));
+        const std::string path = WriteOther(other);
+        const auto last = static_cast<std::int64_t>(row.otherSize) - row.fromEnd;
+        for (const std::vector<std::int64_t>& positions :
+             {std::vector<std::int64_t>{last}, std::vector<std::int64_t>{last, 0}}) {
+            const TImageCandidates candidates(current, positions);
+            const TSaveComparison comparison(candidates, kLength, path);
+            EXPECT_EQ(comparison.Present(0), row.present) << positions.size() << " candidates";
+            EXPECT_EQ(comparison.Differs(0), !row.present) << "the same bytes where it is there";
+        }
+    }
+}
+
+// Read at a subset of the list (the candidates a narrowing left): only those, each found by its
+// index in the list; and a reading stopped part way says so.
+TEST_F(SaveComparisonTest, ReadsOnlyTheSubsetAndStopsWhenTold)
+{
+    Bytes current = Filler(8 << 20);
+    Bytes other = current;
+    std::vector<std::int64_t> positions;
+    for (std::int64_t p = (8 << 20) - 100; p > 0; p -= 100'000) positions.push_back(p);
+    other.at(static_cast<std::size_t>(positions[4] + 16)) ^= 1;
+    const std::string path = WriteOther(other);
+    const TImageCandidates candidates(current, positions);
+    const std::vector<std::size_t> subset = {1, 4, 7};
+    const TSaveComparison comparison(candidates, kLength, path, {}, &subset);
+    ASSERT_EQ(comparison.Count(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(comparison.CandidateOf(k), subset[k]);
+        EXPECT_EQ(comparison.EntryOf(subset[k]), k);
+        const auto at = other.begin() + positions[subset[k]];
+        EXPECT_EQ(Bytes(comparison.RecordAt(k).begin(), comparison.RecordAt(k).end()),
+                  Bytes(at, at + kLength));
+    }
+    EXPECT_EQ(comparison.EntryOf(2), TSaveComparison::npos);
+    EXPECT_EQ(comparison.Differing(), std::vector<std::size_t>{1}) << "entry 1 is candidate 4";
+
+    int asked = 0;
+    const TSaveComparison stopped(candidates, kLength, path, [&](int percent) {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+        return ++asked < 2;
+    });
+    EXPECT_TRUE(stopped.Stopped());
+    EXPECT_EQ(asked, 2) << "no read after the stop";
+    EXPECT_FALSE(comparison.Stopped());
 }
 
 // The other save may be open in the game: it is read while another program holds it locked

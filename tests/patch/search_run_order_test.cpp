@@ -165,21 +165,20 @@ protected:
     bool recorded = false;
 };
 
-// The backup is complete and flushed, renamed into place and its folder synced before the
-// save's first write; the file is checked right before the rename and again right before the
-// write; the save's last operation is a flush; the history holds the change before the closing
-// message. A fault in any of these loses the user's save or its backup to a crash at the wrong
-// moment.
-TEST_F(WriteOrderTest, BackupFlushedAndSyncedBeforeTheWriteWhichEndsFlushedAndRecorded)
+// The copy of the save is complete and flushed before the save's first write; the file is
+// checked right before the write; only once the record is written and flushed does the copy
+// take the older backup's place, its folder synced; the history holds the change before the
+// closing message. A fault in any of these loses the user's save or its backup to a crash or a
+// failure at the wrong moment.
+TEST_F(WriteOrderTest, CopyFlushedBeforeTheWriteWhichIsFlushedBeforeTheCopyBecomesTheBackup)
 {
     ASSERT_EQ(Run(), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(log,
               (TLog{"open save", "open temp", "temp permissions", "temp copy", "temp flush", "temp close",
-                    "save read",  // the check before the rename
-                    "rename temp to save.dat.bak", "sync folder of save.dat.bak",
                     "save read",  // the check right before the write
-                    "save write", "save flush", "history", "save close", "closing message"}));
+                    "save write", "save flush", "rename temp to save.dat.bak", "sync folder of save.dat.bak",
+                    "history", "save close", "closing message"}));
 }
 
 // What the history is told: the real path, the file's identity, the record's kind, place and

@@ -200,21 +200,33 @@ TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingThe
 }
 
 // Shortened while the first match's edit dialog is up: the next match's record is read when it
-// is offered, and no longer there, so the run fails as a read without offering it.
+// is offered, and no longer there, so the run fails as a read without offering it: whether the
+// file now ends well before it, in its middle or one byte before its end (never offered with
+// the missing bytes as zeros). The list of candidates still holds what the scan read there.
 TEST_F(SafeWriteTest, ASaveShortenedWhileAMatchIsOfferedFailsAtTheNextMatch)
 {
-    Bytes bytes = Filler(1 << 20);
-    PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
-    PutRecord(bytes, 8000, StatusLayout(), kStatusValues);
-    ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
-    ui.onPrompt = [&](const std::vector<std::uint16_t>&) { ASSERT_EQ(::truncate(save.c_str(), 4096), 0); };
+    for (const off_t shortened : {off_t{4096}, off_t{8000 + 10}, off_t{8000 + 21}}) {
+        SCOPED_TRACE(shortened);
+        Bytes bytes = Filler(1 << 20);
+        PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
+        PutRecord(bytes, 8000, StatusLayout(), kStatusValues);
+        ui = {};
+        ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
+        Bytes listed;
+        ui.onMatch = [&](const TMatchPrompt& match) {
+            ASSERT_EQ(::truncate(save.c_str(), shortened), 0);
+            listed = match.candidates->RecordAt(1);
+        };
 
-    EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
+        EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);
 
-    EXPECT_EQ(failure.kind, TFailureKind::ReadFailed) << failure.reason;
-    EXPECT_EQ(ui.prompts.size(), 1u);
-    EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::ReadFailed));
-    EXPECT_FALSE(BackupExists());
+        EXPECT_EQ(failure.kind, TFailureKind::ReadFailed) << failure.reason;
+        EXPECT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::ReadFailed));
+        EXPECT_FALSE(BackupExists());
+        EXPECT_EQ(listed, Bytes(bytes.begin() + 8000, bytes.begin() + 8022))
+            << "the record as the scan read it";
+    }
 }
 
 // A save-file stream whose writes fail after writing part of what they were given, as a full or
@@ -239,7 +251,8 @@ private:
 };
 
 // A write of the save that fails part way: the original bytes go back (one failure), or, when
-// putting them back fails too (two failures), the failure says so and the backup holds them.
+// putting them back fails too (two failures), the failure says so and names the copy that holds
+// them. Either way no backup takes the place of the one before (here: none).
 struct FailingWriteCase {
     const char* name;
     int failures;
@@ -261,10 +274,15 @@ TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
 
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
     EXPECT_EQ(ui.calls.back(), FailedClosing(GetParam().kind));
-    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_FALSE(BackupExists()) << "a failed change makes no backup";
     EXPECT_EQ(ReadBytes(save).size(), original.size()) << "the length is kept, no truncation";
     if (GetParam().originalInPlace) {
         EXPECT_EQ(ReadBytes(save), original) << "the original bytes were written back";
+        EXPECT_TRUE(failure.keptCopy.empty());
+    } else {
+        ASSERT_FALSE(failure.keptCopy.empty());
+        EXPECT_EQ(ReadBytes(failure.keptCopy), original) << "the save as it was, in the file named";
+        EXPECT_NE(ui.calls.back().find(failure.keptCopy), std::string::npos) << "the message names it";
     }
 }
 

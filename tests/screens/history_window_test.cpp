@@ -125,7 +125,8 @@ TEST_F(HistoryWindowTest, ARecordTheGameRewroteCannotBeUndone)
     window.close();
 }
 
-// The restore asks with the backup's time and size, then swaps the two files.
+// The restore asks with the backup's time and size, swaps the two files, and names where the
+// save as it was is kept.
 TEST_F(HistoryWindowTest, RestoresTheWholeFileFromItsBackupAfterAsking)
 {
     const QString save = SaveWithChange(kAfter);
@@ -143,7 +144,12 @@ TEST_F(HistoryWindowTest, RestoresTheWholeFileFromItsBackupAfterAsking)
 
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(script.Boxes()[0].text.contains(QStringLiteral("300 バイト")));
-    EXPECT_EQ(script.Boxes()[1].text, QStringLiteral("バックアップから復元しました。"));
+    // The message afterwards names where the save as it was went.
+    EXPECT_EQ(
+        script.Boxes()[1].text,
+        QStringLiteral("バックアップから復元しました。\n復元前のセーブデータは %1 に残しました（もう一度"
+                       "復元すると戻ります）。")
+            .arg(save + QStringLiteral(".bak")));
     EXPECT_EQ(ReadFile(save), older);
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), played);
     window.close();

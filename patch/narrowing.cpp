@@ -1,0 +1,161 @@
+// The rounds of a narrowing and the candidates each keeps.
+#include "patch/narrowing.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace arcsaga {
+
+TNarrowing::TNarrowing(const TCandidateList& candidates, const TRecordLayout& layout)
+    : candidates_(candidates), layout_(layout)
+{
+    if (candidates_.Count() > 0 && candidates_.KeptRecord(0) == nullptr) {
+        const auto length = static_cast<std::size_t>(layout_.length);
+        ownRecords_.resize(candidates_.Count() * length);
+        for (std::size_t c = 0; c < candidates_.Count(); ++c) {
+            const std::vector<std::uint8_t> record = candidates_.RecordAt(c);
+            std::copy_n(record.begin(), std::min(record.size(), length), ownRecords_.begin() + c * length);
+        }
+    }
+}
+
+const std::vector<std::size_t>* TNarrowing::Left() const
+{
+    for (auto round = rounds_.rbegin(); round != rounds_.rend(); ++round) {
+        if (!round->keptAll)
+            return &round->kept;
+    }
+    return nullptr;
+}
+
+std::size_t TNarrowing::LeftCount() const
+{
+    const std::vector<std::size_t>* left = Left();
+    return left != nullptr ? left->size() : candidates_.Count();
+}
+
+bool TNarrowing::IsLeft(std::size_t c) const
+{
+    const std::vector<std::size_t>* left = Left();
+    if (left == nullptr)
+        return c < candidates_.Count();
+    return std::binary_search(left->begin(), left->end(), c);
+}
+
+void TNarrowing::AddRound(std::unique_ptr<const TSaveComparison> save, bool savedEarlier)
+{
+    if (!save || save->Stopped())
+        throw std::invalid_argument("narrowing: a save read whole is needed");
+    const std::vector<std::size_t>* left = Left();
+    const bool sameInput =
+        left == nullptr
+            ? save->Count() == candidates_.Count() &&
+                  (save->Count() == 0 || save->CandidateOf(save->Count() - 1) == save->Count() - 1)
+            : save->Count() == left->size() &&
+                  (left->empty() || (save->CandidateOf(0) == left->front() &&
+                                     save->CandidateOf(left->size() - 1) == left->back()));
+    if (!sameInput)
+        throw std::invalid_argument("narrowing: the save was read at other candidates");
+    TRound round;
+    round.inputCount = save->Count();
+    round.save = std::move(save);
+    round.savedEarlier = savedEarlier;
+    round.conditions.fields.resize(layout_.count());
+    rounds_.push_back(std::move(round));
+}
+
+void TNarrowing::SetConditions(const TRoundConditions& conditions)
+{
+    if (rounds_.empty())
+        throw std::logic_error("narrowing: no round to set conditions on");
+    rounds_.back().conditions = conditions;
+    rounds_.back().conditions.fields.resize(layout_.count());
+    Keep(rounds_.back(), rounds_.size() - 1);
+}
+
+void TNarrowing::SetSavedEarlier(bool earlier)
+{
+    if (rounds_.empty())
+        throw std::logic_error("narrowing: no round to set the order of");
+    rounds_.back().savedEarlier = earlier;
+    Keep(rounds_.back(), rounds_.size() - 1);
+}
+
+void TNarrowing::TakeBack()
+{
+    if (!rounds_.empty())
+        rounds_.pop_back();
+}
+
+std::string TNarrowing::ReferencePath() const
+{
+    return rounds_.empty() ? std::string() : rounds_.back().save->path();
+}
+
+void TNarrowing::Keep(TRound& round, std::size_t r)
+{
+    round.kept.clear();
+    round.keptAll = round.conditions.KeepAll();
+    if (round.keptAll)
+        return;
+    const TSaveComparison& save = *round.save;
+    for (std::size_t k = 0; k < save.Count(); ++k) {
+        const std::size_t c = save.CandidateOf(k);
+        if (Meets(r, c))
+            round.kept.push_back(c);
+    }
+}
+
+const std::uint8_t* TNarrowing::SearchedRecord(std::size_t c) const
+{
+    if (!ownRecords_.empty())
+        return ownRecords_.data() + c * static_cast<std::size_t>(layout_.length);
+    return candidates_.KeptRecord(c);
+}
+
+const std::uint8_t* TNarrowing::RecordIn(std::size_t r, std::size_t c) const
+{
+    const TSaveComparison& save = *rounds_.at(r).save;
+    const std::size_t k = save.EntryOf(c);
+    if (k == TSaveComparison::npos || !save.Present(k))
+        return nullptr;
+    return save.RecordAt(k).data();
+}
+
+const std::uint8_t* TNarrowing::ReferenceOf(std::size_t r, std::size_t c) const
+{
+    return r == 0 ? SearchedRecord(c) : RecordIn(r - 1, c);
+}
+
+bool TNarrowing::Meets(std::size_t r, std::size_t c) const
+{
+    const TRound& round = rounds_.at(r);
+    if (round.save->EntryOf(c) == TSaveComparison::npos)
+        return false;
+    const std::uint8_t* brought = RecordIn(r, c);
+    const std::uint8_t* reference = ReferenceOf(r, c);
+    return round.savedEarlier ? MeetsConditions(layout_, round.conditions, brought, reference)
+                              : MeetsConditions(layout_, round.conditions, reference, brought);
+}
+
+bool TNarrowing::Differs(std::size_t r, std::size_t c) const
+{
+    const std::uint8_t* brought = RecordIn(r, c);
+    const std::uint8_t* reference = ReferenceOf(r, c);
+    return brought == nullptr || reference == nullptr ||
+           !std::equal(brought, brought + layout_.length, reference);
+}
+
+bool TNarrowing::InRange(std::size_t c) const
+{
+    if (!FieldsInRange(layout_, SearchedRecord(c)))
+        return false;
+    for (std::size_t r = 0; r < rounds_.size(); ++r) {
+        const std::uint8_t* record = RecordIn(r, c);
+        if (record != nullptr && !FieldsInRange(layout_, record))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace arcsaga
