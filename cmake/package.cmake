@@ -26,4 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # Qt's Wayland plug-in for a Wayland session without XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic, qt6-wayland")
 set(CPACK_GENERATOR DEB)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+# Read by that script (CPack passes on only variables named CPACK_*).
+set(CPACK_ARCSAGA_STRIP ${CMAKE_STRIP})
+set(CPACK_ARCSAGA_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
 include(CPack)

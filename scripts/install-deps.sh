@@ -11,8 +11,8 @@ packages=(
   # the end-to-end tests' window manager, and the X selection they read a message's text from
   openbox xclip
   # the desktop's own checks of the installed files, and the Debian package (cpack -G DEB) and
-  # its check
-  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file lintian
+  # its checks (lintian; hardening-check, from devscripts; blhc)
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file lintian devscripts blhc
 )
 if [ "${1:-}" = "--core-only" ]; then
   packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)

@@ -86,6 +86,8 @@ const WrongCase kWrong[] = {
     {"OptionAfterAFile", {"@", "--bogus"}, "unknown option '--bogus'"},
     {"TwoFiles", {"@", "@"}, "one save file at most"},
     {"MissingFile", {"nosuch.dat"}, "'nosuch.dat': no such file"},
+    // After "--" an option's name is a file's.
+    {"HelpNameAfterDashDash", {"--", "--help"}, "'--help': no such file"},
     {"Folder", {"/"}, "is not a file"},
 };
 
@@ -111,14 +113,28 @@ TEST_P(WrongArguments, PrintTheUsageToStderrAndExitTwo)
 INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments, ::testing::ValuesIn(kWrong),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The command after "xvfb-run -a " in the program's line, as a shell reads it: one word each.
+QStringList ShownCommand(const ToolRun& run)
+{
+    const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).trimmed();
+    EXPECT_FALSE(shown.isEmpty()) << Describe(run);
+    const ToolRun words =
+        RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + shown},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(words.exitCode, 0) << Describe(words);
+    return words.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // With no display the program itself says so in one line, with the same command under
 // xvfb-run, quoted so that a shell reads back the very arguments, and exits 1 (not Qt's abort).
-// "--" lets a file name begin with a dash.
+// "--" lets a file name begin with a dash, even one named like an option.
 TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
 {
     const QString odd = QStringLiteral("-odd name's avsave03.dat");
     MakeFile(odd);
-    const QStringList cases[] = {{}, {QStringLiteral("--"), odd}};
+    MakeFile(QStringLiteral("-h"));
+    const QStringList cases[] = {
+        {}, {QStringLiteral("--"), odd}, {QStringLiteral("--"), QStringLiteral("-h")}};
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         const ToolRun run = Command(arguments, dir_.path());
@@ -126,15 +142,7 @@ TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
         EXPECT_EQ(run.out, QString());
         ASSERT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one line: " << Describe(run);
         EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << Describe(run);
-        const QString shown = run.err.section(QStringLiteral("xvfb-run -a "), 1).trimmed();
-        ASSERT_FALSE(shown.isEmpty()) << Describe(run);
-        // The shell's own reading of the command shown: one word a line.
-        const ToolRun words =
-            RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + shown},
-                    QProcessEnvironment::systemEnvironment());
-        ASSERT_EQ(words.exitCode, 0) << Describe(words);
-        EXPECT_EQ(words.out, (QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments).join(QLatin1Char('\n')) +
-                                 QLatin1Char('\n'));
+        EXPECT_EQ(ShownCommand(run), QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments);
     }
 }
 
@@ -190,6 +198,33 @@ TEST_F(CommandLine, ADisplayItCannotStartOnIsToldInOneLine)
             EXPECT_TRUE(run.err.contains(part)) << part.toStdString() << Describe(run);
         EXPECT_FALSE(run.err.contains(QStringLiteral("-display")))
             << "xvfb-run gives the display: " << Describe(run);
+    }
+}
+
+// xvfb-run gives the virtual server's display itself: the command shown leaves out -display and
+// its value (a value kept would be read as a file), and keeps every other argument in its place.
+TEST_F(CommandLine, TheXvfbRunFormLeavesOutTheDisplayAndItsValue)
+{
+    const QString dead = DeadXDisplay();
+    ASSERT_FALSE(dead.isEmpty());
+    const QString save = MakeFile(QStringLiteral("avsave05.dat"));
+    const QString exe = QStringLiteral(ARCSAGA_EXE);
+    const QString style = QStringLiteral("-style=fusion");
+    struct Case {
+        QStringList arguments;
+        QStringList shown;  // the command after "xvfb-run -a"
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-display"), dead}, {exe}},
+        {{QStringLiteral("-display"), dead, save}, {exe, save}},
+        {{style, QStringLiteral("--display"), dead, save}, {exe, style, save}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Command(c.arguments, dir_.path());
+        ASSERT_EQ(run.exitCode, 1) << Describe(run);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("does not answer"))) << Describe(run);
+        EXPECT_EQ(ShownCommand(run), c.shown);
     }
 }
 

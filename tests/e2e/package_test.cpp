@@ -1,8 +1,12 @@
-// The Debian package `cpack -G DEB` makes of this build, read back with dpkg-deb; and the
-// configuration of the program alone, on a machine without GoogleTest and Google Benchmark.
+// The Debian package as the README's route makes it: the program alone, configured without
+// GoogleTest and Google Benchmark, built and packaged by `cpack -G DEB` in a folder of its own
+// (the package_build test, package_build.sh, makes it before these run). It is read back with
+// dpkg-deb and checked as Debian checks packages: hardening-check on its program, blhc on the
+// build's log, lintian at every level.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,29 +29,25 @@ QString Tool(const char* name)
     return path;
 }
 
+// The package build's folder.
+const QDir kBuild(QStringLiteral(ARCSAGA_PACKAGE_DIR));
+
 class DebianPackage : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        // dpkg-shlibdeps finds the packages of the libraries; `file` tells CPack which files
-        // are programs.
+        // dpkg-shlibdeps found the packages of the libraries; `file` told CPack which files are
+        // programs.
         for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"}) ASSERT_FALSE(Tool(tool).isEmpty());
-        const ToolRun pack = RunTool(
-            QStringLiteral(ARCSAGA_CPACK_COMMAND),
-            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-             QStringLiteral(ARCSAGA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), dir_.path()},
-            QProcessEnvironment::systemEnvironment(), dir_.path(), 5 * kToolTimeoutMs);
-        ASSERT_EQ(pack.exitCode, 0) << Describe(pack);
         const ToolRun arch = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")},
                                      QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(arch.exitCode, 0) << Describe(arch);
         architecture_ = arch.out.trimmed();
         // Named as Debian names packages: name_version_architecture.deb.
-        deb_ = dir_.filePath(
+        deb_ = kBuild.filePath(
             QStringLiteral("arcsaga-patch_%1_%2.deb").arg(QStringLiteral(ARCSAGA_VERSION), architecture_));
-        ASSERT_TRUE(QFileInfo(deb_).isFile())
-            << QDir(dir_.path()).entryList().join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(QFileInfo(deb_).isFile()) << kBuild.entryList().join(QLatin1Char(' ')).toStdString();
     }
 
     ToolRun Deb(const QStringList& arguments) const
@@ -71,7 +71,7 @@ protected:
 };
 
 // The package holds what `cmake --install` lays out, under /usr and nothing else (no tests,
-// no headers), the program executable.
+// no headers), the program executable, and its lintian overrides.
 TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr)
 {
     const ToolRun list = Deb({QStringLiteral("--contents")});
@@ -88,6 +88,7 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr)
     }
     QStringList expected;
     for (const QString& file : InstalledFiles()) expected << QStringLiteral("./usr/") + file;
+    expected << QStringLiteral("./usr/share/lintian/overrides/arcsaga-patch");
     files.sort();
     expected.sort();
     EXPECT_EQ(files, expected);
@@ -125,18 +126,88 @@ TEST_F(DebianPackage, RecommendsTranslationsFontsAndTheWaylandPlugin)
         EXPECT_TRUE(recommends.contains(QString::fromLatin1(package))) << package;
 }
 
-// Debian's own check of the package says nothing at all, neither error nor warning: a copyright
-// file, a change log, a compressed manual page, a fitting section, description lines that fit.
-TEST_F(DebianPackage, LintianFindsNothingToSay)
+// Debian's own check of the package at every level (errors, warnings, information, pedantic and
+// experimental tags) finds nothing but what the package overrides, and each override comes with
+// its written reason (lintian shows it as the N: lines before the overridden tag): a copyright
+// file, a change log, a compressed manual page, a fitting section, description lines that fit,
+// the hardening flags, no sections a stripped program does not need.
+TEST_F(DebianPackage, LintianAtEveryLevelFindsNothingWithoutAWrittenReason)
 {
-    const ToolRun check =
-        RunTool(Tool("lintian"), {deb_}, QProcessEnvironment::systemEnvironment(), {}, 5 * kToolTimeoutMs);
+    const ToolRun check = RunTool(
+        Tool("lintian"),
+        {QStringLiteral("-EvIL"), QStringLiteral("+pedantic"), QStringLiteral("--show-overrides"), deb_},
+        QProcessEnvironment::systemEnvironment(), {}, 5 * kToolTimeoutMs);
     EXPECT_EQ(check.exitCode, 0) << Describe(check);
-    EXPECT_EQ(check.out, QString()) << Describe(check);
+    QStringList tags;
+    bool reasonBefore = false;
+    for (const QString& line : check.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("N: "))) {
+            reasonBefore = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("O: ")))
+            EXPECT_TRUE(reasonBefore) << "no reason written for " << line.toStdString();
+        else
+            tags << line;
+        reasonBefore = false;
+    }
+    EXPECT_EQ(tags, QStringList()) << Describe(check);
     // Run as root (a container), lintian says that it is; that is about the machine, not the package.
     QStringList complaints = check.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     complaints.removeAll(QStringLiteral("running with root privileges is not recommended!"));
     EXPECT_EQ(complaints, QStringList()) << Describe(check);
+}
+
+// The packaged program as hardening-check reads it: each protection that Debian's hardening
+// flags give is in the binary. (Control-flow protection is not asked for: Debian 12's C library
+// start files are built without it, so no program linked there can have it whole.)
+TEST_F(DebianPackage, HardeningCheckFindsEveryProtectionInTheProgram)
+{
+    const ToolRun unpack = RunTool(Tool("dpkg-deb"), {QStringLiteral("-x"), deb_, dir_.path()},
+                                   QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(unpack.exitCode, 0) << Describe(unpack);
+    const ToolRun check =
+        RunTool(Tool("hardening-check"),
+                {QStringLiteral("--nocfprotection"), dir_.filePath(QStringLiteral("usr/bin/arcsaga-patch"))},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    for (const char* protection :
+         {"Position Independent Executable", "Stack protected", "Fortify Source functions",
+          "Read-only relocations", "Immediate binding"}) {
+        const QRegularExpression yes(QStringLiteral("^ %1: yes").arg(QString::fromLatin1(protection)),
+                                     QRegularExpression::MultilineOption);
+        EXPECT_TRUE(yes.match(check.out).hasMatch()) << protection << "\n" << Describe(check);
+    }
+}
+
+// blhc on the build's log (every compile and link command the package's files were made by)
+// finds no command without Debian's hardening flags, at its strictest (--all: also immediate
+// binding and position-independent code). The log is whole: every object file of the build has
+// the command that compiled it there, and the program the command that linked it.
+TEST(PackageBuildLog, BlhcFindsEveryCommandWithDebiansHardeningFlags)
+{
+    const QString log = kBuild.filePath(QStringLiteral("build.log"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList missing;
+    QDirIterator objects(kBuild.path(), {QStringLiteral("*.o")}, QDir::Files, QDirIterator::Subdirectories);
+    while (objects.hasNext()) {
+        const QString path = objects.next();
+        // CMake's own checks of the compiler are no part of the build.
+        const qsizetype own = path.indexOf(QLatin1String("/CMakeFiles/"));
+        if (own < 0 || path.mid(own).startsWith(QLatin1String("/CMakeFiles/CMake")) ||
+            path.mid(own).startsWith(QLatin1String("/CMakeFiles/3.")))
+            continue;
+        if (!text.contains(QStringLiteral(" -o ") + path.mid(own + 1) + QLatin1Char(' ')))
+            missing << path;
+    }
+    EXPECT_EQ(missing, QStringList()) << "objects without their command in the log";
+    EXPECT_TRUE(text.contains(QStringLiteral(" -o arcsaga-patch "))) << "the program's link";
+    const ToolRun check =
+        RunTool(Tool("blhc"), {QStringLiteral("--all"), log}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(check.exitCode, 0) << Describe(check);
+    EXPECT_EQ(check.out, QString()) << Describe(check);
 }
 
 // The packages the README's Debian route installs, from its apt line.
@@ -197,38 +268,16 @@ QSet<QString> WhatTheyBringIn(const QStringList& packages)
     return brought;
 }
 
-// A machine with only the program's own build dependencies: the project configured without
-// GoogleTest and Google Benchmark, once for the tests below.
+// A machine with only the program's own build dependencies: the package build's folder,
+// configured without GoogleTest and Google Benchmark.
 class ProgramAlone : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        build_ = new QTemporaryDir;
-        configure_ = new ToolRun(
-            RunTool(QStringLiteral(ARCSAGA_CMAKE_COMMAND),
-                    {QStringLiteral("-S"), QStringLiteral(ARCSAGA_SOURCE_DIR), QStringLiteral("-B"),
-                     build_->path(), QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"),
-                     QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON")},
-                    QProcessEnvironment::systemEnvironment()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete configure_;
-        delete build_;
-    }
-    void SetUp() override { ASSERT_EQ(configure_->exitCode, 0) << Describe(*configure_); }
-
     static QString Cache()
     {
-        QFile cache(build_->filePath(QStringLiteral("CMakeCache.txt")));
+        QFile cache(kBuild.filePath(QStringLiteral("CMakeCache.txt")));
         return cache.open(QIODevice::ReadOnly) ? QString::fromUtf8(cache.readAll()) : QString();
     }
-
-    static QTemporaryDir* build_;
-    static ToolRun* configure_;
 };
-QTemporaryDir* ProgramAlone::build_ = nullptr;
-ToolRun* ProgramAlone::configure_ = nullptr;
 
 // The README's apt line once lacked libsqlite3-dev, and its route stopped at the history's
 // CMakeLists.txt on a fresh Debian. Every file the configuration found on this machine and
@@ -248,7 +297,7 @@ TEST_F(ProgramAlone, TheReadmesAptLineInstallsEveryPackageItUses)
         if (!configs.isEmpty())
             files << folder.filePath(configs.first());
     }
-    QFile link(build_->filePath(QStringLiteral("shell/CMakeFiles/arcsaga-patch.dir/link.txt")));
+    QFile link(kBuild.filePath(QStringLiteral("shell/CMakeFiles/arcsaga-patch.dir/link.txt")));
     ASSERT_TRUE(link.open(QIODevice::ReadOnly)) << link.fileName().toStdString();
     for (const QString& word :
          QString::fromUtf8(link.readAll()).split(QRegularExpression(QStringLiteral("\\s+")))) {
@@ -283,10 +332,10 @@ TEST_F(ProgramAlone, ConfiguresWithoutGoogleTestAndGoogleBenchmark)
     const QString settings = Cache();
     EXPECT_TRUE(settings.contains(QStringLiteral("ARCSAGA_BUILD_TESTS:BOOL=FALSE")) ||
                 settings.contains(QStringLiteral("ARCSAGA_BUILD_TESTS:BOOL=OFF")));
-    EXPECT_FALSE(QFileInfo::exists(build_->filePath(QStringLiteral("tests")))) << "no tests to build";
-    EXPECT_FALSE(QFileInfo::exists(build_->filePath(QStringLiteral("bench")))) << "no benchmarks to build";
-    EXPECT_TRUE(QFileInfo::exists(build_->filePath(QStringLiteral("shell")))) << "the program is";
-    EXPECT_TRUE(QFileInfo::exists(build_->filePath(QStringLiteral("CPackConfig.cmake"))))
+    EXPECT_FALSE(QFileInfo::exists(kBuild.filePath(QStringLiteral("tests")))) << "no tests to build";
+    EXPECT_FALSE(QFileInfo::exists(kBuild.filePath(QStringLiteral("bench")))) << "no benchmarks to build";
+    EXPECT_TRUE(QFileInfo::exists(kBuild.filePath(QStringLiteral("shell")))) << "the program is";
+    EXPECT_TRUE(QFileInfo::exists(kBuild.filePath(QStringLiteral("CPackConfig.cmake"))))
         << "and can be packaged";
 }
 

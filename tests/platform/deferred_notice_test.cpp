@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/notice_topics.h"
 #include "support/dialog_script.h"
+#include "support/notice_marker.h"
 
 namespace arcsaga::test {
 namespace {
@@ -81,8 +82,9 @@ TEST(DeferredNotice, ANoticePostedWhileABoxIsUpComesAfterThatBox)
     };
     ShowMessageBox(QStringLiteral("closing"), QStringLiteral("caption"), TMsgIcon::Information);
     EXPECT_EQ(answers.texts, Texts{QStringLiteral("closing")}) << "nothing came over the box";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() == 2; }));
-    EXPECT_EQ(answers.texts, (Texts{QStringLiteral("closing"), QStringLiteral("notice")}));
+    ASSERT_TRUE(ShowNoticesUpToAMarker(answers.texts));
+    EXPECT_EQ(answers.texts,
+              (Texts{QStringLiteral("closing"), QStringLiteral("notice"), NoticeMarkerText()}));
     EXPECT_FALSE(answers.overlapped);
 }
 
@@ -94,13 +96,17 @@ TEST(DeferredNotice, ANoticeWaitsForTheEndOfAScan)
     QPushButton cancel(QStringLiteral("中止"));
     auto scan = std::make_unique<TCancelFilter>(&cancel);
     PostNotice(QStringLiteral("notice"), QStringLiteral("caption"), TMsgIcon::Warning);
-    for (int i = 0; i < 5; ++i)
+    // The notice's own call from the event loop was posted before this one, so it has come
+    // (and found the scan) once this one has.
+    bool itsTurnCame = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { itsTurnCame = true; });
+    for (int i = 0; i < 1000 && !itsTurnCame; ++i)
         scan->TakePress(TCancelPress::Mouse);  // the scan serves its events as it goes
-    QTest::qWait(20);
+    ASSERT_TRUE(itsTurnCame);
     EXPECT_TRUE(answers.texts.empty()) << "no box during the scan";
     scan.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() == 1; }));
-    EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")});
+    ASSERT_TRUE(ShowNoticesUpToAMarker(answers.texts));
+    EXPECT_EQ(answers.texts, (Texts{QStringLiteral("notice"), NoticeMarkerText()})) << "shown once, after it";
 }
 
 // The last close of the program posts its notice as the message loop ends: it is shown then.
@@ -113,8 +119,8 @@ TEST(DeferredNotice, AWaitingNoticeIsShownAtOnceAtTheEnd)
         ShowPendingNotices();
         EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")});
     }
-    QTest::qWait(20);
-    EXPECT_EQ(answers.texts, Texts{QStringLiteral("notice")}) << "shown once";
+    ASSERT_TRUE(ShowNoticesUpToAMarker(answers.texts));
+    EXPECT_EQ(answers.texts, (Texts{QStringLiteral("notice"), NoticeMarkerText()})) << "shown once";
 }
 
 // Every topic told twice, in turn: each is shown once, in the order told, and none keeps another
@@ -135,8 +141,8 @@ TEST(NoticeTopics, EveryTopicToldTwiceIsShownOnceAndNoneSilencesAnother)
                 expected.push_back(text);
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() >= expected.size(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(ShowNoticesUpToAMarker(answers.texts));
+    expected.push_back(NoticeMarkerText());
     EXPECT_EQ(answers.texts, expected);
     EXPECT_FALSE(answers.overlapped);
 }
@@ -153,10 +159,9 @@ TEST(NoticeTopics, ATopicIsToldOnceForEachSubject)
     EXPECT_TRUE(tell("/one/settings.ini"));
     EXPECT_TRUE(tell("/two/settings.ini"));
     EXPECT_FALSE(tell("/one/settings.ini"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.texts.size() >= 2; }));
-    QTest::qWait(50);
-    EXPECT_EQ(answers.texts,
-              (Texts{QStringLiteral("/one/settings.ini"), QStringLiteral("/two/settings.ini")}));
+    ASSERT_TRUE(ShowNoticesUpToAMarker(answers.texts));
+    EXPECT_EQ(answers.texts, (Texts{QStringLiteral("/one/settings.ini"), QStringLiteral("/two/settings.ini"),
+                                    NoticeMarkerText()}));
 }
 
 }  // namespace

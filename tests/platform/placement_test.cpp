@@ -17,6 +17,7 @@
 #include "platform/placement.h"
 #include "support/dialog_script.h"
 #include "support/fresh_store.h"
+#include "support/notice_marker.h"
 #include "tests/platform/test_form.h"
 
 namespace arcsaga::test {
@@ -210,7 +211,7 @@ TEST_F(PlacementStore, AStoreThatCannotBeWrittenIsToldOnceAfterTheCloseSayingWhe
 {
     MakeStoreUnwritable();
     TDialogScript boxes;
-    boxes.Box();  // the one notice; a second would be recorded as a stray box
+    boxes.Box();  // the one notice
     for (int close = 1; close <= 3; ++close) {
         SCOPED_TRACE(close);
         PlacedForm form;
@@ -226,9 +227,13 @@ TEST_F(PlacementStore, AStoreThatCannotBeWrittenIsToldOnceAfterTheCloseSayingWhe
         if (close == 1) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Boxes().size() == 1; })) << "the notice came";
         }
-        QTest::qWait(20);  // a second notice would come now
     }
-    ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message per run";
+    // A second notice, posted by a later close, would come before the marker.
+    boxes.Box();
+    PostNoticeMarker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Done(); }));
+    ASSERT_EQ(boxes.Boxes().size(), 2u) << "one message per run";
+    EXPECT_EQ(boxes.Boxes()[1].text, NoticeMarkerText());
     const TSeenBox& seen = boxes.Boxes()[0];
     const QStringList lines = seen.text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << seen.text.toStdString();

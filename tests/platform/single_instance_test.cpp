@@ -269,14 +269,20 @@ TEST_F(Guard, ASecondCopyBringsTheRunningCopysWindowToTheFront)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     second.setProcessEnvironment(env);
+    QSignalSpy served(running.FrontServer(), &TFrontRequestServer::Served);
     second.start(QStringLiteral(ARCSAGA_EXE), {});
     ASSERT_TRUE(second.waitForStarted());
-    const bool raised = QTest::qWaitFor([&] { return mainWindow.isActiveWindow(); }, 30000);
+    // Judged at the request itself: once it is served the window is in front (its activation
+    // delivered with the events at hand), not at some moment later.
+    const bool asked = served.wait(60000);
+    QCoreApplication::processEvents();
+    const bool raised = mainWindow.isActiveWindow();
     // The second copy now shows 「すでに起動しています」, which nobody answers on this platform.
     second.kill();
     second.waitForFinished();
     SetMainForm(nullptr);
-    EXPECT_TRUE(raised) << "the running copy's window came to the front";
+    ASSERT_TRUE(asked) << "the second copy asked the running one";
+    EXPECT_TRUE(raised) << "the running copy's window came to the front as it was asked";
 }
 
 // The running side on its own: a request is answered, so the asking copy knows it was heard;

@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
+#include "support/notice_marker.h"
 
 namespace arcsaga::test {
 namespace {
@@ -247,7 +248,11 @@ TEST_F(FileChoiceTest, AnUnwritableStoreIsToldOnceAndTheChoiceHolds)
     EXPECT_EQ(script.Boxes()[0].icon, QMessageBox::Warning);
     ExpectShown(screen, save);
     screen.close();  // the placement cannot be stored either: silently now
-    QTest::qWait(20);
+    script.Box();
+    PostNoticeMarker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
+    ASSERT_EQ(script.Boxes().size(), 2u) << "a notice of the close would have come before the marker";
+    EXPECT_EQ(script.Boxes()[1].text, NoticeMarkerText());
     const auto nextForm = MakeForm<TSearchScreen>(nullptr, StatusKind());
     TSearchScreen& next = *nextForm;
     ExpectShown(next, save);

@@ -1,6 +1,7 @@
 // A file handed over by a later start ("open with" while the program runs): the open search
 // screen chooses it and says so in its status bar; without one the next screen opens with it;
 // during a search it waits for the search's end, so that the run and the screen keep one file.
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +47,18 @@ TEST_F(ScreenTest, WithoutASearchScreenTheNextOneOpensWithTheFileHandedOver)
     const auto later = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
     EXPECT_EQ(later->FileName(), handed);
     EXPECT_EQ(later->StatusNote(), QString()) << "told once";
+}
+
+// The note is for the screen that opened with the file handed over: one gone before the next
+// screen opened leaves that screen without a file, and its status bar names none.
+TEST_F(ScreenTest, AFileHandedOverAndGoneIsNotNamedByTheNextScreen)
+{
+    const QString handed = WriteFile(QStringLiteral("avsave02.dat"), Filler(64));
+    HandOverFile(handed);
+    ASSERT_TRUE(QFile::remove(handed));
+    const auto screen = MakeForm<TSearchScreen>(nullptr, StatusKind());
+    EXPECT_EQ(screen->FileName(), QString());
+    EXPECT_EQ(screen->StatusNote(), QString()) << "no file was chosen";
 }
 
 // A file handed over mid-scan used to be able to change the screen's file while the run read

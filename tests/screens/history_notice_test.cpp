@@ -13,6 +13,7 @@
 #include "screens/edit_dialog.h"
 #include "screens/search_screen.h"
 #include "screens/program_history.h"
+#include "support/notice_marker.h"
 
 namespace arcsaga::test {
 namespace {
@@ -37,8 +38,8 @@ protected:
 
     QByteArray dataHome_;
 
-    // The texts of the message boxes that come within a moment, each answered with its first
-    // button (from a timer: a box runs a loop of its own).
+    // The texts of the notices waiting now, each answered with its first button (from a timer:
+    // a box runs a loop of its own), up to a marker posted behind them.
     static std::vector<QString> BoxesShown()
     {
         std::vector<QString> texts;
@@ -50,7 +51,9 @@ protected:
             }
         });
         answer.start(5);
-        QTest::qWait(300);
+        EXPECT_TRUE(ShowNoticesUpToAMarker(texts));
+        if (!texts.empty() && texts.back() == NoticeMarkerText())
+            texts.pop_back();
         return texts;
     }
 };
@@ -145,9 +148,12 @@ TEST_F(HistoryNoticeTest, AChangeNobodyCanRecordIsToldAfterItsClosingMessage)
         }
         QTest::mouseClick(Button(&screen, kSearchButton), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
-        QTest::qWait(50);
+        script.Box();  // a notice told twice would come before the marker
+        PostNoticeMarker();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
 
-        ASSERT_EQ(script.Boxes().size(), change == 0 ? 3u : 1u) << "each trouble told once in the run";
+        ASSERT_EQ(script.Boxes().size(), change == 0 ? 4u : 2u) << "each trouble told once in the run";
+        EXPECT_EQ(script.Boxes().back().text, NoticeMarkerText());
         EXPECT_TRUE(script.Boxes()[0].text.startsWith(QStringLiteral("書き換え処理は正常に終了しました。")))
             << script.Boxes()[0].text.toStdString();
         if (change == 0) {

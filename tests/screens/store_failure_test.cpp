@@ -10,6 +10,7 @@
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
 #include "screens/edit_dialog.h"
+#include "support/notice_marker.h"
 
 namespace arcsaga::test {
 namespace {
@@ -48,11 +49,14 @@ TEST_F(ScreenTest, AFailedStoreIsToldAfterTheClosingMessageOfAChangeAndOnlyOnce)
         << script.Boxes()[1].text.toStdString();
     EXPECT_EQ(script.Boxes()[1].icon, QMessageBox::Warning);
 
-    // Closing the search screen fails to store too, silently this time.
+    // Closing the search screen fails to store too, silently this time: a notice of it would
+    // come before the marker.
     screen.close();
-    QTest::qWait(20);
-    EXPECT_EQ(script.Boxes().size(), 2u);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no further box";
+    script.Box();
+    PostNoticeMarker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }));
+    ASSERT_EQ(script.Boxes().size(), 3u) << "no further box";
+    EXPECT_EQ(script.Boxes()[2].text, NoticeMarkerText());
 }
 
 }  // namespace
