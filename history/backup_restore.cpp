@@ -26,6 +26,20 @@ std::unique_ptr<TFileStream> OpenLocked(TFileOperations& files, const std::strin
     }
 }
 
+// Notes the restore as a pending step before it changes anything; nullopt when the history cannot.
+std::optional<std::int64_t> BeginRestore(TChangeHistory& history, const TChangeEntry& restore,
+                                         const struct stat& saveNow, const struct stat& backupNow,
+                                         const std::string& keptCopy)
+{
+    TPendingStep step = StepOfEntry(restore);
+    step.file = IdentityOf(saveNow);
+    step.copyPath = keptCopy;
+    step.backupPath = BackupPathOf(restore.path);
+    step.backupFile = IdentityOf(backupNow);
+    const THistoryResult<std::int64_t> begun = history.BeginStep(step);
+    return begun.ok() ? std::optional<std::int64_t>(begun.value()) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TBackupInfo> BackupOf(const TSaveIdentity& save)
@@ -63,6 +77,10 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
     const std::string& real = save.realPath;
     const std::string backupPath = BackupPathOf(real);
     TChangeEntry entry;
+    entry.path = real;
+    entry.chosenPath = save.chosenPath;
+    entry.action = TChangeAction::Restore;
+    std::optional<std::int64_t> step;
     try {
         if (KindOfPath(backupPath) != TPathKind::Regular)
             throw ERunFailure(TFailureKind::OpenFailed, "there is no backup \"" + backupPath + "\"");
@@ -77,9 +95,11 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
         std::unique_ptr<TFileStream> backup = OpenLocked(files, backupPath);
         const struct stat whenOpened = file->Stat();
 
+        const std::string keptCopy = KeptCopyPathOf(real, std::chrono::system_clock::now());
+        step = BeginRestore(history, entry, whenOpened, backup->Stat(), keptCopy);
+
         TChangeTransaction transaction(*file, whenOpened, files);
-        const TRestoreEnd end =
-            transaction.SwapWithBackup(*backup, KeptCopyPathOf(real, std::chrono::system_clock::now()));
+        const TRestoreEnd end = transaction.SwapWithBackup(*backup, keptCopy);
         result.keptCopy = end.keptCopy;
         result.problem = end.problem;
         result.problemCode = end.code;
@@ -103,19 +123,22 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
             }
         }
     } catch (const ERunFailure& error) {
+        // Both files are as they were: the step ends (or, if it cannot now, the next start's
+        // recovery finds nothing to do).
         result.failure = {error.kind(), error.what(), error.code()};
+        if (step)
+            history.EndStep(*step);
         return result;
     } catch (const std::exception& error) {
-        // After the swap: the save holds the backup's bytes, and looking at it failed.
+        // After the swap: the save holds the backup's bytes, and looking at it failed. The step
+        // stays open for the recovery, which finishes and records the restore.
         result.failure = {TFailureKind::CloseFailed, error.what(), HandledErrorCode()};
         return result;
     }
 
     entry.when = std::chrono::system_clock::now();
-    entry.path = real;
-    entry.chosenPath = save.chosenPath;
-    entry.action = TChangeAction::Restore;
-    const THistoryResult<std::int64_t> recorded = history.Record(entry);
+    // A kept copy that stayed apart leaves the step open: the recovery makes it the backup.
+    const THistoryResult<std::int64_t> recorded = history.Record(entry, step, !result.keptCopy.empty());
     result.recorded = recorded.ok();
     result.historyError = recorded.error();
     return result;

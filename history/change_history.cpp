@@ -136,6 +136,80 @@ THistoryResult<T> Guarded(const std::unique_ptr<TSqliteDb>& db, const std::strin
     }
 }
 
+// Inserts the entry; its new id.
+std::int64_t InsertEntry(TSqliteDb& db, const TChangeEntry& entry)
+{
+    TSqliteStatement insert(
+        db,
+        "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
+        "bytes_before, bytes_after, action_key, undone_id, chosen_path, modified_ns, "
+        "made_backup, backup_device, backup_inode, backup_of_id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+    insert.Bind(1, NanosecondsOf(entry.when));
+    insert.Bind(2, entry.path);
+    insert.Bind(3, static_cast<std::int64_t>(entry.file.device));
+    insert.Bind(4, static_cast<std::int64_t>(entry.file.inode));
+    insert.Bind(5, entry.file.size);
+    insert.Bind(6, entry.kind);
+    insert.Bind(7, entry.offset);
+    insert.Bind(8, entry.before);
+    insert.Bind(9, entry.after);
+    insert.Bind(10, std::string(ActionKey(entry.action)));
+    BindOptional(insert, 11, entry.undoneId);
+    if (entry.chosenPath.empty()) {
+        insert.BindNull(12);
+    } else {
+        insert.Bind(12, entry.chosenPath);
+    }
+    BindOptional(insert, 13, entry.modifiedNs);
+    insert.Bind(14, std::int64_t{entry.madeBackup ? 1 : 0});
+    const auto backupPart = [&](auto part) -> std::optional<std::int64_t> {
+        if (!entry.backupFile)
+            return std::nullopt;
+        return static_cast<std::int64_t>(part(*entry.backupFile));
+    };
+    BindOptional(insert, 15, backupPart([](const TFileIdentity& file) { return file.device; }));
+    BindOptional(insert, 16, backupPart([](const TFileIdentity& file) { return file.inode; }));
+    BindOptional(insert, 17, entry.backupOfId);
+    insert.Step();
+    return db.LastInsertId();
+}
+
+// Reads the columns of PendingStepColumns, in their order.
+TPendingStep PendingStepOfRow(const TSqliteStatement& row)
+{
+    TPendingStep step;
+    step.id = row.Int(0);
+    step.when = TimeOfNanoseconds(row.Int(1));
+    const std::string key = row.Text(2);
+    const std::optional<TChangeAction> action = ActionOfKey(key);
+    if (!action)
+        throw std::runtime_error("step " + std::to_string(step.id) + " has an unknown action \"" + key +
+                                 "\"");
+    step.action = *action;
+    step.path = row.Text(3);
+    if (!row.IsNull(4))
+        step.chosenPath = row.Text(4);
+    step.file = TFileIdentity{static_cast<std::uint64_t>(row.Int(5)), static_cast<std::uint64_t>(row.Int(6)),
+                              row.Int(7)};
+    step.kind = row.Text(8);
+    step.offset = row.Int(9);
+    step.before = row.Blob(10);
+    step.after = row.Blob(11);
+    if (!row.IsNull(12))
+        step.undoneId = row.Int(12);
+    step.copyPath = row.Text(13);
+    step.backupPath = row.Text(14);
+    if (!row.IsNull(15) && !row.IsNull(16))
+        step.backupFile = TFileIdentity{static_cast<std::uint64_t>(row.Int(15)),
+                                        static_cast<std::uint64_t>(row.Int(16)), 0};
+    if (!row.IsNull(17))
+        step.backupOfId = row.Int(17);
+    if (!row.IsNull(18))
+        step.entryId = row.Int(18);
+    return step;
+}
+
 }  // namespace
 
 TChangeHistory::TChangeHistory(const std::string& path) : path_(path)
@@ -163,6 +237,7 @@ void TChangeHistory::Open()
     std::string reason;
     try {
         db_ = OpenPrepared(path_);
+        version_ = kHistorySchemaVersion;
         return;
     } catch (const EForeignHistoryError& error) {
         reason = error.what();
@@ -210,6 +285,7 @@ void TChangeHistory::MoveAsideAndStartAnew(const std::string& reason)
     }
     notice_ = THistoryNotice{THistoryNoticeKind::MovedAside, path_, aside, reason};
     db_ = OpenPrepared(path_);
+    version_ = kHistorySchemaVersion;
 }
 
 void TChangeHistory::BecomeUnavailable(const std::string& reason)
@@ -227,6 +303,12 @@ std::optional<THistoryNotice> TChangeHistory::TakeNotice()
 
 THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry)
 {
+    return Record(entry, std::nullopt);
+}
+
+THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry,
+                                                    std::optional<std::int64_t> stepId, bool keepOpen)
+{
     const std::string invalid = InvalidEntryReason(entry);
     if (!invalid.empty())
         return THistoryResult<std::int64_t>::Failed(invalid);
@@ -234,41 +316,20 @@ THistoryResult<std::int64_t> TChangeHistory::Record(const TChangeEntry& entry)
         return THistoryResult<std::int64_t>::Failed("the change history can only be read: " +
                                                     readOnlyReason_);
     return Guarded<std::int64_t>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        TSqliteStatement insert(
-            db,
-            "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
-            "bytes_before, bytes_after, action_key, undone_id, chosen_path, modified_ns, "
-            "made_backup, backup_device, backup_inode, backup_of_id) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-        insert.Bind(1, NanosecondsOf(entry.when));
-        insert.Bind(2, entry.path);
-        insert.Bind(3, static_cast<std::int64_t>(entry.file.device));
-        insert.Bind(4, static_cast<std::int64_t>(entry.file.inode));
-        insert.Bind(5, entry.file.size);
-        insert.Bind(6, entry.kind);
-        insert.Bind(7, entry.offset);
-        insert.Bind(8, entry.before);
-        insert.Bind(9, entry.after);
-        insert.Bind(10, std::string(ActionKey(entry.action)));
-        BindOptional(insert, 11, entry.undoneId);
-        if (entry.chosenPath.empty()) {
-            insert.BindNull(12);
-        } else {
-            insert.Bind(12, entry.chosenPath);
+        // One transaction, committed synced to the disk (synchronous FULL): the entry is there
+        // exactly when its step has ended.
+        TSqliteTransaction transaction(db);
+        const std::int64_t id = InsertEntry(db, entry);
+        if (stepId) {
+            TSqliteStatement end(db, keepOpen ? "UPDATE pending_steps SET entry_id = ?2 WHERE id = ?1"
+                                              : "DELETE FROM pending_steps WHERE id = ?1");
+            end.Bind(1, *stepId);
+            if (keepOpen)
+                end.Bind(2, id);
+            end.Step();
         }
-        BindOptional(insert, 13, entry.modifiedNs);
-        insert.Bind(14, std::int64_t{entry.madeBackup ? 1 : 0});
-        const auto backupPart = [&](auto part) -> std::optional<std::int64_t> {
-            if (!entry.backupFile)
-                return std::nullopt;
-            return static_cast<std::int64_t>(part(*entry.backupFile));
-        };
-        BindOptional(insert, 15, backupPart([](const TFileIdentity& file) { return file.device; }));
-        BindOptional(insert, 16, backupPart([](const TFileIdentity& file) { return file.inode; }));
-        BindOptional(insert, 17, entry.backupOfId);
-        // One statement outside a transaction commits itself, synced to the disk (synchronous FULL).
-        insert.Step();
-        return db.LastInsertId();
+        transaction.Commit();
+        return id;
     });
 }
 
@@ -313,6 +374,88 @@ THistoryResult<std::optional<TChangeEntry>> TChangeHistory::Find(std::int64_t id
         if (query.Step())
             found = EntryOfRow(query);
         return found;
+    });
+}
+
+THistoryResult<std::int64_t> TChangeHistory::BeginStep(const TPendingStep& step)
+{
+    if (!readOnlyReason_.empty())
+        return THistoryResult<std::int64_t>::Failed("the change history can only be read: " +
+                                                    readOnlyReason_);
+    return Guarded<std::int64_t>(db_, unavailableReason_, [&](TSqliteDb& db) {
+        TSqliteStatement insert(
+            db,
+            "INSERT INTO pending_steps (at_ns, action_key, path, chosen_path, device, inode, size, kind, "
+            "record_offset, bytes_before, bytes_after, undone_id, copy_path, backup_path, backup_device, "
+            "backup_inode, backup_of_id) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+        insert.Bind(1, NanosecondsOf(step.when));
+        insert.Bind(2, std::string(ActionKey(step.action)));
+        insert.Bind(3, step.path);
+        if (step.chosenPath.empty()) {
+            insert.BindNull(4);
+        } else {
+            insert.Bind(4, step.chosenPath);
+        }
+        insert.Bind(5, static_cast<std::int64_t>(step.file.device));
+        insert.Bind(6, static_cast<std::int64_t>(step.file.inode));
+        insert.Bind(7, step.file.size);
+        insert.Bind(8, step.kind);
+        insert.Bind(9, step.offset);
+        insert.Bind(10, step.before);
+        insert.Bind(11, step.after);
+        BindOptional(insert, 12, step.undoneId);
+        insert.Bind(13, step.copyPath);
+        insert.Bind(14, step.backupPath);
+        if (step.backupFile) {
+            insert.Bind(15, static_cast<std::int64_t>(step.backupFile->device));
+            insert.Bind(16, static_cast<std::int64_t>(step.backupFile->inode));
+        } else {
+            insert.BindNull(15);
+            insert.BindNull(16);
+        }
+        BindOptional(insert, 17, step.backupOfId);
+        insert.Step();  // one statement: it commits itself, synced to the disk
+        return db.LastInsertId();
+    });
+}
+
+THistoryResult<bool> TChangeHistory::EndStep(std::int64_t stepId)
+{
+    return Guarded<bool>(db_, unavailableReason_, [&](TSqliteDb& db) {
+        TSqliteStatement end(db, "DELETE FROM pending_steps WHERE id = ?1");
+        end.Bind(1, stepId);
+        end.Step();
+        return true;
+    });
+}
+
+THistoryResult<std::vector<TPendingStep>> TChangeHistory::PendingSteps()
+{
+    return Guarded<std::vector<TPendingStep>>(db_, unavailableReason_, [&](TSqliteDb& db) {
+        std::vector<TPendingStep> steps;
+        if (version_ < 3)
+            return steps;  // a file of an earlier version, read as it is, has no such table
+        const std::string sql =
+            std::string("SELECT ") + PendingStepColumns() + " FROM pending_steps ORDER BY id";
+        TSqliteStatement query(db, sql.c_str());
+        while (query.Step()) steps.push_back(PendingStepOfRow(query));
+        return steps;
+    });
+}
+
+THistoryResult<bool> TChangeHistory::NoteBackupMade(std::int64_t entryId, const TFileIdentity& backup)
+{
+    if (!readOnlyReason_.empty())
+        return THistoryResult<bool>::Failed("the change history can only be read: " + readOnlyReason_);
+    return Guarded<bool>(db_, unavailableReason_, [&](TSqliteDb& db) {
+        TSqliteStatement update(
+            db, "UPDATE changes SET made_backup = 1, backup_device = ?2, backup_inode = ?3 WHERE id = ?1");
+        update.Bind(1, entryId);
+        update.Bind(2, static_cast<std::int64_t>(backup.device));
+        update.Bind(3, static_cast<std::int64_t>(backup.inode));
+        update.Step();
+        return true;
     });
 }
 

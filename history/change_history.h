@@ -9,6 +9,7 @@
 
 #include "history/change_entry.h"
 #include "history/history_result.h"
+#include "history/pending_step.h"
 #include "patch/save_identity.h"
 
 namespace arcsaga {
@@ -55,6 +56,20 @@ public:
     // commit has been synced to the disk. Refused when before and after differ in length, the
     // path is not absolute, the kind is empty, or an undo names no existing entry.
     THistoryResult<std::int64_t> Record(const TChangeEntry& entry);
+    // The same, and in the same transaction ends the pending step stepId (when given); with
+    // keepOpen the step stays, noting the entry, for the recovery to finish.
+    THistoryResult<std::int64_t> Record(const TChangeEntry& entry, std::optional<std::int64_t> stepId,
+                                        bool keepOpen = false);
+
+    // Notes a step about to write, before it writes anything; its id, durable when it returns.
+    THistoryResult<std::int64_t> BeginStep(const TPendingStep& step);
+    // Ends a step that recorded nothing (it failed, or the recovery found nothing to record).
+    THistoryResult<bool> EndStep(std::int64_t stepId);
+    // The steps begun and not ended, oldest first (none in a file older than version 3).
+    THistoryResult<std::vector<TPendingStep>> PendingSteps();
+    // Notes that the entry made the backup after all, and which file it is (the recovery of a
+    // restore whose kept copy became the backup).
+    THistoryResult<bool> NoteBackupMade(std::int64_t entryId, const TFileIdentity& backup);
 
     // The entries of that save, newest first: those recorded under its real path or under the
     // path it was chosen by, so that a change made through a link is listed by either.
@@ -75,7 +90,7 @@ private:
     std::unique_ptr<TSqliteDb> db_;
     std::string unavailableReason_;
     std::string readOnlyReason_;
-    int version_ = 2;  // of the file's schema: a file opened read only keeps its own
+    int version_ = 0;  // of the file's schema: a file opened read only keeps its own
     std::optional<THistoryNotice> notice_;
 };
 

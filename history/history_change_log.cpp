@@ -2,12 +2,17 @@
 #include "history/history_change_log.h"
 
 #include <chrono>
+#include <utility>
 
 #include "history/change_history.h"
+#include "patch/safe_write.h"
 
 namespace arcsaga {
 
-bool THistoryChangeLog::Record(const TWrittenRecord& record)
+namespace {
+
+// The change entry of a written record, timed now.
+TChangeEntry EntryOf(const TWrittenRecord& record)
 {
     TChangeEntry entry;
     entry.when = std::chrono::system_clock::now();
@@ -23,7 +28,33 @@ bool THistoryChangeLog::Record(const TWrittenRecord& record)
     entry.before = record.before;
     entry.after = record.after;
     entry.action = TChangeAction::Change;
-    const THistoryResult<std::int64_t> recorded = history_.Record(entry);
+    return entry;
+}
+
+}  // namespace
+
+void THistoryChangeLog::BeginChange(const TWrittenRecord& record, const std::string& copyOfSave)
+{
+    TPendingStep step = StepOfEntry(EntryOf(record));
+    step.file = TFileIdentity{record.save.device, record.save.inode, record.size};
+    step.copyPath = copyOfSave;
+    step.backupPath = BackupPathOf(record.save.realPath);
+    const THistoryResult<std::int64_t> begun = history_.BeginStep(step);
+    stepId_ = begun.ok() ? std::optional<std::int64_t>(begun.value()) : std::nullopt;
+}
+
+void THistoryChangeLog::ChangeFailed()
+{
+    // A step that cannot be ended here is ended by the next start's recovery, which finds the
+    // record as it was and the copy gone.
+    if (stepId_)
+        history_.EndStep(*std::exchange(stepId_, std::nullopt));
+}
+
+bool THistoryChangeLog::Record(const TWrittenRecord& record)
+{
+    const THistoryResult<std::int64_t> recorded =
+        history_.Record(EntryOf(record), std::exchange(stepId_, std::nullopt));
     lastError_ = recorded.error();
     return recorded.ok();
 }

@@ -1,6 +1,8 @@
 // The run's change log kept in the change history: each record a run writes becomes an entry.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "patch/change_log.h"
@@ -13,13 +15,19 @@ class THistoryChangeLog : public TChangeLog {
 public:
     explicit THistoryChangeLog(TChangeHistory& history) : history_(history) {}
 
-    // Records the written record as a change, timed now; false with LastError when it could not.
+    // Notes the change as a pending step of the history (a note that cannot be kept leaves the
+    // change unprotected against a crash, not stopped).
+    void BeginChange(const TWrittenRecord& record, const std::string& copyOfSave) override;
+    // Records the written record as a change, timed now, and ends its step; false with LastError
+    // when it could not.
     bool Record(const TWrittenRecord& record) override;
+    void ChangeFailed() override;
     const std::string& LastError() const { return lastError_; }
 
 private:
     TChangeHistory& history_;
     std::string lastError_;
+    std::optional<std::int64_t> stepId_;
 };
 
 }  // namespace arcsaga

@@ -1,4 +1,4 @@
-// The history's schema: version 2, made new or migrated from version 1.
+// The history's schema: version 3, made new or migrated step by step from versions 1 and 2.
 #include "history/history_schema.h"
 
 #include <string>
@@ -40,9 +40,32 @@ UPDATE changes SET made_backup = 1;
 CREATE INDEX changes_by_chosen_path ON changes (chosen_path, id);
 )sql";
 
-// PRAGMA takes no bound values; the literal must follow kHistorySchemaVersion.
-static_assert(kHistorySchemaVersion == 2);
-constexpr const char* kSetVersion = "PRAGMA user_version = 2";
+// Version 2 to 3: the steps begun and not yet ended, so that the next start can finish or undo
+// what an interrupted change, undo or restore left. One row per step; its entry is written and
+// the row removed in one transaction when the step ends.
+constexpr const char* kVersion2To3 = R"sql(
+CREATE TABLE pending_steps (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    at_ns INTEGER NOT NULL,
+    action_key TEXT NOT NULL CHECK (action_key IN ('change', 'undo', 'restore')),
+    path TEXT NOT NULL,
+    chosen_path TEXT,
+    device INTEGER NOT NULL,
+    inode INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    record_offset INTEGER NOT NULL,
+    bytes_before BLOB NOT NULL,
+    bytes_after BLOB NOT NULL,
+    undone_id INTEGER,
+    copy_path TEXT NOT NULL,
+    backup_path TEXT NOT NULL,
+    backup_device INTEGER,
+    backup_inode INTEGER,
+    backup_of_id INTEGER,
+    entry_id INTEGER REFERENCES changes (id)
+);
+)sql";
 
 constexpr const char* kColumnsVersion1 =
     "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
@@ -50,6 +73,9 @@ constexpr const char* kColumnsVersion1 =
 constexpr const char* kColumnsVersion2 =
     "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
     "action_key, undone_id, chosen_path, modified_ns, made_backup, backup_device, backup_inode, backup_of_id";
+constexpr const char* kPendingColumns =
+    "id, at_ns, action_key, path, chosen_path, device, inode, size, kind, record_offset, bytes_before, "
+    "bytes_after, undone_id, copy_path, backup_path, backup_device, backup_inode, backup_of_id, entry_id";
 constexpr const char* kColumnsVersion1AsVersion2 =
     "id, at_ns, path, device, inode, size, kind, record_offset, bytes_before, bytes_after, "
     "action_key, undone_id, NULL, NULL, 1, NULL, NULL, NULL";
@@ -78,14 +104,28 @@ bool HasTables(TSqliteDb& db)
     return query.Step();
 }
 
-void CheckTables(TSqliteDb& db, const char* columns)
+void CheckTable(TSqliteDb& db, const char* table, const char* columns)
 {
-    const std::string sql = std::string("SELECT ") + columns + " FROM changes LIMIT 0";
+    const std::string sql = std::string("SELECT ") + columns + " FROM " + table + " LIMIT 0";
     try {
         TSqliteStatement probe(db, sql.c_str());
     } catch (const ESqliteError& error) {
         throw EForeignHistoryError(std::string("the file's tables do not fit: ") + error.what());
     }
+}
+
+void CheckTables(TSqliteDb& db, int version)
+{
+    CheckTable(db, "changes", version == 1 ? kColumnsVersion1 : kColumnsVersion2);
+    if (version >= 3)
+        CheckTable(db, "pending_steps", kPendingColumns);
+}
+
+// PRAGMA takes no bound values: the statement is made from the constant.
+void SetVersion(TSqliteDb& db)
+{
+    const std::string sql = "PRAGMA user_version = " + std::to_string(kHistorySchemaVersion);
+    db.Exec(sql.c_str());
 }
 
 [[noreturn]] void UnknownVersion(int version)
@@ -108,17 +148,18 @@ void PrepareHistorySchema(TSqliteDb& db)
         if (HasTables(db))
             throw EForeignHistoryError("the file holds tables of another program");
         db.Exec(kCreateVersion1);
-        db.Exec(kVersion1To2);
-    } else if (version == 1) {
-        CheckTables(db, kColumnsVersion1);
-        db.Exec(kVersion1To2);
-    } else if (version == kHistorySchemaVersion) {
-        CheckTables(db, kColumnsVersion2);
+    } else if (version >= 1 && version <= kHistorySchemaVersion) {
+        CheckTables(db, version);
     } else {
         UnknownVersion(version);
     }
+    // Each step of the migration from the file's version on, in order.
+    if (version <= 1)
+        db.Exec(kVersion1To2);
+    if (version <= 2)
+        db.Exec(kVersion2To3);
     // Written even when unchanged: it proves now, not at the first change, that the file is writable.
-    db.Exec(kSetVersion);
+    SetVersion(db);
     transaction.Commit();
 }
 
@@ -126,15 +167,20 @@ int CheckHistorySchemaReadOnly(TSqliteDb& db)
 {
     CheckIntegrity(db);
     const int version = UserVersion(db);
-    if (version != 1 && version != kHistorySchemaVersion)
+    if (version < 1 || version > kHistorySchemaVersion)
         UnknownVersion(version);
-    CheckTables(db, EntryColumns(version));
+    CheckTables(db, version);
     return version;
 }
 
 const char* EntryColumns(int version)
 {
     return version == 1 ? kColumnsVersion1AsVersion2 : kColumnsVersion2;
+}
+
+const char* PendingStepColumns()
+{
+    return kPendingColumns;
 }
 
 }  // namespace arcsaga

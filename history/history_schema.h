@@ -14,10 +14,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The schema's version, kept in the file's user_version. 1: the entries as the first program
-// wrote them; 2: with the path as chosen, the save's time after the write, and which backup an
-// entry made or went back to.
-inline constexpr int kHistorySchemaVersion = 2;
+// The schema's version, kept in the file's user_version: the one constant every check of the
+// version uses. 1: the entries as the first program wrote them; 2: with the path as chosen, the
+// save's time after the write, and which backup an entry made or went back to; 3: with the
+// steps begun and not yet ended (pending_steps).
+inline constexpr int kHistorySchemaVersion = 3;
 
 // Sets the connection's pragmas, checks the file's integrity, and creates the tables in an empty
 // file, migrates an older version's (in one transaction), or checks that they fit. It writes to
@@ -27,12 +28,15 @@ inline constexpr int kHistorySchemaVersion = 2;
 void PrepareHistorySchema(TSqliteDb& db);
 
 // The same for a file opened read only, which is neither created nor migrated: returns the
-// version it holds (1 or 2).
+// version it holds (1 to kHistorySchemaVersion).
 int CheckHistorySchemaReadOnly(TSqliteDb& db);
 
 // The column list every query of entries selects, in the order TChangeHistory reads them, for
 // the version the file holds (a version 1 file opened read only gives the later columns as a
 // migration would).
 const char* EntryColumns(int version);
+
+// The column list of a pending step (version 3 on), in the order TChangeHistory reads them.
+const char* PendingStepColumns();
 
 }  // namespace arcsaga

@@ -22,12 +22,41 @@ std::vector<std::uint8_t> BytesAt(TFileStream& save, std::int64_t offset, std::s
     return bytes;
 }
 
+// Notes the undo as a pending step before it writes; nullopt when the history cannot.
+std::optional<std::int64_t> BeginUndo(TChangeHistory& history, const TChangeEntry& undo,
+                                      const struct stat& whenRead)
+{
+    TPendingStep step = StepOfEntry(undo);
+    step.file = IdentityOf(whenRead);
+    step.backupPath = BackupPathOf(undo.path);
+    const THistoryResult<std::int64_t> begun = history.BeginStep(step);
+    return begun.ok() ? std::optional<std::int64_t>(begun.value()) : std::nullopt;
+}
+
+// Ends a step that failed; one that cannot be ended now is ended by the next start's recovery.
+void EndStep(TChangeHistory& history, const std::optional<std::int64_t>& step)
+{
+    if (step)
+        history.EndStep(*step);
+}
+
 }  // namespace
 
 TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, TFileOperations& files)
 {
     TOperationResult result;
     TChangeEntry undo;
+    // What the undo will record: the change's bytes the other way round.
+    undo.path = entry.path;
+    undo.chosenPath = entry.chosenPath;
+    undo.kind = entry.kind;
+    undo.offset = entry.offset;
+    undo.before = entry.after;
+    undo.after = entry.before;
+    undo.action = TChangeAction::Undo;
+    undo.undoneId = entry.id;
+    undo.madeBackup = false;  // the backup stays the file before the latest change
+    std::optional<std::int64_t> step;
     try {
         if (entry.action == TChangeAction::Restore || entry.before.size() != entry.after.size())
             throw ERunFailure(TFailureKind::BadValue,
@@ -55,6 +84,7 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
         if (CheckUndo(entry, now).eligibility != TUndoEligibility::CanUndo)
             throw ERunFailure(TFailureKind::ChangedOnDisk,
                               "the record in \"" + entry.path + "\" was rewritten since");
+        step = BeginUndo(history, undo, whenRead);
         TChangeTransaction transaction(*save, whenRead, files);
         transaction.UndoRecord(entry.offset, entry.after, entry.before);
         // The record is written: a close that fails now is told, the undo stands.
@@ -69,22 +99,15 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
         }
     } catch (const ERunFailure& error) {
         result.failure = {error.kind(), error.what(), error.code()};
+        EndStep(history, step);
         return result;
     } catch (const std::exception& error) {  // looking at the file before anything was written
         result.failure = {TFailureKind::ReadFailed, error.what(), HandledErrorCode()};
+        EndStep(history, step);
         return result;
     }
     undo.when = std::chrono::system_clock::now();
-    undo.path = entry.path;
-    undo.chosenPath = entry.chosenPath;
-    undo.kind = entry.kind;
-    undo.offset = entry.offset;
-    undo.before = entry.after;
-    undo.after = entry.before;
-    undo.action = TChangeAction::Undo;
-    undo.undoneId = entry.id;
-    undo.madeBackup = false;  // the backup stays the file before the latest change
-    const THistoryResult<std::int64_t> recorded = history.Record(undo);
+    const THistoryResult<std::int64_t> recorded = history.Record(undo, step);
     result.recorded = recorded.ok();
     result.historyError = recorded.error();
     return result;

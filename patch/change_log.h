@@ -28,12 +28,15 @@ public:
     // Told just before the record is written: what the change is about to write (entry without
     // the times after the write) and the copy that holds the save as it was (the new backup
     // under its temporary name), so that a change cut short can be finished at the next start.
-    // Record closes that note. It must not throw; a note that cannot be kept stops nothing.
+    // Record closes that note, and so does ChangeFailed when the change failed after it (the
+    // failure's message tells the user). Neither may throw; a note that cannot be kept stops
+    // nothing.
     virtual void BeginChange(const TWrittenRecord& entry, const std::string& copyOfSave)
     {
         (void)entry;
         (void)copyOfSave;
     }
+    virtual void ChangeFailed() {}
     // Keeps the entry; true once it is durable. False when it could not be kept: the change
     // stands all the same, and the caller tells the user.
     virtual bool Record(const TWrittenRecord& entry) = 0;

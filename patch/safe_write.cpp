@@ -47,6 +47,10 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath)
 
 namespace {
 
+// The words of the kept copies' names.
+constexpr const char* kBeforeRestore = "before-restore";
+constexpr const char* kBeforeChange = "before-change";
+
 // "<save file>.<what>-YYYYMMDD-HHMMSS" (local time of when), "-2", "-3", ... while it is taken.
 std::string FreeStampedName(const std::string& savePath, const char* what,
                             std::chrono::system_clock::time_point when)
@@ -65,14 +69,35 @@ std::string FreeStampedName(const std::string& savePath, const char* what,
 
 }  // namespace
 
+std::vector<std::string> KeptCopiesOf(const std::string& savePath)
+{
+    const std::string folder = FolderOf(savePath);
+    const std::string saveName = NameOf(savePath);
+    std::vector<std::string> kept;
+    std::vector<std::string> names;
+    try {
+        names = NamesInFolder(folder);
+    } catch (const EFileStreamError&) {
+        return kept;  // a folder that cannot be listed shows no copies; the backup line says why
+    }
+    for (const std::string& name : names) {
+        for (const char* what : {kBeforeRestore, kBeforeChange}) {
+            if (name.rfind(saveName + "." + what + "-", 0) == 0)
+                kept.push_back(folder + "/" + name);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
 std::string KeptCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when)
 {
-    return FreeStampedName(savePath, "before-restore", when);
+    return FreeStampedName(savePath, kBeforeRestore, when);
 }
 
 std::string KeptChangeCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when)
 {
-    return FreeStampedName(savePath, "before-change", when);
+    return FreeStampedName(savePath, kBeforeChange, when);
 }
 
 }  // namespace arcsaga

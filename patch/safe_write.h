@@ -37,6 +37,11 @@ std::size_t RemoveLeftoverBackupTemps(const std::string& savePath);
 // that name is taken: where a restore keeps the save as it was until the backup holds it.
 std::string KeptCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when);
 
+// The copies the program kept for the user beside the save ("<save>.before-restore-..." and
+// "<save>.before-change-..."), full paths, sorted; none when the folder cannot be listed. The
+// program never removes them: whatever no pending step explains is named to the user.
+std::vector<std::string> KeptCopiesOf(const std::string& savePath);
+
 // "<save file>.before-change-YYYYMMDD-HHMMSS" (and "-2", ... as above): where a change that
 // could not put the save back keeps the copy of the save as it was.
 std::string KeptChangeCopyPathOf(const std::string& savePath, std::chrono::system_clock::time_point when);

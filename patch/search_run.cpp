@@ -138,6 +138,8 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
             WriteBack(state);
         } catch (...) {
             Fail(state, TFailureKind::WriteNotRestored);
+            if (changeLog_ != nullptr)
+                changeLog_->ChangeFailed();
         }
     }
     try {

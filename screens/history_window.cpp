@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include "history/change_history.h"
@@ -17,6 +18,7 @@
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
+#include "screens/program_history.h"
 #include "ui_history_window.h"
 
 namespace arcsaga {
@@ -82,6 +84,9 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     if (savePath_.isEmpty())
         ui->BackupLabel->setText(
             QStringLiteral("セーブデータが選ばれていないため、バックアップから復元できません"));
+    // What a run cut short left is dealt with before the list is read, so that no row blames the
+    // game for the program's own interrupted step.
+    FinishInterruptedSteps(history_);
     Reload();
     ui->ChangeList->setFocus();
 }
@@ -157,8 +162,16 @@ void THistoryWindow::ShowBackup()
     if (savePath_.isEmpty())
         return;
     const std::optional<TBackupInfo> backup = BackupOf(save_);
-    ui->BackupLabel->setText(backup ? QStringLiteral("バックアップ: ") + Text(BackupText(*backup))
-                                    : QStringLiteral("バックアップはありません"));
+    QString text = backup ? QStringLiteral("バックアップ: ") + Text(BackupText(*backup))
+                          : QStringLiteral("バックアップはありません");
+    // Copies the program kept for the user (a restore or a change that could not end as it
+    // should) are named here, each time, until the user moves them: the program never removes them.
+    QStringList kept;
+    for (const std::string& path : KeptCopiesOf(save_.realPath)) kept << Text(path);
+    if (!kept.isEmpty())
+        text += QStringLiteral("\n残してあるセーブデータのコピー: ") + kept.join(QStringLiteral("、"));
+    ui->BackupLabel->setText(text);
+    ui->BackupLabel->setToolTip(text);
 }
 
 const TChangeEntry* THistoryWindow::SelectedEntry() const

@@ -6,6 +6,7 @@
 
 #include "history/change_history.h"
 #include "history/history_location.h"
+#include "history/step_recovery.h"
 #include "platform/notice_topics.h"
 
 namespace arcsaga {
@@ -75,6 +76,16 @@ TChangeHistory& ProgramHistory()
         TellOpeningNotice(*history);
     }
     return *history;
+}
+
+void FinishInterruptedSteps(TChangeHistory& history)
+{
+    for (const TRecovery& recovery : RecoverInterruptedSteps(history)) {
+        const bool sound = recovery.problem.empty() && recovery.end != TRecoveryEnd::LeftAlone;
+        TellOnce(TNoticeTopic::InterruptedStep,
+                 QString::number(recovery.step.id) + QStringLiteral(" ") + Text(recovery.step.path),
+                 Text(RecoveryText(recovery)), kCaption, sound ? TMsgIcon::Information : TMsgIcon::Warning);
+    }
 }
 
 void TellHistoryNotRecorded(const std::string& reason)

@@ -12,6 +12,11 @@ class TChangeHistory;
 // kept aside or no history can be kept, tells so (a notice that waits for a quiet moment).
 TChangeHistory& ProgramHistory();
 
+// Finishes or takes back the steps an earlier run left open (a change, an undo or a restore cut
+// short) and tells the user of each, once, naming the files. Run at the start and whenever
+// 変更履歴 opens.
+void FinishInterruptedSteps(TChangeHistory& history);
+
 // After a change was written but could not be recorded: says so, once per run.
 void TellHistoryNotRecorded(const std::string& reason);
 

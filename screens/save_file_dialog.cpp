@@ -3,12 +3,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QUrl>
 
 #include "platform/file_dialog_locale.h"
-#include "platform/save_folders.h"
+#include "launchers/found_saves.h"
+#include "launchers/save_search.h"
+#include "screens/program_saves.h"
 
 namespace arcsaga {
 
@@ -17,13 +20,18 @@ namespace {
 const char* const kSavePattern = "avsave*.dat";
 const char* const kSaveFilter = "セーブデータ（avsave*.dat） (avsave*.dat)";
 const char* const kAllFilesFilter = "すべてのファイル (*)";
+// More folders than this make the side bar a list to scroll through rather than a shortcut.
+constexpr std::size_t kSideBarSaveFolders = 20;
 
-// Qt's side bar (the computer, the home folder) and after it each save folder found.
+// Qt's side bar (the computer, the home folder) and after it the folders of the newest saves the
+// search has found so far; the window never waits for the search, and a later opening takes what
+// it found since.
 QList<QUrl> WithSaveFolders(const QList<QUrl>& standard)
 {
     QList<QUrl> urls = standard;
-    for (const std::filesystem::path& folder : FindSaveFolders(SavePlacesFromEnvironment()).folders) {
-        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+    for (const std::filesystem::path& folder :
+         NewestSaveFolders(ProgramSaveSearch().View().saves, kSideBarSaveFolders)) {
+        const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder.native())));
         if (!urls.contains(url))
             urls << url;
     }

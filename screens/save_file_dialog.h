@@ -9,7 +9,7 @@ namespace arcsaga {
 
 // Qt's own dialog (the same everywhere, in the program's language) for opening one existing
 // file, with the filters of the save files and of all files; it shows hidden folders, and its
-// side bar offers the save folders found in the user's Wine and Proton prefixes.
+// side bar offers the folders of the 20 newest saves the program's save search has found so far.
 void PrepareSaveDialog(QFileDialog& dialog);
 
 // Starts the dialog in the folder of file, when that folder exists; with selectFile, the file

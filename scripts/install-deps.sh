@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config libsqlite3-dev clang-format
+  # the launchers' files: YAML (Lutris, Bottles) and JSON (Heroic)
+  libyaml-cpp-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils
@@ -15,7 +17,8 @@ packages=(
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file lintian devscripts blhc
 )
 if [ "${1:-}" = "--core-only" ]; then
-  packages=(build-essential cmake libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+  packages=(build-essential cmake libsqlite3-dev libyaml-cpp-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+            libbenchmark-dev clang-format)
 fi
 
 missing=()

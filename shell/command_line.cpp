@@ -7,6 +7,10 @@
 #include <exception>
 #include <iostream>
 
+#include "launchers/folder_reader.h"
+#include "launchers/save_listing.h"
+#include "launchers/save_places.h"
+#include "launchers/save_search.h"
 #include "platform/application.h"
 #include "platform/display_check.h"
 #include "platform/last_save.h"
@@ -16,12 +20,16 @@ namespace arcsaga {
 namespace {
 
 const char* const kName = "arcsaga-patch";
-const char* const kUsage = "Usage: arcsaga-patch [FILE]\n";
+const char* const kUsage = "Usage: arcsaga-patch [FILE]\n       arcsaga-patch --saves\n";
 const char* const kHelp =
     "Changes a realm's national power or a general's status in a save file (avsave*.dat) of\n"
     "the game ARCVALE SAGA ～ミレナ覚醒～. The program's windows are in Japanese.\n"
     "\n"
     "  FILE           a save file; the search screens open with it chosen\n"
+    "  --saves        list the saves found where Wine, Steam (Proton), Lutris, Bottles\n"
+    "                 and Heroic keep games, newest first, one a line: the time saved\n"
+    "                 (ISO 8601), the launcher, the place and the path, separated by\n"
+    "                 tabs; exit 0 when a save was found, 1 when none\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
     "Qt's standard options, such as -style NAME, -platform NAME or -display DISPLAY,\n"
@@ -157,6 +165,9 @@ TCommandLine ReadCommandLine(int argc, char** argv)
         } else if (options && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
             line.action = TCommandLine::TAction::Help;
             return line;
+        } else if (options && argument == QLatin1String("--saves")) {
+            line.action = TCommandLine::TAction::Saves;
+            return line;
         } else if (options && (argument == QLatin1String("-V") || argument == QLatin1String("--version"))) {
             line.action = TCommandLine::TAction::Version;
             return line;
@@ -189,6 +200,10 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
     case TCommandLine::TAction::Version:
         Print(std::cout, QStringLiteral("%1 %2\n").arg(name, QStringLiteral(ARCSAGA_VERSION)));
         return 0;
+    case TCommandLine::TAction::Saves: {
+        TDiskFolderReader disk;
+        return PrintSaves(std::cout, SearchSavesNow(SavePlacesFromEnvironment(), disk));
+    }
     case TCommandLine::TAction::Wrong:
         Print(std::cerr, QStringLiteral("%1: %2\n%3Try '%1 --help' for more.\n")
                              .arg(name, line.problem, QString::fromUtf8(kUsage)));

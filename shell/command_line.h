@@ -10,7 +10,7 @@
 namespace arcsaga {
 
 struct TCommandLine {
-    enum class TAction { Run, Help, Version, Wrong };
+    enum class TAction { Run, Help, Version, Saves, Wrong };
 
     QString program;        // the name it was started by, as typed
     QStringList arguments;  // the arguments after it
@@ -29,6 +29,7 @@ struct TCommandLine {
 TCommandLine ReadCommandLine(int argc, char** argv);
 
 // Answers on the terminal what needs no window: the help and the version (stdout, exit code 0),
+// the saves found (stdout, one line each; exit code 0, or 1 when none was found),
 // a wrong argument (a short usage on stderr, 2), and a display the program cannot start on (one
 // line on stderr, 1): none at all or an X server that does not answer (with the xvfb-run form of
 // the same command), or Qt's plug-in for it missing (with the package to install). Nothing when

@@ -11,8 +11,10 @@
 #include "platform/front_request.h"
 #include "platform/platform_start_guard.h"
 #include "platform/single_instance.h"
+#include "screens/program_history.h"
 #include "shell/main_menu.h"
 #include "screens/file_hand_over.h"
+#include "screens/program_saves.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
             return 0;
         }
         guard.ServeFrontRequests();
+        // The saves are looked for while the user reads the first windows; nothing waits for it.
+        arcsaga::StartProgramSaveSearch();
         QObject::connect(guard.FrontServer(), &arcsaga::TFrontRequestServer::FileHandedOver, &app,
                          &arcsaga::HandOverFile);
         arcsaga::ChooseStartFile(line);
@@ -57,10 +61,13 @@ int main(int argc, char** argv)
         arcsaga::SetMainForm(menu.get());
         QObject::connect(menu.get(), &QDialog::finished, &app, &QCoreApplication::quit);
         menu->show();
+        // What a run cut short left beside a save is finished or taken back, and told, first.
+        arcsaga::FinishInterruptedSteps(arcsaga::ProgramHistory());
         if (menu->isVisible())  // not when the usage notes were refused
             QApplication::exec();
         arcsaga::SetMainForm(nullptr);
-        arcsaga::ShowPendingNotices();  // a notice of the last close comes before the end
+        arcsaga::ResetProgramSaveSearch(nullptr);  // stops it
+        arcsaga::ShowPendingNotices();             // a notice of the last close comes before the end
     } catch (const std::exception& error) {
         arcsaga::ShowStandardError(QString::fromUtf8(error.what()));
     } catch (...) {

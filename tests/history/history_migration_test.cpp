@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "history/change_history.h"
+#include "history/history_schema.h"
 #include "history/sqlite_db.h"
 #include "history_fixture.h"
 
@@ -51,6 +52,25 @@ INSERT INTO changes VALUES (2, 1797743800000000002, '/saves/SAVE.DAT', 2049, 131
 INSERT INTO changes VALUES (3, 1797743900000000003, '/saves/SAVE.DAT', 2049, 131, 4096, 'file', 0,
     x'', x'', 'restore', NULL);
 PRAGMA user_version = 1;
+)sql");
+}
+
+// The same file as the second version of the program left it after migrating it: schema version
+// 2, with the columns that version added.
+void WriteSecondVersionHistory(const std::string& path)
+{
+    WriteFirstVersionHistory(path);
+    TSqliteDb db(path);
+    db.Exec(R"sql(
+ALTER TABLE changes ADD COLUMN chosen_path TEXT;
+ALTER TABLE changes ADD COLUMN modified_ns INTEGER;
+ALTER TABLE changes ADD COLUMN made_backup INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE changes ADD COLUMN backup_device INTEGER;
+ALTER TABLE changes ADD COLUMN backup_inode INTEGER;
+ALTER TABLE changes ADD COLUMN backup_of_id INTEGER REFERENCES changes (id);
+UPDATE changes SET made_backup = 1;
+CREATE INDEX changes_by_chosen_path ON changes (chosen_path, id);
+PRAGMA user_version = 2;
 )sql");
 }
 
@@ -102,7 +122,7 @@ TEST(HistoryMigrationTest, AFirstVersionHistoryIsMigratedAndKeepsEveryEntry)
     EXPECT_FALSE(history.IsReadOnly());
     EXPECT_FALSE(history.TakeNotice()) << "a migration is nothing to tell";
     EXPECT_EQ(CheckFirstVersionEntries(history), "");
-    EXPECT_EQ(UserVersion(path), 2);
+    EXPECT_EQ(UserVersion(path), kHistorySchemaVersion);
 
     const TChangeEntry entry = SampleEntry("/saves/SAVE.DAT", 9);
     const auto id = history.Record(entry);
@@ -144,6 +164,66 @@ TEST(HistoryMigrationTest, AReadOnlyHistoryIsListedAsItIsAndNeverMovedAside)
     EXPECT_EQ(failures, "");
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"history.sqlite3"}));
+}
+
+// Catches a second-version history that is refused or misread after the schema grew, and
+// pending steps that do not survive a reopening whole, or that an entry's record does not end
+// (the next start would then finish a step that had ended).
+TEST(HistoryMigrationTest, ASecondVersionHistoryIsMigratedAndKeepsPendingStepsUntilTheyEnd)
+{
+    TempFolder folder;
+    const std::string path = folder.File("history.sqlite3");
+    WriteSecondVersionHistory(path);
+
+    TChangeHistory history(path);
+    ASSERT_TRUE(history.IsAvailable() && !history.IsReadOnly()) << history.UnavailableReason();
+    EXPECT_FALSE(history.TakeNotice()) << "a migration is nothing to tell";
+    EXPECT_EQ(CheckFirstVersionEntries(history), "");
+    EXPECT_EQ(UserVersion(path), kHistorySchemaVersion);
+
+    TPendingStep restore;
+    restore.when = std::chrono::system_clock::time_point(std::chrono::seconds(1797744000));
+    restore.action = TChangeAction::Restore;
+    restore.path = "/saves/SAVE.DAT";
+    restore.chosenPath = "/games/link/SAVE.DAT";
+    restore.file = TFileIdentity{2049, 131, 4096};
+    restore.copyPath = "/saves/SAVE.DAT.before-restore-20261221-061500";
+    restore.backupPath = "/saves/SAVE.DAT.bak";
+    restore.backupFile = TFileIdentity{2049, 132, 0};
+    restore.backupOfId = 1;
+    TPendingStep undo;
+    undo.when = restore.when;
+    undo.action = TChangeAction::Undo;
+    undo.path = "/saves/SAVE.DAT";
+    undo.file = TFileIdentity{2049, 131, 4096};
+    undo.kind = "status";
+    undo.offset = 1000;
+    undo.before = Bytes{3, 4};
+    undo.after = Bytes{1, 2};
+    undo.undoneId = 1;
+    undo.backupPath = "/saves/SAVE.DAT.bak";
+    for (TPendingStep* step : {&restore, &undo}) {
+        const auto id = history.BeginStep(*step);
+        ASSERT_TRUE(id.ok()) << id.error();
+        step->id = id.value();
+    }
+
+    TChangeHistory reopened(path);
+    const auto pending = reopened.PendingSteps();
+    ASSERT_TRUE(pending.ok()) << pending.error();
+    EXPECT_EQ(pending.value(), (std::vector<TPendingStep>{restore, undo})) << "whole, oldest first";
+
+    // A restore recorded with its kept copy apart stays open and names its entry; an entry
+    // recorded for the undo ends the undo's step in the same transaction.
+    const auto restoreEntry = reopened.Record(SampleEntry("/saves/SAVE.DAT", 9), restore.id, true);
+    ASSERT_TRUE(restoreEntry.ok()) << restoreEntry.error();
+    ASSERT_TRUE(reopened.Record(SampleEntry("/saves/SAVE.DAT", 10), undo.id).ok());
+    restore.entryId = restoreEntry.value();
+    EXPECT_EQ(reopened.PendingSteps().value(), (std::vector<TPendingStep>{restore}));
+    ASSERT_TRUE(reopened.EndStep(restore.id).ok());
+    EXPECT_TRUE(reopened.PendingSteps().value().empty());
+    EXPECT_EQ(reopened.List(TSaveIdentity{"/saves/SAVE.DAT", "/saves/SAVE.DAT", 0, 0, false}).value().size(),
+              5u);
 }
 
 }  // namespace

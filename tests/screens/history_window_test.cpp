@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "history/change_history.h"
 #include "history/history_operations.h"
+#include "history/pending_step.h"
+#include "platform/file_paths.h"
 #include "patch/safe_write.h"
 #include "screen_fixture.h"
 #include "screens/history_window.h"
@@ -153,6 +156,62 @@ TEST_F(HistoryWindowTest, RestoresTheWholeFileFromItsBackupAfterAsking)
     EXPECT_EQ(ReadFile(save), older);
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), played);
     window.close();
+}
+
+// A restore killed after its swap left the save restored, the game's progress only under the
+// kept name and no backup; the row then blamed the game. Opening the window finishes it: the kept
+// copy is the backup again, the restore is recorded, the change's row says the restore took it
+// back, and the user is told once where each state is.
+TEST_F(HistoryWindowTest, ARestoreCutShortAfterItsSwapIsFinishedWhenTheWindowOpens)
+{
+    const QString save = SaveWithChange(kAfter);
+    const QByteArray played = ReadFile(save);
+    QByteArray older = played;
+    older.replace(kAt, 8, Bytes(kBefore));
+    const QString backup = WriteFile(QStringLiteral("avsave01.dat.bak"), older);
+    const QString kept = save + QStringLiteral(".before-restore-20261221-061500");
+    // As the kill left them: the save's file under the kept name, the backup's file at the save.
+    TPendingStep step;
+    step.when = std::chrono::system_clock::now();
+    step.action = TChangeAction::Restore;
+    step.path = PathOf(save);
+    step.file = IdentityOf(StatPath(PathOf(save)));
+    step.copyPath = PathOf(kept);
+    step.backupPath = PathOf(backup);
+    step.backupFile = IdentityOf(StatPath(PathOf(backup)));
+    ASSERT_TRUE(history_->BeginStep(step).ok());
+    RenameFile(PathOf(save), PathOf(kept));
+    RenameFile(PathOf(backup), PathOf(save));
+
+    TDialogScript script;
+    script.Box();
+    THistoryWindow window(nullptr, *history_, save);
+    window.show();  // the notice comes up over it at the first quiet moment
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 5000);
+
+    const QString told = script.Boxes()[0].text;
+    EXPECT_TRUE(told.contains(save) && told.contains(backup)) << told.toStdString();
+    EXPECT_EQ(ReadFile(save), older);
+    EXPECT_EQ(ReadFile(backup), played) << "the game's progress is the backup again";
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(history_->PendingSteps().value().empty()) << "told once: the step has ended";
+    auto* list = FindChild<QTreeWidget>(&window, "ChangeList");
+    ASSERT_EQ(list->topLevelItemCount(), 2) << "the restore is recorded";
+    EXPECT_EQ(list->topLevelItem(1)->text(4), THistoryWindow::StateText(TEntryState::RestoredBefore));
+    window.close();
+}
+
+// A copy the program kept beside the save that nothing explains any more is named under the
+// list each time the window opens, and left where it is.
+TEST_F(HistoryWindowTest, AKeptCopyBesideTheSaveIsNamedAndLeftAlone)
+{
+    const QString save = SaveWithChange(kAfter);
+    const QString kept = WriteFile(QStringLiteral("avsave01.dat.before-change-20261221-060000"), Filler(64));
+    THistoryWindow window(nullptr, *history_, save);
+    ShowActive(window);
+    EXPECT_TRUE(FindChild<QLabel>(&window, "BackupLabel")->text().contains(kept));
+    window.close();
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
 // The reason a row cannot be undone sat in the last column, pushed out of sight by a long change,

@@ -1,5 +1,5 @@
 // The places to look for prefixes, from the environment.
-#include "platform/save_places.h"
+#include "launchers/save_places.h"
 
 #include <cstdlib>
 

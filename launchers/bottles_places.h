@@ -1,0 +1,21 @@
+// Bottles' places: each bottle of its bottles folder (moved by custom_bottles_path in data.yml),
+// a bottle kept elsewhere through its placeholder.yml, natively and as a Flatpak.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "launchers/folder_reader.h"
+#include "launchers/game_place.h"
+#include "launchers/save_places.h"
+
+namespace arcsaga {
+
+// The string value of a top-level key of a YAML mapping ("custom_bottles_path" of data.yml, "Path"
+// of placeholder.yml, "Name" of bottle.yml); empty when there is none or the text is no mapping.
+std::string TopLevelYamlString(std::string_view text, const char* key);
+
+// Adds each bottle as 「Bottles：<its name>」.
+void AddBottlesPlaces(TGamePlaceList& list, const TSavePlaces& places, TFolderReader& reader);
+
+}  // namespace arcsaga

@@ -1,0 +1,165 @@
+// The search on its thread: what it found is there to read at once, a folder whose reads never
+// return (a dead network mount) holds back no window and no end of the program, and the lines of
+// `--saves`.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "fake_home.h"
+#include "launchers/save_listing.h"
+#include "launchers/save_search.h"
+
+namespace arcsaga::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The disk, except one folder whose listing never returns until the test lets it go (a FUSE
+// mount that stopped answering, which a test cannot make on every machine).
+class HangingFolderReader : public TFolderReader {
+public:
+    explicit HangingFolderReader(fs::path hanging) : hanging_(std::move(hanging)) {}
+    std::vector<TFolderEntry> Entries(const fs::path& folder) override
+    {
+        if (folder == hanging_) {
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        return disk_.Entries(folder);
+    }
+    bool WaitUntilReached()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [this] { return reached_; });
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    TDiskFolderReader disk_;
+    fs::path hanging_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+class SaveSearchTest : public FakeHome {};
+
+// The search stuck in a folder: the saves of the places before it are there, newest first, the
+// view says it is not finished, and the end of the search object returns (the stuck thread is left
+// to the end of the program). Let go, the thread finishes its work on what it shares.
+TEST_F(SaveSearchTest, AFolderThatNeverAnswersHoldsBackNothingFoundBefore)
+{
+    const fs::path steam = Home(".local/share/Steam");
+    const fs::path older = Save(ProtonPrefix(steam / "steamapps/compatdata/2280/pfx") /
+                                    "drive_c/users/steamuser/Documents/ARCVALE/avsave01.dat",
+                                60);
+    const fs::path newer = Save(steam / "steamapps/common/ARCVALE SAGA/avsave02.dat", 10);
+    const fs::path hanging = Home(".wine/drive_c");
+    Prefix(Home(".wine"));
+    Save(hanging / "ARCVALE/avsave03.dat");
+    auto reader = std::make_shared<HangingFolderReader>(hanging);
+
+    auto search = std::make_unique<TSaveSearch>(places_, reader);
+    ASSERT_TRUE(reader->WaitUntilReached());
+    const TFoundSavesView view = search->View();
+    EXPECT_FALSE(view.finished);
+    ASSERT_EQ(view.saves.size(), 2u);
+    EXPECT_EQ(view.saves[0].file, newer) << "newest first";
+    EXPECT_EQ(view.saves[1].file, older);
+    EXPECT_EQ(view.places.size(), 3u) << "every place is known before the walk";
+
+    const auto before = std::chrono::steady_clock::now();
+    search.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "the end never waits for the stuck read";
+    reader->Release();  // the thread ends on the state it shares, after its owner is gone
+}
+
+// Asked to stop, the search ends at its next folder with what it found.
+TEST_F(SaveSearchTest, StopsWhenAsked)
+{
+    const fs::path hanging = Home(".wine/drive_c/Program Files");
+    Prefix(Home(".wine"));
+    Save(Home(".wine/drive_c/ARCVALE/avsave01.dat"));
+    Save(Home(".wine/drive_c/ProgramData/ARCVALE/avsave02.dat"));
+    auto reader = std::make_shared<HangingFolderReader>(hanging);
+    TSaveSearch search(places_, reader);
+    ASSERT_TRUE(reader->WaitUntilReached());
+    search.Stop();
+    reader->Release();
+    for (int i = 0; i < 500 && !search.View().finished; ++i) std::this_thread::sleep_for(10ms);
+    const TFoundSavesView view = search.View();
+    EXPECT_TRUE(view.finished);
+    ASSERT_EQ(view.saves.size(), 1u) << "nothing read after the stop";
+    EXPECT_EQ(view.saves[0].file.filename(), "avsave01.dat");
+}
+
+TEST(SaveListing, WritesOneTabSeparatedLinePerSaveNewestFirst)
+{
+    ASSERT_EQ(::setenv("TZ", "Asia/Tokyo", 1), 0);
+    ::tzset();
+    using std::chrono::sys_days;
+    using namespace std::chrono;
+    const auto at = [](int hour) {
+        return system_clock::time_point(sys_days(2026y / 12 / 21) + hours(hour));
+    };
+    TFoundSavesView view;
+    view.saves = {
+        {"/home/me/.wine/drive_c/ARCVALE/avsave01.dat", at(5), "Wine", "~/.wine"},
+        {"/home/me/odd\tname\\x/avsave02.dat", at(3), "Lutris", "arc"},
+        {fs::path(std::string("/mnt/\xE3\x81\x82\xFF/avsave03.dat")), at(1), "Steam", "Proton 2280"},
+    };
+    std::ostringstream out;
+    EXPECT_EQ(PrintSaves(out, view), 0);
+    EXPECT_EQ(out.str(),
+              "2026-12-21T14:00:00+09:00\tWine\t~/.wine\t/home/me/.wine/drive_c/ARCVALE/avsave01.dat\n"
+              "2026-12-21T12:00:00+09:00\tLutris\tarc\t/home/me/odd\\tname\\\\x/avsave02.dat\n"
+              "2026-12-21T10:00:00+09:00\tSteam\tProton 2280\t/mnt/\xE3\x81\x82\xFF/avsave03.dat\n")
+        << "bytes of a name that is no UTF-8 stay as they are";
+    EXPECT_EQ(IsoLocalTime(at(0)), "2026-12-21T09:00:00+09:00");
+    ASSERT_EQ(::setenv("TZ", "America/St_Johns", 1), 0);  // a half-hour offset west of Greenwich
+    ::tzset();
+    EXPECT_EQ(IsoLocalTime(at(0)), "2026-12-20T20:30:00-03:30");
+    ::unsetenv("TZ");
+    ::tzset();
+
+    std::ostringstream none;
+    EXPECT_EQ(PrintSaves(none, TFoundSavesView{}), 1);
+    EXPECT_EQ(none.str(), "");
+}
+
+TEST(FoundSaves, KeepsNewestFirstAndNamesTheNewestFolders)
+{
+    using namespace std::chrono;
+    const system_clock::time_point t0 = system_clock::now();
+    TFoundSaves found;
+    found.Add({"/a/avsave01.dat", t0 - 3min, "Wine", "a"});
+    found.Add({"/b/avsave01.dat", t0 - 1min, "Wine", "b"});
+    found.Add({"/a/avsave02.dat", t0, "Wine", "a"});
+    found.Add({"/c/avsave01.dat", t0 - 2min, "Wine", "c"});
+    found.Add({"/b/avsave00.dat", t0 - 1min, "Wine", "b"});  // same moment: by path
+    const TFoundSavesView view = found.View();
+    std::vector<fs::path> files;
+    for (const TFoundSave& save : view.saves) files.push_back(save.file);
+    EXPECT_EQ(files, (std::vector<fs::path>{"/a/avsave02.dat", "/b/avsave00.dat", "/b/avsave01.dat",
+                                            "/c/avsave01.dat", "/a/avsave01.dat"}));
+    EXPECT_EQ(NewestSaveFolders(view.saves, 20), (std::vector<fs::path>{"/a", "/b", "/c"}));
+    EXPECT_EQ(NewestSaveFolders(view.saves, 2), (std::vector<fs::path>{"/a", "/b"}));
+    EXPECT_GT(found.Version(), 0u);
+}
+
+}  // namespace
+}  // namespace arcsaga::test
