@@ -1,7 +1,6 @@
 // The change-history window: a list of the recorded changes, undo and restore, each asked first.
 #include "screens/history_window.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "patch/safe_write.h"
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
+#include "platform/path_bytes.h"
 #include "platform/placement.h"
 #include "screens/program_history.h"
 #include "ui_history_window.h"
@@ -51,7 +51,7 @@ QString Text(const std::string& text)
 
 std::string PathOf(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return PathBytes(path).toStdString();
 }
 
 bool CanBeUndone(TEntryState state)
@@ -76,8 +76,8 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     SetButtonModalResult(ui->CloseButton, mrOk);
     connect(ui->ChangeList, &QTreeWidget::currentItemChanged, this, &THistoryWindow::SelectionChanged);
     ui->FileLabel->setText(savePath_.isEmpty() ? QStringLiteral("すべてのセーブデータの変更")
-                                               : QStringLiteral("セーブデータ: ") + savePath_);
-    ui->FileLabel->setToolTip(savePath_);
+                                               : QStringLiteral("セーブデータ: ") + ShownPath(savePath_));
+    ui->FileLabel->setToolTip(ShownPath(savePath_));
     FitColumnsToTheWindow(*ui->ChangeList);
     ui->RestoreButton->setEnabled(!savePath_.isEmpty());
     // A button that is off says why where Tab passes it by.

@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -28,6 +26,7 @@
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
+#include "platform/path_bytes.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
 #include "screens/edit_dialog.h"
@@ -127,9 +126,9 @@ QString TSearchScreen::StatusNote() const
 void TSearchScreen::SetFileName(const QString& fileName)
 {
     fileName_ = fileName;
-    panel_->setToolTip(QDir::toNativeSeparators(fileName));
+    panel_->setToolTip(QDir::toNativeSeparators(ShownPath(fileName)));
     ShowFileInPanel();
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = ShownFileName(fileName);
     setWindowTitle(name.isEmpty() ? caption_ : caption_ + QStringLiteral(" - ") + name);
 }
 
@@ -148,8 +147,8 @@ void TSearchScreen::ShowFileInPanel()
         grip != nullptr && grip->isVisibleTo(statusBar_))
         right = std::min(right, grip->x());
     const int width = std::max(0, std::min(panel_->contentsRect().width(), right - panel_->x()));
-    panel_->setText(
-        panel_->fontMetrics().elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
+    panel_->setText(panel_->fontMetrics().elidedText(QDir::toNativeSeparators(ShownPath(fileName_)),
+                                                     Qt::ElideMiddle, width));
 }
 
 QString TSearchScreen::StatusText() const
@@ -211,7 +210,7 @@ void TSearchScreen::StartSearch()
                 screen.TakeHandedFile(std::exchange(screen.handedDuringSearch_, QString()));
         }
     } end{*this};
-    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
+    lastOutcome_ = run.Run(kind_, PathBytes(fileName_).toStdString(), values);
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())
         TellHistoryNotRecorded(log.LastError());
@@ -233,7 +232,7 @@ void TSearchScreen::dropEvent(QDropEvent* event)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    ChooseFile(urls.first().toLocalFile());
+    ChooseFile(PathOfLocalFileUrl(urls.first()));
 }
 
 bool TSearchScreen::eventFilter(QObject* watched, QEvent* event)

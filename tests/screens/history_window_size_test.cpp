@@ -127,8 +127,9 @@ TEST_F(HistoryWindowSizeTest, AHundredThousandRowsOpenAndRefreshBesideAThousand)
     const TFigures large = OpenAndUndo(100000);
     std::printf("history window, 1,000 rows: open %lld ms, undo and refresh %lld ms\n",
                 static_cast<long long>(small.openMs), static_cast<long long>(small.undoMs));
-    std::printf("history window, 100,000 rows: open %lld ms, undo and refresh %lld ms (goal: within 1,000 ms)\n",
-                static_cast<long long>(large.openMs), static_cast<long long>(large.undoMs));
+    std::printf(
+        "history window, 100,000 rows: open %lld ms, undo and refresh %lld ms (goal: within 1,000 ms)\n",
+        static_cast<long long>(large.openMs), static_cast<long long>(large.undoMs));
 }
 
 }  // namespace
