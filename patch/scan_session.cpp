@@ -1,32 +1,16 @@
-// The sliced backward scan over the slice reader.
+// The sliced backward scan over the read-ahead's chunks.
 #include "patch/scan_session.h"
 
 #include <algorithm>
-#include <chrono>
+#include <stdexcept>
 
 #include "patch/record_scan.h"
 #include "patch/run_failure.h"
 
 namespace arcsaga {
 
-namespace {
-
-// The system is asked to read ahead, below the scan, in pieces of this size, up to a window of
-// four pieces: long reads for the disk, each piece read forwards although the scan goes backwards,
-// and at most one piece asked for per slice, so that the advice never holds the scan for long.
-constexpr std::int64_t kAheadPiece = std::int64_t{32} << 20;
-constexpr std::int64_t kAheadWindow = 4 * kAheadPiece;
-// A slice is read in pieces, one pread each, from the top down. A piece starts as large as a slice
-// (one long read suits a disk best, and the bytes stay in the processor's last-level cache for
-// the scan); when a read takes long (a slow or busy disk, a network share) the pieces shrink, and
-// grow again once reads are quick, so that the cancel poll between pieces still comes often.
-constexpr std::int64_t kSmallestPiece = std::int64_t{256} << 10;
-constexpr auto kSlowRead = std::chrono::milliseconds(20);
-constexpr auto kQuickRead = std::chrono::milliseconds(5);
-
-}  // namespace
-
-TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecordPattern& pattern)
+TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecordPattern& pattern,
+                           TScanReading reading)
     : reader_(reader),
       size_(size),
       pattern_(pattern),
@@ -35,8 +19,22 @@ TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecor
       // the end are never compared, but they keep their place in the sequence of percentages the
       // user has always seen.
       position_(size - 3),
-      advisedFrom_(size),
-      piece_(TScanProgress::kMaxSlice)
+      pollEvery_(reading.pollEvery),
+      ahead_(
+          reading.read ? std::move(reading.read)
+                       : TBackwardReadAhead::TReadPiece(
+                             [&reader](std::int64_t offset, void* buffer, std::size_t count) {
+                                 reader.ReadWhole(offset, buffer, count);
+                             }),
+          size,
+          [&] {
+              // A record starting in a chunk lies wholly inside it.
+              TBackwardReadAhead::TOptions options = reading.ahead;
+              options.overlap =
+                  static_cast<std::size_t>(std::max<std::int64_t>(pattern.layout().length - 1, 0));
+              return options;
+          }(),
+          [&reader](std::int64_t from, std::int64_t to) { reader.ReadAhead(from, to); })
 {
 }
 
@@ -54,51 +52,67 @@ int TScanSession::PercentAtMatch(std::int64_t q) const
     return progress_.PercentAt(q);
 }
 
-void TScanSession::AdviseAhead()
+// Makes chunk_ the chunk holding the record at top, waiting for it as long as it takes; while it
+// waits, between (when given) is called every pollEvery_ with the percentage shown, and false
+// from it stops the wait, returning false.
+bool TScanSession::ChunkHolding(std::int64_t top, const TBetweenSlices* between)
 {
-    while (advisedFrom_ > 0 && advisedFrom_ > position_ - kAheadWindow) {
-        const std::int64_t from = std::max<std::int64_t>(advisedFrom_ - kAheadPiece, 0);
-        reader_.ReadAhead(from, advisedFrom_);
-        advisedFrom_ = from;
-        if (advisedFrom_ < position_ - kAheadPiece)
-            break;  // one piece per slice at most, so that the advice never holds the scan for long
+    while (!chunk_ || top < chunk_->offset) {
+        std::optional<TBackwardReadAhead::TChunk> next;
+        try {
+            next = ahead_.Next(pollEvery_);
+        } catch (const EFileStreamError& error) {
+            throw ERunFailure(TFailureKind::ReadFailed, error.what());
+        }
+        if (next) {
+            chunk_ = next;
+            continue;
+        }
+        if (ahead_.Finished())
+            throw std::logic_error("scan: a position below the file's first chunk");
+        if (between != nullptr && !(*between)(Percent()))
+            return false;
     }
+    return true;
 }
 
-// Reads the records at positions [low, position_] piece by piece from the top down and calls
+// Reads the records at positions [low, position_] chunk by chunk from the top down and calls
 // onPiece(bytes, count, first, top) with the bytes from position `first` on, top the highest
 // position of the piece whose record lies wholly inside the file; onPiece returns false to stop.
-// Between pieces, between (when given) is called with the percentage shown; false stops the scan
-// there, and ScanSlice returns false.
+// A stop while waiting for bytes (between returned false) leaves position_ at the first position
+// not looked at, and ScanSlice returns false.
 template <class OnPiece>
 bool TScanSession::ScanSlice(std::int64_t low, OnPiece onPiece, const TBetweenSlices* between)
 {
     const std::int64_t length = pattern_.layout().length;
-    AdviseAhead();
     for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
-        if (top < std::min(position_, size_ - length) && between != nullptr && !(*between)(Percent())) {
+        if (!ChunkHolding(top, between)) {
             position_ = top;
             return false;
         }
-        const std::int64_t first = std::max(low, top - piece_ + 1);
+        const std::int64_t first = std::max(low, chunk_->offset);
         const auto count = static_cast<std::size_t>(top + length - first);
-        const auto start = std::chrono::steady_clock::now();
-        const std::uint8_t* bytes = nullptr;
-        try {
-            bytes = reader_.Slice(first, count);
-        } catch (const EFileStreamError& error) {
-            throw ERunFailure(TFailureKind::ReadFailed, error.what());
-        }
-        const auto took = std::chrono::steady_clock::now() - start;
-        if (took > kSlowRead)
-            piece_ = std::max(piece_ / 2, kSmallestPiece);
-        else if (took < kQuickRead)
-            piece_ = std::min(piece_ * 2, TScanProgress::kMaxSlice);
-        if (!onPiece(bytes, count, first, top))
+        if (!onPiece(chunk_->bytes + (first - chunk_->offset), count, first, top))
             return true;
         top = first - 1;
     }
     return true;
+}
+
+// Moves the scan on to next; at the end of the file, checks that the file still has the size the
+// scan read: bytes read ahead before it was shortened are no longer the save's.
+void TScanSession::Finish(std::int64_t next)
+{
+    position_ = next;
+    if (!Done())
+        return;
+    try {
+        const std::int64_t now = reader_.Size();
+        if (now < size_)
+            FailShortened(reader_.path(), now);
+    } catch (const EFileStreamError& error) {
+        throw ERunFailure(TFailureKind::ReadFailed, error.what());
+    }
 }
 
 std::optional<std::int64_t> TScanSession::Step()
@@ -114,7 +128,7 @@ std::optional<std::int64_t> TScanSession::Step()
             return !q;
         },
         nullptr);
-    position_ = found ? *found - 1 : low - 1;
+    Finish(found ? *found - 1 : low - 1);
     return found;
 }
 
@@ -139,7 +153,7 @@ bool TScanSession::CollectStep(std::vector<std::int64_t>& found, const TBetweenS
         },
         between);
     if (whole)
-        position_ = low - 1;
+        Finish(low - 1);
     return whole;
 }
 

@@ -1,6 +1,6 @@
-// The scan of one save: from its end to its start, one slice at a time read through the slice
-// reader, yielding the matches of a record pattern nearest the end first, with the percentage to
-// show after every slice.
+// The scan of one save: from its end to its start, one slice at a time, its bytes read ahead on a
+// thread of their own, yielding the matches of a record pattern nearest the end first, with the
+// percentage to show after every slice.
 #pragma once
 
 #include <cstddef>
@@ -11,21 +11,31 @@
 
 #include "patch/record_pattern.h"
 #include "patch/scan_progress.h"
+#include "platform/read_ahead.h"
 #include "platform/slice_reader.h"
 
 namespace arcsaga {
 
+// How a scan reads its file: the read-ahead's ring and timing, the read itself (the slice
+// reader's, unless given), and how often a scan waiting for its bytes calls between.
+struct TScanReading {
+    TBackwardReadAhead::TOptions ahead;
+    TBackwardReadAhead::TReadPiece read;
+    std::chrono::steady_clock::duration pollEvery = std::chrono::milliseconds(3);
+};
+
 class TScanSession {
 public:
     // Called between slices with the percentage to show there (nullopt for a file of four bytes
-    // or fewer), and between the pieces of a slice read from a slow disk with the percentage
-    // shown already; returns false to stop the scan (a cancel).
+    // or fewer), and every few milliseconds while the scan waits for its bytes (a slow disk)
+    // with the percentage shown already; returns false to stop the scan (a cancel).
     using TBetweenSlices = std::function<bool(std::optional<int> percent)>;
 
     // Scans the file of `size` bytes that reader reads; reader and pattern must outlive the
     // session. The scan starts at the first candidate, size - 3; records that would reach past
     // the end of the file never match.
-    TScanSession(TSliceReader& reader, std::int64_t size, const TRecordPattern& pattern);
+    TScanSession(TSliceReader& reader, std::int64_t size, const TRecordPattern& pattern,
+                 TScanReading reading = {});
 
     // True once every position down to 0 has been looked at.
     bool Done() const { return position_ < 0; }
@@ -41,8 +51,8 @@ public:
     std::optional<std::int64_t> Step();
     // Scans the next slice whole and appends its matches to found, highest first, and, when
     // records is given, each match's record bytes (the layout's length) to records in the same
-    // order, taken from the bytes the scan read. A slice read in several pieces (from a slow
-    // disk) calls between, when given, between them, and stops there, returning false, when it
+    // order, taken from the bytes the scan read. While it waits for the slice's bytes it calls
+    // between, when given, every reading.pollEvery, and stops there, returning false, when it
     // returns false.
     bool CollectStep(std::vector<std::int64_t>& found, const TBetweenSlices* between = nullptr,
                      std::vector<std::uint8_t>* records = nullptr);
@@ -59,20 +69,23 @@ public:
     // of q, or 0 at the first candidate, before any step has set one.
     int PercentAtMatch(std::int64_t q) const;
 
-    // Each failure to read the file is thrown as ERunFailure(ReadFailed) with the system's reason.
+    // Each failure to read the file is thrown as ERunFailure(ReadFailed) with the system's reason;
+    // so is a file found shorter at the end of the scan than at its start.
 
 private:
     template <class OnPiece>
     bool ScanSlice(std::int64_t low, OnPiece onPiece, const TBetweenSlices* between);
-    void AdviseAhead();
+    bool ChunkHolding(std::int64_t top, const TBetweenSlices* between);
+    void Finish(std::int64_t next);
 
     TSliceReader& reader_;
     std::int64_t size_;
     const TRecordPattern& pattern_;
     TScanProgress progress_;
     std::int64_t position_;
-    std::int64_t advisedFrom_;  // the system has been asked to read everything from here up
-    std::int64_t piece_;        // the bytes of one read, shrunk while reads are slow
+    std::chrono::steady_clock::duration pollEvery_;
+    TBackwardReadAhead ahead_;
+    std::optional<TBackwardReadAhead::TChunk> chunk_;  // the bytes the scan is in
 };
 
 // The record's bytes at position q (the layout's length), read now. Throws ERunFailure(ReadFailed)

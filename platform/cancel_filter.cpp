@@ -66,6 +66,17 @@ bool TCancelFilter::TakePress(TCancelPress kind)
     return true;
 }
 
+bool TCancelFilter::TakePresses(bool serve)
+{
+    if (serve)
+        QCoreApplication::processEvents();
+    const bool byMouse = mousePresses_ > 0;
+    const bool byKey = keyPresses_ > 0;
+    mousePresses_ -= byMouse ? 1 : 0;
+    keyPresses_ -= byKey ? 1 : 0;
+    return byMouse || byKey;
+}
+
 bool TCancelFilter::PressWaiting()
 {
     QCoreApplication::processEvents();

@@ -30,6 +30,9 @@ public:
 
     // Serves the events that are waiting, then takes one waiting press of that kind, if any.
     bool TakePress(TCancelPress kind);
+    // Serves the events that are waiting, when serve is true, and takes one waiting press of
+    // each kind; true when it took one.
+    bool TakePresses(bool serve);
     // Serves the events that are waiting and tells whether a press of either kind waits, without
     // taking it.
     bool PressWaiting();

@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace arcsaga {
 
 TSliceReader::TSliceReader(const TFileStream& file) : path_(file.path()), fd_(file.Descriptor("read"))
 {
-    // Only advice: the scan reads backwards, where the system's own read-ahead guesses wrong.
+    // Only advice. The scan goes backwards, in chunks each read forwards: the system's own
+    // read-ahead would read on past each chunk's end, into the bytes the scan has read already
+    // (as much again, where it reads 8 MiB ahead); ReadAhead asks for the bytes below instead.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
 }
 
@@ -34,18 +37,36 @@ std::size_t TSliceReader::ReadAt(std::int64_t offset, void* buffer, std::size_t 
     return done;
 }
 
+void TSliceReader::ReadWhole(std::int64_t offset, void* buffer, std::size_t count) const
+{
+    const std::size_t got = ReadAt(offset, buffer, count);
+    if (got < count)
+        FailShortened(path_, offset + static_cast<std::int64_t>(got));
+}
+
+void FailShortened(const std::string& path, std::int64_t endsAt)
+{
+    throw EFileStreamError("cannot read \"" + path + "\": it ends at byte " + std::to_string(endsAt) +
+                               ", it was shortened while it was read",
+                           EIO);
+}
+
 const std::uint8_t* TSliceReader::Slice(std::int64_t offset, std::size_t count)
 {
     if (buffer_.size() < count)
         buffer_.resize(count);
-    const std::size_t got = ReadAt(offset, buffer_.data(), count);
-    if (got < count) {
-        throw EFileStreamError("cannot read \"" + path_ + "\": it ends at byte " +
-                                   std::to_string(offset + static_cast<std::int64_t>(got)) +
-                                   ", it was shortened while it was read",
-                               EIO);
-    }
+    ReadWhole(offset, buffer_.data(), count);
     return buffer_.data();
+}
+
+std::int64_t TSliceReader::Size() const
+{
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) {
+        const int code = errno;
+        throw EFileStreamError("cannot examine \"" + path_ + "\": " + std::strerror(code), code);
+    }
+    return static_cast<std::int64_t>(now.st_size);
 }
 
 void TSliceReader::ReadAhead(std::int64_t from, std::int64_t to) const

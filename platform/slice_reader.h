@@ -1,5 +1,4 @@
-// Reading a file in slices by pread into one reused buffer, with read-ahead advice; no map, no
-// signal handler, no Qt.
+// Reading a file in slices by pread, with read-ahead advice; no map, no signal handler, no Qt.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +12,9 @@ namespace arcsaga {
 
 class TSliceReader {
 public:
-    // Reads the file open in `file`, which must outlive the reader. The system is told that the
-    // file is read in no particular order, so that it reads ahead only where ReadAhead asks.
+    // Reads the file open in `file`, which must outlive the reader. Its reads may come from
+    // several threads at once. The system is told that the file is read in no particular order,
+    // so that it reads ahead only where ReadAhead asks.
     explicit TSliceReader(const TFileStream& file);
     TSliceReader(const TSliceReader&) = delete;
     TSliceReader& operator=(const TSliceReader&) = delete;
@@ -25,6 +25,11 @@ public:
     // where the file ends. Interrupted reads are resumed. Throws EFileStreamError naming the file
     // and the system's reason when a read fails.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    // The count bytes at offset into buffer. Throws EFileStreamError when a read fails or the
+    // file ends before them (it was shortened since it was measured).
+    void ReadWhole(std::int64_t offset, void* buffer, std::size_t count) const;
+    // The file's size now. Throws EFileStreamError when the system cannot tell it.
+    std::int64_t Size() const;
 
     // The count bytes at offset, read into the reader's own buffer (reused by the next call, so
     // valid until then). Throws EFileStreamError when a read fails or the file ends before them
@@ -42,6 +47,10 @@ private:
     int fd_;
     std::vector<std::uint8_t> buffer_;
 };
+
+// Throws EFileStreamError (EIO): the file at path ends at byte endsAt, shorter than it was
+// when it was measured.
+[[noreturn]] void FailShortened(const std::string& path, std::int64_t endsAt);
 
 // Another file, opened only to be read: no lock of any kind keeps its owner out, and nothing is
 // ever written to it.

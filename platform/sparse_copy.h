@@ -11,8 +11,9 @@ namespace arcsaga {
 // total); its answer false stops the copy there. A copy of one piece is never told.
 using TCopyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// The largest piece a copy does between two words to its progress.
-inline constexpr std::int64_t kCopyPiece = std::int64_t{64} << 20;
+// The largest piece a copy does between two words to its progress: on a slow disk, a stop still
+// comes within one piece.
+inline constexpr std::int64_t kCopyPiece = std::int64_t{8} << 20;
 
 struct TCopyEnd {
     int fd;

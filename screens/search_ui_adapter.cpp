@@ -18,6 +18,8 @@ namespace arcsaga {
 
 namespace {
 
+constexpr auto kServeEvery = std::chrono::milliseconds(2);
+
 TMsgIcon IconOf(TMessageIcon icon)
 {
     switch (icon) {
@@ -114,10 +116,14 @@ bool TQtSearchUi::CancelPressed()
 {
     if (!filter_)
         return false;
-    // Both kinds are taken on every poll, a click first, then a key (Enter or Space).
-    const bool byMouse = filter_->TakePress(TCancelPress::Mouse);
-    const bool byKey = filter_->TakePress(TCancelPress::Key);
-    return byMouse || byKey;
+    // One pass of the event loop serves both kinds of press (a click, Enter or Space), and only
+    // every kServeEvery: the run polls far more often, and a pass costs as much as scanning
+    // megabytes. A press is still taken within a few milliseconds.
+    const auto now = std::chrono::steady_clock::now();
+    const bool serve = !served_ || now - *served_ >= kServeEvery;
+    if (serve)
+        served_ = now;
+    return filter_->TakePresses(serve);
 }
 
 void TQtSearchUi::HideProgress()
@@ -127,6 +133,7 @@ void TQtSearchUi::HideProgress()
 
 void TQtSearchUi::DestroyProgress()
 {
+    served_.reset();
     filter_.reset();
     progress_.reset();
 }

@@ -1,8 +1,10 @@
 // The search screens' side of a run: the progress dialog, the edit dialog and the message box.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "patch/search_ui.h"
 #include "platform/form.h"
@@ -46,6 +48,8 @@ private:
     TEditDialogMaker makeEditDialog_;
     TFormPtr<TProgressDialog> progress_;
     std::unique_ptr<TCancelFilter> filter_;
+    // When the last poll served the window system's events: the polls between serve none.
+    std::optional<std::chrono::steady_clock::time_point> served_;
 };
 
 }  // namespace arcsaga

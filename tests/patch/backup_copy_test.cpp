@@ -2,7 +2,11 @@
 // 中止 still stops the run there, with the save, its older backup and the folder as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,6 +78,115 @@ TEST_F(BackupCopyTest, TheCopyIsShownAndTheChangeMade)
     EXPECT_TRUE(BackupProgressShown());
     EXPECT_EQ(ui.repainted.back(), "100 %");
     EXPECT_EQ(StatPath(backup).st_size, kSize);
+}
+
+// A copy that does not start until released: a disk or share that takes its time per request.
+struct CopyGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stalled = false;
+    bool open = false;
+    int pollsWhileStalled = 0;
+
+    // Waits until open (10 s at most, so that a run that never polls fails instead of hanging).
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stalled = true;
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+        stalled = false;
+    }
+    // Counts a poll made while the copy hangs; true for the count'th, which opens the gate.
+    bool Poll(int count)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!stalled || open)
+            return false;
+        if (++pollsWhileStalled < count)
+            return false;
+        open = true;
+        changed.notify_all();
+        return true;
+    }
+};
+
+class SlowCopyStream : public TFileStream {
+public:
+    SlowCopyStream(const std::string& path, Mode mode, mode_t permissions, CopyGate& gate)
+        : TFileStream(path, mode, permissions), gate_(gate)
+    {
+    }
+    bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress) override
+    {
+        gate_.Wait();
+        return TFileStream::CopyFrom(source, size, progress);
+    }
+
+private:
+    CopyGate& gate_;
+};
+
+// A run whose backup copy waits at the gate before its first piece.
+class SlowCopyRun : public TSearchRun {
+public:
+    SlowCopyRun(TSearchUi& ui, std::string save, CopyGate& gate)
+        : TSearchRun(ui), save_(std::move(save)), gate_(gate)
+    {
+    }
+
+protected:
+    std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
+                                            mode_t permissions) override
+    {
+        if (path == save_)
+            return TSearchRun::OpenStream(path, mode, permissions);
+        return std::make_unique<SlowCopyStream>(path, mode, permissions, gate_);
+    }
+
+private:
+    std::string save_;
+    CopyGate& gate_;
+};
+
+// Catches a copy made on the thread that answers the window: while the copy hangs, the run still
+// polls for 中止 and shows that the backup is being made; three polls release the copy here.
+TEST_F(BackupCopyTest, TheWindowIsAnsweredWhileTheCopyHangs)
+{
+    CopyGate gate;
+    SlowCopyRun run(ui, save, gate);
+    ui.onPoll = [&] { gate.Poll(3); };
+
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soChanged) << failure.reason;
+
+    EXPECT_EQ(gate.pollsWhileStalled, 3) << "the run did not poll while the copy hung";
+    EXPECT_NE(std::find(ui.repainted.begin(), ui.repainted.end(), std::string(kBackupProgressText) + " 0 %"),
+              ui.repainted.end())
+        << "the window said nothing while the copy hung";
+    EXPECT_EQ(ui.repainted.back(), "100 %");
+    EXPECT_EQ(StatPath(backup).st_size, kSize);
+}
+
+// 中止 while the copy hangs: taken at the next poll, and the run stops with nothing changed once
+// the copy comes back (it is not carried on to the end and written).
+TEST_F(BackupCopyTest, CancelWhileTheCopyHangsStopsWithNothingChanged)
+{
+    const Bytes before = ReadBytes(save);
+    CopyGate gate;
+    SlowCopyRun run(ui, save, gate);
+    // The press comes with the first poll during the hang, and the copy is let go at once.
+    ui.onPoll = [&] {
+        if (gate.Poll(1))
+            ui.waitingMouse = {true};
+    };
+
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soAborted) << failure.reason;
+
+    EXPECT_EQ(gate.pollsWhileStalled, 1) << "the run did not poll while the copy hung";
+    EXPECT_EQ(ui.calls.back(), Closing(kAbortedMessage));
+    EXPECT_EQ(ReadBytes(save), before);
+    EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary copy left";
 }
 
 // A group-shared save (another user's, mode 0660, group "players") changed by a member of the

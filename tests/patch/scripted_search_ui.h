@@ -30,6 +30,8 @@ public:
     // Called after each SetProgress with its value, e.g. to shorten the file during the scan.
     std::function<void(int percent)> onProgress;
     std::function<void()> onHideProgress;
+    // Called at the start of each CancelPressed, e.g. to queue a press at a moment of the run.
+    std::function<void()> onPoll;
     bool failCreateProgress = false;
     bool failHideProgress = false;
 
@@ -114,6 +116,8 @@ public:
     bool CancelPressed() override
     {
         calls.push_back("CancelPressed");
+        if (onPoll)
+            onPoll();
         const bool byMouse = Take(waitingMouse);
         const bool byKey = Take(waitingKeys);
         return byMouse || byKey;
