@@ -1,8 +1,9 @@
 // Speed of the record scan beside memchr and the plain step-by-step loop (all fields known, one or
 // two unknown, the candidates of one known field counted and collected), of the whole run beside
 // the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
-// beside a forward read of it, and how soon a run on a 3 GiB file paints its progress. After the
-// table it prints the ratios and figures of this run.
+// beside a forward read of it, how soon a run on a 3 GiB file paints its progress, and the look
+// for other writers of a save beside a stat of it. After the table it prints the ratios and
+// figures of this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "bench/bench_buffers.h"
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
+#include "bench/in_use_bench.h"
 #include "bench/ratio_reporter.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
@@ -399,6 +401,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::AddCustomContext("scan path", arcsaga::bench::PathName(arcsaga::BestScanPath()));
     arcsaga::bench::RegisterAll();
+    arcsaga::bench::RegisterInUseBenchmarks();
     arcsaga::bench::TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

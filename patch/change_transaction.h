@@ -31,7 +31,8 @@ struct TRestoreEnd {
 // the steps before the write succeeded, and no byte of the save but the record's is ever
 // written. The on-disk check, made before every step that changes something: the save's size
 // and modification time (to the nanosecond) as in whenRead, its path naming the same file
-// (device and inode), and the record's bytes on disk equal to the bytes expected there.
+// (device and inode), and the record's bytes on disk equal to the bytes expected there; before
+// all that, no other process holding the save open for writing (Locked).
 class TChangeTransaction {
 public:
     TChangeTransaction(TFileStream& save, const struct stat& whenRead, TFileOperations& files);

@@ -10,6 +10,7 @@
 
 #include "patch/change_transaction.h"
 #include "patch/entry_value.h"
+#include "patch/in_use_check.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 #include "patch/safe_write.h"
@@ -53,7 +54,7 @@ TRunFailure CurrentFailure(TFailureKind otherwise)
     try {
         throw;
     } catch (const ERunFailure& error) {
-        return {error.kind(), error.what(), error.code(), error.keptCopy()};
+        return FailureOf(error);
     } catch (const std::bad_alloc& error) {
         return {TFailureKind::OutOfMemory, error.what()};
     } catch (const std::exception& error) {
@@ -183,6 +184,8 @@ void TSearchRun::Load(TState& state)
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
     }
     state.whenRead = state.file->Stat();
+    // Nothing of a save that another program writes is read: a game under Wine holds no lock.
+    RefuseIfWrittenElsewhere(state.realPath, state.whenRead);
     state.size = static_cast<std::int64_t>(state.whenRead.st_size);
     ui_.SetProgress(0);
     ui_.ShowProgress();
