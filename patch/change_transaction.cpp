@@ -253,7 +253,7 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
     try {
         Check(offset, current);
         if (beforeWrite_)
-            beforeWrite_(tempPath);
+            beforeWrite_(tempPath, made);
         Write(offset, current, replacement);
     } catch (const ERunFailure& failure) {
         if (failure.kind() == TFailureKind::WriteNotRestored)

@@ -321,8 +321,12 @@ void TSearchRun::WriteBack(TState& state)
     TChangeTransaction transaction(*state.file, state.whenRead, *this);
     transaction.SetCopyProgress(progress);
     if (changeLog_ != nullptr)
-        transaction.SetBeforeWrite(
-            [&](const std::string& copyOfSave) { changeLog_->BeginChange(entry, copyOfSave); });
+        transaction.SetBeforeWrite([&](const std::string& copyOfSave, const struct stat& copy) {
+            TWrittenRecord planned = entry;
+            planned.backupDevice = static_cast<std::uint64_t>(copy.st_dev);
+            planned.backupInode = static_cast<std::uint64_t>(copy.st_ino);
+            changeLog_->BeginChange(planned, copyOfSave);
+        });
     if (!transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord))
         return;  // stopped during the backup copy: aborted, nothing written
     report_.problem = transaction.Problem();
