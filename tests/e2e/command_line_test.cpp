@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -149,6 +150,27 @@ TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
         EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << Describe(run);
         EXPECT_EQ(ShownCommand(run), QStringList{QStringLiteral(ARCSAGA_EXE)} + arguments);
     }
+}
+
+// A save whose name is not UTF-8 (Latin-1 here, as an older system wrote it) was "no such file"
+// (exit 2): the name went through a lossy conversion. It is the file chosen now, so without a
+// display the program goes on to say that (exit 1).
+TEST_F(CommandLine, AFileNamedInAnotherEncodingIsTheFileChosen)
+{
+    const QByteArray name("avsav\xE9.dat", 10);
+    const QByteArray path = QFile::encodeName(dir_.path()) + "/" + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // The shell hands the program the very bytes, as a file manager or a terminal does.
+    const ToolRun run =
+        RunTool(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'avsav\\351.dat')\""),
+                 QStringLiteral(ARCSAGA_EXE)},
+                WithoutDisplay(), dir_.path());
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << Describe(run);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("no such file"))) << Describe(run);
 }
 
 // The X display number of no running X server.
