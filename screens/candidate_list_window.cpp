@@ -27,6 +27,7 @@
 #include "platform/designed_fonts.h"
 #include "platform/file_stream.h"
 #include "platform/message_box.h"
+#include "platform/path_bytes.h"
 #include "platform/placement.h"
 #include "screens/candidate_list_model.h"
 #include "screens/long_read_progress.h"
@@ -426,7 +427,8 @@ bool TCandidateListWindow::SavedEarlier(const QString& path) const
     // The first round compares with the save searched, a later one with the last round's save.
     const std::size_t rounds = narrowing_.RoundCount();
     const QString reference =
-        rounds <= 1 ? savePath_ : QFile::decodeName(narrowing_.Round(rounds - 2).save->path().c_str());
+        rounds <= 1 ? savePath_
+                    : PathFromBytes(QByteArray::fromStdString(narrowing_.Round(rounds - 2).save->path()));
     const QFileInfo other(path);
     const QFileInfo with(reference);
     if (reference.isEmpty() || !with.exists())
@@ -442,7 +444,7 @@ std::unique_ptr<const TSaveComparison> TCandidateListWindow::ReadSave(const QStr
         const TCursorGuard hourglass(Qt::WaitCursor);
         TLongReadProgress progress(this);
         save = std::make_unique<const TSaveComparison>(
-            candidates_, static_cast<std::size_t>(layout_.length), QFile::encodeName(path).toStdString(),
+            candidates_, static_cast<std::size_t>(layout_.length), PathBytes(path).toStdString(),
             [&](int percent) { return progress.Poll(percent); }, subset);
     } catch (const std::runtime_error& error) {  // EFileStreamError, ERunFailure
         ShowMessageBox(QStringLiteral("比較するセーブデータを読み込めませんでした。\n") +
@@ -489,7 +491,7 @@ void TCandidateListWindow::CompareNextWith(const QString& otherPath)
         return;
     const std::string reference = narrowing_.ReferencePath();
     const QFileInfo other(otherPath);
-    const QFileInfo with(QFile::decodeName(reference.c_str()));
+    const QFileInfo with(PathFromBytes(QByteArray::fromStdString(reference)));
     narrowing_.AddRound(std::move(save), !with.exists() || other.lastModified() <= with.lastModified());
     // A new round, new conditions: every one 問わない at first.
     ShowConditions({});
