@@ -19,7 +19,8 @@ std::string Head(const TPendingStep& step)
 // What the kept copy holds, as the user knows it.
 std::string StateBefore(TChangeAction action)
 {
-    return action == TChangeAction::Restore ? "復元前のセーブデータ（ゲームの最新の進行）" : "変更前のセーブデータ";
+    return action == TChangeAction::Restore ? "復元前のセーブデータ（ゲームの最新の進行）"
+                                            : "変更前のセーブデータ";
 }
 
 std::string Body(const TRecovery& recovery)
@@ -37,8 +38,9 @@ std::string Body(const TRecovery& recovery)
         case TChangeAction::Restore:
             return "セーブデータはバックアップの状態に戻っています。" + StateBefore(step.action) + "は " +
                    step.backupPath + " にあります（もう一度復元すると戻ります）。" +
-                   (recovery.backup.empty() ? std::string()
-                                            : step.copyPath + " をバックアップ " + recovery.backup + " にしました。");
+                   (recovery.backup.empty()
+                        ? std::string()
+                        : step.copyPath + " をバックアップ " + recovery.backup + " にしました。");
         }
         break;
     case TRecoveryEnd::TakenBack:
@@ -49,7 +51,8 @@ std::string Body(const TRecovery& recovery)
         return step.action == TChangeAction::Restore ? "セーブデータとバックアップは復元前のままです。"
                                                      : "セーブデータは変わっていません。";
     case TRecoveryEnd::LeftAlone:
-        return "その後セーブデータが書き換えられていたか、なくなっていたため、ファイルには手を付けていません。" +
+        return "その後セーブデータが書き換えられていたか、なくなっていたため、ファイルには手を付けていません"
+               "。" +
                (recovery.keptCopy.empty() ? std::string()
                                           : StateBefore(step.action) + "は " + recovery.keptCopy +
                                                 " に残しています（このプログラムが消すことはありません）。");

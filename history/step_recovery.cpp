@@ -47,7 +47,8 @@ bool SameContent(TFileOperations& files, const std::string& a, const std::string
     std::vector<std::uint8_t> one(kComparePiece), other(kComparePiece);
     for (;;) {
         const std::size_t got = first->Read(one.data(), one.size());
-        if (second->Read(other.data(), got) != got || !std::equal(one.begin(), one.begin() + got, other.begin()))
+        if (second->Read(other.data(), got) != got ||
+            !std::equal(one.begin(), one.begin() + got, other.begin()))
             return false;
         if (got == 0)
             return true;
@@ -78,7 +79,8 @@ void End(TChangeHistory& history, TRecovery& recovery, const std::optional<TChan
 }
 
 // A change or an undo: judged by the record's bytes in the save, under its lock.
-void RecoverRecordStep(TChangeHistory& history, TFileOperations& files, TFileStream& save, TRecovery& recovery)
+void RecoverRecordStep(TChangeHistory& history, TFileOperations& files, TFileStream& save,
+                       TRecovery& recovery)
 {
     const TPendingStep& step = recovery.step;
     const std::vector<std::uint8_t> now = RecordIn(save, step.offset, step.after.size());

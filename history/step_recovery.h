@@ -25,7 +25,7 @@ struct TRecovery {
     // The file that holds the save's other state, kept for the user (never removed); empty when
     // the backup holds it or there is none.
     std::string keptCopy;
-    std::string backup;   // the backup the recovery made of the step's copy; empty if none
+    std::string backup;     // the backup the recovery made of the step's copy; empty if none
     bool recorded = false;  // the step's entry is in the history now
     // What failed during the recovery (the step then stays open, tried again at the next start).
     std::string problem;

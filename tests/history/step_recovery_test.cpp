@@ -22,7 +22,7 @@ enum class TOperation { Change, Undo, Restore };
 struct KillCase {
     const char* name;
     TOperation operation;
-    bool links;        // whether the file system gives a second name (a restore's kept copy)
+    bool links;  // whether the file system gives a second name (a restore's kept copy)
     TChangeStep atStep;
     bool newState;     // whether the save holds the step's new state once it was killed there
     TRecoveryEnd end;  // what the recovery does with it
@@ -110,8 +110,9 @@ TEST_P(StepRecoveryTest, TheNextStartFinishesOrTakesBackWhatAKilledStepLeft)
     EXPECT_TRUE(history.PendingSteps().value().empty()) << "every step ended";
     EXPECT_TRUE(RecoverInterruptedSteps(history).empty()) << "told once";
 
-    const Bytes to = c.operation == TOperation::Change ? patched : c.operation == TOperation::Undo ? original
-                                                                                                  : backupBefore;
+    const Bytes to = c.operation == TOperation::Change ? patched
+                     : c.operation == TOperation::Undo ? original
+                                                       : backupBefore;
     EXPECT_EQ(ReadBytes(save), c.newState ? to : from) << "the save is whole in one of its states";
     if (c.newState && c.operation != TOperation::Undo) {
         EXPECT_EQ(ReadBytes(backup), from) << "the other state is the backup again";
@@ -120,11 +121,13 @@ TEST_P(StepRecoveryTest, TheNextStartFinishesOrTakesBackWhatAKilledStepLeft)
     }
     EXPECT_TRUE(KeptCopiesOf(save).empty()) << "nothing left to explain";
     RemoveLeftoverBackupTemps(save);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"avsave01.dat", "avsave01.dat.bak", "history.sqlite3"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"avsave01.dat", "avsave01.dat.bak", "history.sqlite3"}));
 
     // Recorded when it was done, and the change's row says what the program did, not the game.
     const std::vector<TChangeEntry> entries = Entries();
-    const std::size_t expectedEntries = (c.operation == TOperation::Change ? 0u : 1u) + (c.newState ? 1u : 0u);
+    const std::size_t expectedEntries =
+        (c.operation == TOperation::Change ? 0u : 1u) + (c.newState ? 1u : 0u);
     ASSERT_EQ(entries.size(), expectedEntries);
     EXPECT_EQ(recovery.recorded, c.newState);
     if (!entries.empty()) {
@@ -179,25 +182,24 @@ using End = TRecoveryEnd;
 using Row = TEntryState;
 INSTANTIATE_TEST_SUITE_P(
     Moments, StepRecoveryTest,
-    ::testing::Values(
-        KillCase{"ChangeBeforeItsWrite", TOperation::Change, true, Step::BackupCopied, false, End::NothingDone,
-                 Row::CanUndo, false},
-        KillCase{"ChangeAfterItsWrite", TOperation::Change, true, Step::RecordWritten, true, End::Finished,
-                 Row::CanUndo},
-        KillCase{"ChangeBeforeItsRecord", TOperation::Change, true, Step::BackupInPlace, true, End::Finished,
-                 Row::CanUndo},
-        KillCase{"UndoAfterItsWrite", TOperation::Undo, true, Step::RecordWritten, true, End::Finished,
-                 Row::AlreadyUndone},
-        KillCase{"RestoreKeptByALink", TOperation::Restore, true, Step::KeptCopyMade, false, End::TakenBack,
-                 Row::CanUndoSavedAgain},
-        KillCase{"RestoreKeptByACopy", TOperation::Restore, false, Step::KeptCopyMade, false, End::TakenBack,
-                 Row::CanUndoSavedAgain},
-        KillCase{"RestoreAfterTheSwapByALink", TOperation::Restore, true, Step::Swapped, true, End::Finished,
-                 Row::RestoredBefore},
-        KillCase{"RestoreAfterTheSwapByACopy", TOperation::Restore, false, Step::Swapped, true, End::Finished,
-                 Row::RestoredBefore},
-        KillCase{"RestoreBeforeItsRecord", TOperation::Restore, true, Step::BackupReplaced, true, End::Finished,
-                 Row::RestoredBefore}),
+    ::testing::Values(KillCase{"ChangeBeforeItsWrite", TOperation::Change, true, Step::BackupCopied, false,
+                               End::NothingDone, Row::CanUndo, false},
+                      KillCase{"ChangeAfterItsWrite", TOperation::Change, true, Step::RecordWritten, true,
+                               End::Finished, Row::CanUndo},
+                      KillCase{"ChangeBeforeItsRecord", TOperation::Change, true, Step::BackupInPlace, true,
+                               End::Finished, Row::CanUndo},
+                      KillCase{"UndoAfterItsWrite", TOperation::Undo, true, Step::RecordWritten, true,
+                               End::Finished, Row::AlreadyUndone},
+                      KillCase{"RestoreKeptByALink", TOperation::Restore, true, Step::KeptCopyMade, false,
+                               End::TakenBack, Row::CanUndoSavedAgain},
+                      KillCase{"RestoreKeptByACopy", TOperation::Restore, false, Step::KeptCopyMade, false,
+                               End::TakenBack, Row::CanUndoSavedAgain},
+                      KillCase{"RestoreAfterTheSwapByALink", TOperation::Restore, true, Step::Swapped, true,
+                               End::Finished, Row::RestoredBefore},
+                      KillCase{"RestoreAfterTheSwapByACopy", TOperation::Restore, false, Step::Swapped, true,
+                               End::Finished, Row::RestoredBefore},
+                      KillCase{"RestoreBeforeItsRecord", TOperation::Restore, true, Step::BackupReplaced,
+                               true, End::Finished, Row::RestoredBefore}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
