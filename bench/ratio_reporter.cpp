@@ -105,15 +105,31 @@ void TRatioReporter::PrintRatios() const
     }
     // The whole search of a 4 GiB save beside memchr over it (warm) and a forward read (cold):
     // ratios of times, lower is better.
-    const auto timeRatio = [&](const std::string& what, const std::string& top, const std::string& bottom,
-                               const char* goal) {
+    const auto timeRatioAt = [&](const std::string& layout, const std::string& what, const std::string& top,
+                                 const std::string& bottom, const char* goal) {
         const TFigure* a = find(top);
         const TFigure* b = find(bottom);
         if (a && b && b->timePerIteration > 0)
-            print(what, "status@4GiB", a->timePerIteration / b->timePerIteration, goal);
+            print(what, layout, a->timePerIteration / b->timePerIteration, goal);
     };
-    timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.30");
-    timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.20");
+    const auto timeRatio = [&](const std::string& what, const std::string& top, const std::string& bottom,
+                               const char* goal) { timeRatioAt("status@4GiB", what, top, bottom, goal); };
+    timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.05");
+    timeRatio("search-warm/read", "search-warm/4GiB", "read-warm/4GiB", "none");
+    timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.05");
+    timeRatio("search-cold/memchr", "search-cold/4GiB", "memchr-file-cold/4GiB", "none");
+    // The comparison of two 512 MiB saves beside one read of the other save and a cmp -l of both.
+    for (const std::string temperature : {"warm", "cold"}) {
+        const bool cold = temperature == "cold";
+        for (const std::string count : {"16k", "1M"}) {
+            const std::string name = "compare/" + count + "/" + temperature;
+            const char* goal = count == "1M" ? (cold ? "<= 1.20" : "<= 1.10") : (cold ? "<= 0.60" : "none");
+            timeRatioAt("status@512MiB", "compare-" + count + "-" + temperature + "/read-other", name,
+                        "read-other/" + temperature, goal);
+            timeRatioAt("status@512MiB", "compare-" + count + "-" + temperature + "/cmp", name,
+                        "cmp-both/" + temperature, "none");
+        }
+    }
     const auto counter = [](const TFigure* figure, const std::string& name) {
         const auto it = figure->counters.find(name);
         return it == figure->counters.end() ? -1.0 : it->second;

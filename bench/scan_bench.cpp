@@ -1,8 +1,10 @@
 // Speed of the record scan beside memchr and the plain step-by-step loop (all fields known, one or
 // two unknown, the candidates of one known field counted and collected), of the whole run beside
 // the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
-// beside a forward read of it, and how soon a run on a 3 GiB file paints its progress. After the
-// table it prints the ratios and figures of this run.
+// beside a forward read of it (and each beside the other baseline too), the comparison of two
+// 512 MiB saves at 16k and 1M candidates beside one read of the other save and a cmp -l of both,
+// and how soon a run on a 3 GiB file paints its progress. After the table it prints the ratios
+// and figures of this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "bench/bench_buffers.h"
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
+#include "bench/compare_bench.h"
 #include "bench/ratio_reporter.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
@@ -409,9 +412,12 @@ void RegisterAll()
             ->Unit(benchmark::kMillisecond);
     };
     addLarge("memchr-file-warm/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, false, true); });
+    addLarge("read-warm/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, false, false); });
     addLarge("search-warm/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, false); });
     addLarge("read-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, false); });
+    addLarge("memchr-file-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, true); });
     addLarge("search-cold/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, true); });
+    RegisterComparisons();
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ struct TAvx512Ops {
     static Mask And(Mask a, Mask b) { return a & b; }
     static Mask Or(Mask a, Mask b) { return a | b; }
     static std::uint64_t Bits(Mask m) { return m; }
-    static void Prefetch(const std::uint8_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+    static void Prefetch(const std::uint8_t* p)
+    {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+    }
 };
 
 }  // namespace
