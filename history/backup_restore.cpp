@@ -1,6 +1,9 @@
 // The restore of a save from its backup: the two files change places through the change
 // transaction, and the restore is recorded.
 #include "history/history_operations.h"
+#include <cerrno>
+
+#include "patch/beside_file.h"
 #include "patch/change_transaction.h"
 #include "patch/safe_write.h"
 #include "platform/file_paths.h"
@@ -17,11 +20,14 @@ std::chrono::system_clock::time_point TimeOf(const timespec& when)
             std::chrono::seconds(when.tv_sec) + std::chrono::nanoseconds(when.tv_nsec)));
 }
 
-std::unique_ptr<TFileStream> OpenLocked(TFileOperations& files, const std::string& path)
+std::unique_ptr<TFileStream> OpenLocked(TFileOperations& files, const std::string& path,
+                                        TFileStream::Mode mode = TFileStream::Mode::OpenReadWrite)
 {
     try {
-        return files.OpenStream(path, TFileStream::Mode::OpenReadWrite, 0600);
+        return files.OpenStream(path, mode, 0600);
     } catch (const EFileStreamError& error) {
+        if (error.code() == ELOOP && mode == TFileStream::Mode::OpenBeside)
+            throw ERunFailure(TFailureKind::BesideFileRefused, error.what());  // a link: left alone
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
     }
 }
@@ -92,8 +98,11 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
         }
         RemoveLeftoverBackupTemps(real);
         std::unique_ptr<TFileStream> file = OpenLocked(files, real);
-        std::unique_ptr<TFileStream> backup = OpenLocked(files, backupPath);
+        // The backup is checked on its own descriptor: what is renamed over the save and given
+        // its owner and mode is that file, never a link's target or another user's file.
+        std::unique_ptr<TFileStream> backup = OpenLocked(files, backupPath, TFileStream::Mode::OpenBeside);
         const struct stat whenOpened = file->Stat();
+        CheckBesideFile(*backup, whenOpened);
 
         const std::string keptCopy = KeptCopyPathOf(real, std::chrono::system_clock::now());
         step = BeginRestore(history, entry, whenOpened, backup->Stat(), keptCopy);

@@ -2,6 +2,8 @@
 #include "history/entry_text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "history/change_summary.h"
 #include "platform/file_paths.h"
@@ -60,6 +62,32 @@ std::optional<std::vector<std::uint8_t>> BytesOfFile(const std::string& path, st
     } catch (const EFileStreamError&) {
         return std::nullopt;
     }
+}
+
+// When the game saved the file after the program last wrote it (no entry left the file as it is
+// now) and after the backup was made: the modification time; nullopt when it did not, or when
+// the file cannot be looked at.
+std::optional<std::chrono::system_clock::time_point> GameSavedAfter(const TSaveIdentity& save,
+                                                                    const TBackupInfo& backup,
+                                                                    const std::vector<TChangeEntry>& all)
+{
+    struct stat now {};
+    try {
+        now = StatPath(save.realPath);
+    } catch (const EFileStreamError&) {
+        return std::nullopt;  // the restore itself then says why it cannot go on
+    }
+    const TFileIdentity file = IdentityOf(now);
+    const std::int64_t modified = ModifiedNsOf(now);
+    const bool ours = std::any_of(all.begin(), all.end(), [&](const TChangeEntry& entry) {
+        return entry.file.device == file.device && entry.file.inode == file.inode &&
+               entry.modifiedNs == modified;
+    });
+    const auto when = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(modified)));
+    if (ours || when <= backup.modified)
+        return std::nullopt;
+    return when;
 }
 
 }  // namespace
@@ -142,6 +170,11 @@ std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup
         text += "復元すると、次の箇所の値が変わります。\n";
         for (const std::string& line : changes) text += line + "\n";
     }
+    // The game's progress since is what a restore sets aside: said before the user answers.
+    if (const auto saved = GameSavedAfter(save, backup, all))
+        text += "ゲームはバックアップの作成後、" + LocalDateTimeText(*saved) +
+                " にもセーブしています。その進行は復元後のバックアップ " + backup.path +
+                " に残り、セーブデータには含まれません。\n";
     return text + "今の内容はバックアップに移るので、もう一度復元すると元に戻せます。";
 }
 

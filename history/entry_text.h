@@ -28,7 +28,9 @@ std::string UndoQuestion(const TChangeEntry& entry, TEntryState state);
 
 // The question before a restore: the backup's time and size, the change it precedes (date, kind,
 // position), and how every recorded place whose values differ would change (file now → backup),
-// so that a change taken back by an undo and still in the backup is seen before it comes back.
+// so that a change taken back by an undo and still in the backup is seen before it comes back;
+// and, when the game saved after the program's last write and after the backup was made, when
+// it did and that this progress goes to the backup (named), not into the save.
 std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup,
                             const std::optional<TChangeEntry>& backupEntry,
                             const std::vector<TChangeEntry>& all);

@@ -66,7 +66,7 @@ std::string RecoveryText(const TRecovery& recovery)
 {
     std::string text = Head(recovery.step) + "\n" + Body(recovery);
     if (!recovery.problem.empty())
-        text += "\n途中でエラーが発生したため、次の起動時にもう一度確かめます: " + recovery.problem;
+        text += "\n途中でエラーが発生しました: " + recovery.problem;
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "patch/beside_file.h"
 #include "patch/safe_write.h"
 #include "platform/file_paths.h"
 #include "platform/file_stream.h"
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> RecordIn(TFileStream& save, std::int64_t offset, std::
 // Whether two files hold the same bytes.
 bool SameContent(TFileOperations& files, const std::string& a, const std::string& b)
 {
-    const std::unique_ptr<TFileStream> first = files.OpenStream(a, TFileStream::Mode::OpenReadOnly, 0600);
+    const std::unique_ptr<TFileStream> first = files.OpenStream(a, TFileStream::Mode::ReadBeside, 0600);
     const std::unique_ptr<TFileStream> second = files.OpenStream(b, TFileStream::Mode::OpenReadOnly, 0600);
     if (first->Size() != second->Size())
         return false;
@@ -56,8 +57,11 @@ bool SameContent(TFileOperations& files, const std::string& a, const std::string
 }
 
 // The copy of the save as it was becomes the backup, its folder flushed; the backup's identity.
-TFileIdentity MakeBackup(TFileOperations& files, const std::string& copy, const std::string& backup)
+// Only a copy that passes the checks of a file beside the save is moved.
+TFileIdentity MakeBackup(TFileOperations& files, const std::string& copy, const std::string& backup,
+                         const struct stat& save)
 {
+    CheckBesideFile(LinkStatPath(copy), save, copy);
     files.Rename(copy, backup);
     files.SyncFolder(backup);
     return IdentityOf(StatPath(backup));
@@ -91,7 +95,7 @@ void RecoverRecordStep(TChangeHistory& history, TFileOperations& files, TFileStr
         if (step.action == TChangeAction::Change) {
             entry->madeBackup = true;
             if (copyThere) {
-                entry->backupFile = MakeBackup(files, step.copyPath, step.backupPath);
+                entry->backupFile = MakeBackup(files, step.copyPath, step.backupPath, save.Stat());
                 recovery.backup = step.backupPath;
             } else if (const auto backup = StatIfThere(step.backupPath)) {
                 entry->backupFile = IdentityOf(*backup);  // it took the backup's place before the end
@@ -130,7 +134,7 @@ void RecoverRestore(TChangeHistory& history, TFileOperations& files, TFileStream
         // Swapped: the save as it was becomes the backup, unless something else is there now.
         std::optional<TFileIdentity> backup;
         if (kept && !backupThere) {
-            backup = MakeBackup(files, step.copyPath, step.backupPath);
+            backup = MakeBackup(files, step.copyPath, step.backupPath, saveNow);
             recovery.backup = step.backupPath;
         } else if (!kept && backupThere) {
             backup = IdentityOf(StatPath(step.backupPath));  // renamed before the end
@@ -210,6 +214,15 @@ std::vector<TRecovery> RecoverInterruptedSteps(TChangeHistory& history, TFileOpe
             if (error.code() == EWOULDBLOCK)
                 continue;  // the game holds the save: tried again at the next start
             recovery.problem = error.what();
+        } catch (const ERunFailure& error) {
+            // A copy that is not what the step made (a link, another user's file): left alone,
+            // named, and the step ends.
+            recovery.problem = error.what();
+            if (error.kind() == TFailureKind::BesideFileRefused) {
+                recovery.end = TRecoveryEnd::LeftAlone;
+                recovery.keptCopy = step.copyPath;
+                End(history, recovery, std::nullopt);
+            }
         } catch (const std::exception& error) {
             recovery.problem = error.what();
         }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "patch/background_copy.h"
+#include "patch/beside_file.h"
 #include "patch/safe_write.h"
 #include "platform/file_paths.h"
 
@@ -161,7 +162,7 @@ void TChangeTransaction::Discard(const std::string& path)
     }
 }
 
-bool TChangeTransaction::CopySave(std::string& tempPath)
+bool TChangeTransaction::CopySave(std::string& tempPath, struct stat& made)
 {
     std::unique_ptr<TFileStream> temp;
     bool copied = false;
@@ -179,8 +180,10 @@ bool TChangeTransaction::CopySave(std::string& tempPath)
         };
         copied = progress_ && size >= kBackgroundCopyFrom ? CopyInBackground(copyAndFlush, size, progress_)
                                                           : copyAndFlush(progress_);
-        if (copied)
+        if (copied) {
+            made = temp->Stat();
             temp->Close();
+        }
     } catch (const std::exception& error) {
         temp.reset();
         Discard(tempPath);
@@ -239,7 +242,8 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
 
     const std::string backupPath = BackupPathOf(save_.path());
     std::string tempPath;
-    if (!CopySave(tempPath))
+    struct stat made {};
+    if (!CopySave(tempPath, made))
         return false;
     files_.Reached(TChangeStep::BackupCopied);
     // The older backup stays until the record's new bytes are on disk: a change that fails up to
@@ -259,10 +263,18 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
         throw;
     }
     // Now the copy of the save as it was becomes the backup; without it the change is taken back.
+    // Only the copy made here is moved: a file put under its name since is left where it is.
+    bool replaced = false;
     try {
+        try {
+            CheckStillAt(tempPath, made);
+        } catch (const ERunFailure&) {
+            replaced = true;
+            throw;
+        }
         files_.Rename(tempPath, backupPath);
     } catch (const std::exception& error) {
-        const int code = HandledErrorCode();
+        const int code = replaced ? ESTALE : HandledErrorCode();
         try {
             WriteAt(save_, offset, current);
         } catch (const std::exception& backError) {
@@ -272,8 +284,9 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
                                                       backError.what() + ")",
                                                   code));
         }
-        Discard(tempPath);
-        throw ERunFailure(TFailureKind::BackupFailed,
+        if (!replaced)
+            Discard(tempPath);
+        throw ERunFailure(replaced ? TFailureKind::BesideFileRefused : TFailureKind::BackupFailed,
                           std::string(error.what()) + "; the original record was written back", code);
     }
     try {
@@ -303,13 +316,14 @@ TRestoreEnd TChangeTransaction::SwapWithBackup(TFileStream& backup, const std::s
     Check(0, {});
 
     // 1. The save as it is now gets a name of its own: a second link to it, or a flushed copy.
+    struct stat kept = whenRead_;  // the file under keptCopy: the save's own, or its copy
     try {
         files_.Link(savePath, keptCopy);
     } catch (const EFileStreamError& error) {
         if (!CannotLink(error))
             throw ERunFailure(TFailureKind::BackupFailed, error.what());
         std::string tempPath;
-        if (!CopySave(tempPath))
+        if (!CopySave(tempPath, kept))
             throw ERunFailure(TFailureKind::BackupFailed, "the copy of \"" + savePath + "\" was stopped");
         try {
             files_.Rename(tempPath, keptCopy);
@@ -329,7 +343,9 @@ TRestoreEnd TChangeTransaction::SwapWithBackup(TFileStream& backup, const std::s
             backup.Flush();
         });
         Check(0, {});
-        // 4. The swap itself, one rename: the save is whole before it and whole after it.
+        // 4. The swap itself, one rename: the save is whole before it and whole after it. Only the
+        // backup checked and opened is moved over the save.
+        CheckStillAt(backupPath, backup.Stat());
         As(TFailureKind::WriteRestored, [&] { files_.Rename(backupPath, savePath); });
     } catch (...) {
         Discard(keptCopy);
@@ -354,6 +370,7 @@ TRestoreEnd TChangeTransaction::SwapWithBackup(TFileStream& backup, const std::s
     files_.Reached(TChangeStep::Swapped);
     // 5. The save as it was becomes the backup, so that a second restore takes this one back.
     try {
+        CheckStillAt(keptCopy, kept);
         files_.Rename(keptCopy, backupPath);
     } catch (const std::exception& error) {
         note(error);

@@ -86,9 +86,9 @@ private:
     void Check(std::int64_t offset, const std::vector<std::uint8_t>& expected);
     void Write(std::int64_t offset, const std::vector<std::uint8_t>& current,
                const std::vector<std::uint8_t>& replacement);
-    // A flushed copy of the save as it is now under a new temporary name beside the backup;
-    // false when the progress stopped it (then no file is left).
-    bool CopySave(std::string& tempPath);
+    // A flushed copy of the save as it is now under a new temporary name beside the backup, made
+    // its fstat; false when the progress stopped it (then no file is left).
+    bool CopySave(std::string& tempPath, struct stat& made);
     void Discard(const std::string& path);
     // The save could not be put back: the copy of it as it was gets a name the clean-up of
     // temporary files leaves, and the failure names it.

@@ -1,6 +1,8 @@
 // Reason and remedy of each failure kind, as the closing message shows them.
 #include "patch/failure_advice.h"
 
+#include <cerrno>
+
 #include "patch/search_outcome.h"
 #include "platform/errno_text.h"
 
@@ -36,6 +38,9 @@ const char* FailureAdvice(TFailureKind kind)
         return "書き込みに失敗し、元に戻すこともできませんでした。バックアップ（.bak）から復元してください。";
     case TFailureKind::CloseFailed:
         return "ファイルを閉じるときにエラーが発生しました。変更が保存されたか確認してください。";
+    case TFailureKind::BesideFileRefused:
+        return "セーブデータの横のファイルがこのプログラムの作ったものとは限らないため、使いませんでした。"
+               "ファイルは変更していません。";
     }
     return "";
 }
@@ -49,6 +54,17 @@ std::string Named(const std::string& path)
 }
 
 }  // namespace
+
+std::string BesideFileReason(int code)
+{
+    switch (code) {
+    case ELOOP: return "シンボリックリンクである";
+    case EMLINK: return "ほかの名前（ハードリンク）を持つ";
+    case EPERM: return "ほかのユーザーのファイルである";
+    case ESTALE: return "確かめた後で別のファイルに置き換えられた";
+    default: return "通常のファイルではない";
+    }
+}
 
 std::string Reason(int code)
 {
@@ -91,6 +107,11 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     case TFailureKind::CloseFailed:
         return "ファイル" + save + "を閉じるときにエラーが発生しました。" + reason +
                "変更が保存されたか確認してください。";
+    case TFailureKind::BesideFileRefused:
+        return "バックアップ" + backup + "は" + BesideFileReason(failure.code) +
+               "ため、このプログラムの作ったものとは限りません。使わずにそのままにしました。ファイルは変更し"
+               "ていま"
+               "せん。";
     default: return FailureAdvice(failure.kind);
     }
 }

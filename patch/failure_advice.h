@@ -17,6 +17,10 @@ struct TFailurePlaces {
     std::string backup;
 };
 
+// Why a file beside the save was refused (BesideFileRefused's code), as a clause:
+// 「シンボリックリンクである」 ...
+std::string BesideFileReason(int code);
+
 // The sentence with the system's reason for an errno value (「理由：…。」), or nothing for 0.
 std::string Reason(int code);
 

@@ -22,15 +22,28 @@ enum class TFailureKind {
     WriteRestored,     // writing the record failed and its original bytes were put back
     WriteNotRestored,  // writing the record failed and putting it back failed too
     CloseFailed,       // closing the file or the progress dialog failed
+    // A file beside the save (its backup, a kept copy) is not one the program can trust: a link,
+    // a file with other names, another user's file; it is left alone. code: ELOOP, EMLINK, EPERM,
+    // or ESTALE when it was replaced after it was checked.
+    BesideFileRefused,
 };
 
 // Every kind a failed run can have (all but None), in the order above; whatever walks the kinds
 // takes them from here. A new kind goes into both, at the end.
 inline constexpr TFailureKind kFailureKinds[] = {
-    TFailureKind::Locked,        TFailureKind::NoPermission,     TFailureKind::OpenFailed,
-    TFailureKind::ReadFailed,    TFailureKind::OutOfMemory,      TFailureKind::BadValue,
-    TFailureKind::ChangedOnDisk, TFailureKind::ReplacedOnDisk,   TFailureKind::BackupFailed,
-    TFailureKind::WriteRestored, TFailureKind::WriteNotRestored, TFailureKind::CloseFailed,
+    TFailureKind::Locked,
+    TFailureKind::NoPermission,
+    TFailureKind::OpenFailed,
+    TFailureKind::ReadFailed,
+    TFailureKind::OutOfMemory,
+    TFailureKind::BadValue,
+    TFailureKind::ChangedOnDisk,
+    TFailureKind::ReplacedOnDisk,
+    TFailureKind::BackupFailed,
+    TFailureKind::WriteRestored,
+    TFailureKind::WriteNotRestored,
+    TFailureKind::CloseFailed,
+    TFailureKind::BesideFileRefused,
 };
 static_assert(
     [] {

@@ -71,6 +71,14 @@ struct stat StatPath(const std::string& path)
     return st;
 }
 
+struct stat LinkStatPath(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        FailFile("examine", path, errno);
+    return st;
+}
+
 std::string RealPathOf(const std::string& path)
 {
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);

@@ -20,6 +20,7 @@ std::string NameOf(const std::string& path);
 
 bool IsRegularFile(const std::string& path);                      // exists and is no directory etc.
 struct stat StatPath(const std::string& path);                    // stat, following links
+struct stat LinkStatPath(const std::string& path);                // lstat: a link itself
 std::string RealPathOf(const std::string& path);                  // absolute, every link resolved
 void RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
 // A second name for the file at `from` (a hard link); never replaces an existing `to`.

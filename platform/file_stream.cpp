@@ -13,13 +13,18 @@ namespace arcsaga {
 TFileStream::TFileStream(const std::string& path, Mode mode, mode_t permissions) : path_(path)
 {
     const bool create = mode == Mode::CreateNew;
-    const int flags = create                       ? (O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC)
-                      : mode == Mode::OpenReadOnly ? (O_RDONLY | O_CLOEXEC)
-                                                   : (O_RDWR | O_CLOEXEC);
+    int flags = O_RDWR | O_CLOEXEC;
+    switch (mode) {
+    case Mode::OpenReadWrite: break;
+    case Mode::CreateNew: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case Mode::OpenReadOnly: flags = O_RDONLY | O_CLOEXEC; break;
+    case Mode::OpenBeside: flags |= O_NOFOLLOW; break;
+    case Mode::ReadBeside: flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW; break;
+    }
     const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), flags, permissions); });
     if (fd < 0)
         FailFile("open", path, errno);
-    if (mode == Mode::OpenReadOnly) {
+    if (mode == Mode::OpenReadOnly || mode == Mode::ReadBeside) {
         fd_ = fd;
         return;
     }

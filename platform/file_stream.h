@@ -18,13 +18,17 @@ public:
         OpenReadWrite,  // an existing file, read and write, exclusive locks
         CreateNew,      // a new file (fails if it exists), read and write, exclusive locks
         OpenReadOnly,   // an existing file, read only, no lock: for a look that changes nothing
+        // A file beside the save that the program made (its backup, a kept copy): as
+        // OpenReadWrite, but a link at the path is refused (ELOOP), never followed.
+        OpenBeside,
+        ReadBeside,  // the same, read only and without a lock
     };
 
     // Opens the file and locks it whole for this stream alone, twice: with flock and with an
     // open-file-description lock (fcntl F_OFD_SETLK), so that programs using either kind are
     // kept out. A file another opener holds locked either way fails to open, with EWOULDBLOCK.
     // A new file is created with the given permissions as narrowed by the umask; SetPermissions
-    // sets them exactly.
+    // sets them exactly. A new file is never created through a link (O_EXCL, O_NOFOLLOW).
     TFileStream(const std::string& path, Mode mode, mode_t permissions = 0600);
     virtual ~TFileStream();
     TFileStream(const TFileStream&) = delete;

@@ -41,8 +41,8 @@ TSearchScreenParts SetUpSearchScreen(QDialog& screen, Fields fields, Focus first
 {
     Form ui;
     ui.setupUi(&screen);
-    return {ui.Client, ui.MainMenu1, ui.StatusBar1, ui.OpenO1,  ui.HistoryR1,  ui.Help01,
-            ui.About1, ui.Button1,   ui.Button2,    fields(ui), firstFocus(ui)};
+    return {ui.Client, ui.MainMenu1, ui.StatusBar1, ui.OpenO1,  ui.FoundSavesS1, ui.HistoryR1,
+            ui.Help01, ui.About1,    ui.Button1,    ui.Button2, fields(ui),      firstFocus(ui)};
 }
 
 template <class Form, class Fields>

@@ -26,6 +26,7 @@ struct TSearchScreenParts {
     QMenuBar* menu;         // MainMenu1
     QStatusBar* statusBar;  // StatusBar1
     QAction* open;          // OpenO1
+    QAction* foundSaves;    // FoundSavesS1 "見つかったセーブ(&S)..."
     QAction* history;       // HistoryR1
     QAction* help;          // Help01
     QAction* about;         // About1

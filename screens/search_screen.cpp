@@ -32,6 +32,8 @@
 #include "platform/message_box.h"
 #include "screens/edit_dialog.h"
 #include "screens/file_hand_over.h"
+#include "screens/found_saves_window.h"
+#include "screens/program_saves.h"
 #include "screens/history_window.h"
 #include "screens/program_history.h"
 #include "screens/save_file_dialog.h"
@@ -42,6 +44,7 @@ namespace arcsaga {
 namespace {
 
 constexpr int kPanelWidth = 300;
+constexpr int kPlaceLookupMs = 500;  // how often the panel asks the running save search again
 constexpr int kHelpContext = 1;
 constexpr int kNoteMs = 15000;  // how long a note stays in the status bar
 
@@ -87,9 +90,11 @@ void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
     client_->installEventFilter(this);
     statusBar_->installEventFilter(this);
     panel_->installEventFilter(this);
+    connect(&placeLookup_, &QTimer::timeout, this, &TSearchScreen::FindFilePlace);
 
     setAcceptDrops(true);
     connect(parts.open, &QAction::triggered, this, &TSearchScreen::OpenO1Click);
+    connect(parts.foundSaves, &QAction::triggered, this, &TSearchScreen::FoundSavesS1Click);
     connect(parts.history, &QAction::triggered, this, &TSearchScreen::HistoryR1Click);
     connect(parts.help, &QAction::triggered, this, &TSearchScreen::Help01Click);
     connect(parts.about, &QAction::triggered, this, &TSearchScreen::About1Click);
@@ -127,8 +132,13 @@ QString TSearchScreen::StatusNote() const
 void TSearchScreen::SetFileName(const QString& fileName)
 {
     fileName_ = fileName;
+    std::error_code error;
+    const std::filesystem::path bytes = QFile::encodeName(fileName).toStdString();
+    realFile_ = fileName.isEmpty() ? std::filesystem::path() : std::filesystem::canonical(bytes, error);
+    if (error)
+        realFile_ = bytes;
     panel_->setToolTip(QDir::toNativeSeparators(fileName));
-    ShowFileInPanel();
+    FindFilePlace();
     const QString name = QFileInfo(fileName).fileName();
     setWindowTitle(name.isEmpty() ? caption_ : caption_ + QStringLiteral(" - ") + name);
 }
@@ -137,6 +147,17 @@ void TSearchScreen::ChooseFile(const QString& fileName)
 {
     SetFileName(fileName);
     RememberSave(fileName);  // a store that cannot be written is reported; the choice holds
+}
+
+void TSearchScreen::FindFilePlace()
+{
+    const TFoundSavesView found = ProgramSaveSearch().View();
+    place_ = realFile_.empty() ? std::nullopt : SavePlaceName(realFile_, found.places);
+    if (place_ || found.finished || realFile_.empty())
+        placeLookup_.stop();
+    else if (!placeLookup_.isActive())
+        placeLookup_.start(kPlaceLookupMs);
+    ShowFileInPanel();
 }
 
 void TSearchScreen::ShowFileInPanel()
@@ -148,8 +169,26 @@ void TSearchScreen::ShowFileInPanel()
         grip != nullptr && grip->isVisibleTo(statusBar_))
         right = std::min(right, grip->x());
     const int width = std::max(0, std::min(panel_->contentsRect().width(), right - panel_->x()));
-    panel_->setText(
-        panel_->fontMetrics().elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
+    const QFontMetrics metrics = panel_->fontMetrics();
+    if (place_) {
+        // The place, then the path below it with its folders cut in the middle first: the
+        // launcher and place and the file's name are what tell two saves apart.
+        const QString head = place_->place + QStringLiteral("　");
+        const qsizetype slash = place_->within.lastIndexOf(QLatin1Char('/'));
+        const QString folders = place_->within.left(slash + 1);
+        const QString name = place_->within.mid(slash + 1);
+        const int room = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(name);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("…/")) || folders.isEmpty()) {
+            panel_->setText(head + metrics.elidedText(folders, Qt::ElideMiddle, std::max(0, room)) + name);
+        } else {
+            // Too narrow for the name too: the place stays whole, as the title names the file.
+            const int nameRoom = std::max(0, width - metrics.horizontalAdvance(head));
+            panel_->setText(metrics.elidedText(head, Qt::ElideRight, width) +
+                            (nameRoom > 0 ? metrics.elidedText(name, Qt::ElideMiddle, nameRoom) : QString()));
+        }
+        return;
+    }
+    panel_->setText(metrics.elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
 }
 
 QString TSearchScreen::StatusText() const
@@ -167,6 +206,13 @@ void TSearchScreen::OpenFile()
     // A cancelled dialog leaves the file chosen before.
     if (dialog.exec() == QDialog::Accepted)
         ChooseFile(dialog.selectedFiles().value(0));
+}
+
+void TSearchScreen::ShowFoundSaves()
+{
+    const TFormPtr<TFoundSavesWindow> window = MakeForm<TFoundSavesWindow>(this, ProgramSaveSearch());
+    if (window->ShowModal() == mrOk)
+        ChooseFile(QFile::decodeName(QByteArray::fromStdString(window->ChosenFile())));
 }
 
 void TSearchScreen::ShowHistory()

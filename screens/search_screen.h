@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,7 @@
 #include "patch/search_outcome.h"
 #include "screens/field_form.h"
 #include "screens/kind_screens.h"
+#include "screens/save_place_name.h"
 
 class QAction;
 class QLabel;
@@ -36,8 +39,9 @@ public:
     ~TSearchScreen() override;
 
     // The chosen save file, as the open dialog leaves it; shown in the status bar's panel (the
-    // whole path as its tooltip) and, by its name, in the screen's title after the screen's
-    // caption and kind: 「検索画面（国力） - avsave01.dat」.
+    // whole path as its tooltip; a save in a place the save search knows by its launcher and
+    // place and its path there: 「Steam（Proton 2280）　drive_c/…/avsave01.dat」) and, by its name,
+    // in the screen's title after the screen's caption and kind: 「検索画面（国力） - avsave01.dat」.
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& fileName);
     // The text of the status bar's first panel: the path, elided in the middle to fit.
@@ -61,6 +65,7 @@ public:
 
     // The handlers of the menu items and buttons.
     void OpenO1Click() { OpenFile(); }
+    void FoundSavesS1Click() { ShowFoundSaves(); }
     void HistoryR1Click() { ShowHistory(); }
     void Help01Click() { ShowHelpTopic(); }
     void About1Click() { ShowAbout(); }
@@ -69,6 +74,9 @@ public:
 
 protected:
     void OpenFile();
+    // The window of the saves found; the one chosen there becomes the screen's save, as from the
+    // open dialog.
+    void ShowFoundSaves();
     void ShowHistory();
     void ShowHelpTopic();
     void ShowAbout();
@@ -86,11 +94,17 @@ private:
     void ChooseFile(const QString& fileName);
     // Writes the path into the panel, elided in the middle to the part of the panel in view.
     void ShowFileInPanel();
+    // Looks up the chosen save's place among those the save search knows so far; asks again
+    // later while the search runs and has not named it.
+    void FindFilePlace();
 
     const TRecordKind& kind_;
     std::optional<TSearchOutcome> lastOutcome_;
     TRunFailure lastFailure_;
     QString fileName_;
+    std::filesystem::path realFile_;       // fileName_ with links followed
+    std::optional<TSavePlaceName> place_;  // where the save search found it to lie
+    QTimer placeLookup_;                   // while the search runs and has not named the place
     QString caption_;
     QWidget* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

@@ -86,5 +86,32 @@ TEST_F(ChangeFixture, TheRestoreQuestionShowsAnUndoneChangeTheBackupStillHolds)
     EXPECT_NE(question.find("ステータス（0x00000BB8）: 武力 50→100"), std::string::npos) << question;
 }
 
+// The game saved after the change: the restore would set that progress aside without a word, and
+// the file's date would go back. The question says when the game saved and where the progress
+// goes; without a save of the game since, it says nothing of the kind (a fault either way
+// hides the loss or cries wolf).
+TEST_F(ChangeFixture, TheRestoreQuestionSaysWhenTheGameSavedSinceAndWhereThatProgressGoes)
+{
+    WriteBytes(save, SaveWith(kStatusValues));
+    ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
+    const TSaveIdentity identity = ResolveSaveIdentity(save);
+    for (const bool gameSaved : {false, true}) {
+        SCOPED_TRACE(gameSaved ? "the game saved since" : "only the program wrote it");
+        if (gameSaved)
+            GameSavesByRename(save, kGameByte);
+        const std::optional<TBackupInfo> info = BackupOf(identity);
+        ASSERT_TRUE(info.has_value());
+        const std::vector<TChangeEntry> entries = Entries();
+        const std::string question = RestoreQuestion(identity, *info, EntryOfBackup(entries, info), entries);
+        const std::string told = "ゲームはバックアップの作成後、" +
+                                 LocalDateTimeText(std::chrono::system_clock::time_point(
+                                     std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                         std::chrono::nanoseconds(ModifiedNsOf(StatPath(save)))))) +
+                                 " にもセーブしています。その進行は復元後のバックアップ " + backup +
+                                 " に残り、セーブデータには含まれません。";
+        EXPECT_EQ(question.find(told) != std::string::npos, gameSaved) << question;
+    }
+}
+
 }  // namespace
 }  // namespace arcsaga

@@ -15,23 +15,26 @@
 
 namespace arcsaga::test {
 
-class FakeHome : public ::testing::Test {
-protected:
-    void SetUp() override
+// The folders and the files' writers; the folder is removed with the object.
+class FakeHomeFiles {
+public:
+    FakeHomeFiles()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "arcsaga-home-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = std::filesystem::canonical(pattern);
         places_.home = root_ / "home";
         places_.dataHome = places_.home / ".local/share";
         places_.configHome = places_.home / ".config";
         std::filesystem::create_directories(places_.home);
     }
-    void TearDown() override
+    ~FakeHomeFiles()
     {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
+    FakeHomeFiles(const FakeHomeFiles&) = delete;
+    FakeHomeFiles& operator=(const FakeHomeFiles&) = delete;
 
     std::filesystem::path Home(const std::filesystem::path& relative = {}) const
     {
@@ -41,6 +44,8 @@ protected:
     {
         return root_ / "disk" / relative;
     }
+
+    const TSavePlaces& SavePlaces() const { return places_; }
 
     // A file with the given bytes, its folders made.
     static std::filesystem::path File(const std::filesystem::path& path, const std::string& bytes = "save")
@@ -113,5 +118,7 @@ protected:
     std::filesystem::path root_;
     TSavePlaces places_;
 };
+
+class FakeHome : public ::testing::Test, public FakeHomeFiles {};
 
 }  // namespace arcsaga::test

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fake_home.h"
+#include "hanging_folder_reader.h"
 #include "launchers/save_listing.h"
 #include "launchers/save_search.h"
 
@@ -19,42 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The disk, except one folder whose listing never returns until the test lets it go (a FUSE
-// mount that stopped answering, which a test cannot make on every machine).
-class HangingFolderReader : public TFolderReader {
-public:
-    explicit HangingFolderReader(fs::path hanging) : hanging_(std::move(hanging)) {}
-    std::vector<TFolderEntry> Entries(const fs::path& folder) override
-    {
-        if (folder == hanging_) {
-            std::unique_lock lock(mutex_);
-            reached_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-        }
-        return disk_.Entries(folder);
-    }
-    bool WaitUntilReached()
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [this] { return reached_; });
-    }
-    void Release()
-    {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    TDiskFolderReader disk_;
-    fs::path hanging_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
 
 class SaveSearchTest : public FakeHome {};
 
