@@ -141,6 +141,17 @@ void TRatioReporter::PrintRatios() const
                         counter(run, "longest_without_poll_ms"));
         }
     }
+    // The look for other programs writing the save, made before the read and each write, beside
+    // the stat of the save it adds to: both in milliseconds.
+    const TFigure* check = find("in-use-check/save");
+    const TFigure* stat = find("stat/save");
+    if (check && stat) {
+        std::printf(
+            "in-use check %.3f ms beside a stat of the save %.4f ms (%.0f processes, %.0f descriptors "
+            "inspectable; goal: milliseconds, below what a user notices)\n",
+            check->timePerIteration, stat->timePerIteration, counter(check, "processes"),
+            counter(check, "descriptors"));
+    }
     if (const TFigure* paint = find("first-paint/3GiB")) {
         std::printf("first paint 3GiB progress window %.3f ms, first percentage %.3f ms\n",
                     counter(paint, "to_show_ms"), counter(paint, "to_first_repaint_ms"));

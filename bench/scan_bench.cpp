@@ -3,8 +3,8 @@
 // the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
 // beside a forward read of it (and each beside the other baseline too), the comparison of two
 // 512 MiB saves at 16k and 1M candidates beside one read of the other save and a cmp -l of both,
-// and how soon a run on a 3 GiB file paints its progress. After the table it prints the ratios
-// and figures of this run.
+// how soon a run on a 3 GiB file paints its progress, and the look for other writers of a save
+// beside a stat of it. After the table it prints the ratios and figures of this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "bench/bench_files.h"
 #include "bench/bench_search_ui.h"
 #include "bench/compare_bench.h"
+#include "bench/in_use_bench.h"
 #include "bench/ratio_reporter.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
@@ -430,6 +431,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::AddCustomContext("scan path", arcsaga::bench::PathName(arcsaga::BestScanPath()));
     arcsaga::bench::RegisterAll();
+    arcsaga::bench::RegisterInUseBenchmarks();
     arcsaga::bench::TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

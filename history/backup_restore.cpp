@@ -134,7 +134,7 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
     } catch (const ERunFailure& error) {
         // Both files are as they were: the step ends (or, if it cannot now, the next start's
         // recovery finds nothing to do).
-        result.failure = {error.kind(), error.what(), error.code()};
+        result.failure = FailureOf(error);
         if (step)
             history.EndStep(*step);
         return result;

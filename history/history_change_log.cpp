@@ -39,6 +39,8 @@ void THistoryChangeLog::BeginChange(const TWrittenRecord& record, const std::str
     step.file = TFileIdentity{record.save.device, record.save.inode, record.size};
     step.copyPath = copyOfSave;
     step.backupPath = BackupPathOf(record.save.realPath);
+    if (record.backupInode != 0)
+        step.backupFile = TFileIdentity{record.backupDevice, record.backupInode, 0};
     const THistoryResult<std::int64_t> begun = history_.BeginStep(step);
     stepId_ = begun.ok() ? std::optional<std::int64_t>(begun.value()) : std::nullopt;
 }

@@ -27,9 +27,10 @@ struct TPendingStep {
     // The file that holds the save as it was while the step runs: a change's new backup under its
     // temporary name, a restore's kept copy ("<save>.before-restore-<time>"); empty for an undo.
     std::string copyPath;
-    std::string backupPath;                   // "<save>.bak"
-    std::optional<TFileIdentity> backupFile;  // a restore: the backup as the step began
-    std::optional<std::int64_t> backupOfId;   // a restore: the entry the backup belonged to
+    std::string backupPath;  // "<save>.bak"
+    // A restore: the backup as the step began; a change: the copy that is to become the backup.
+    std::optional<TFileIdentity> backupFile;
+    std::optional<std::int64_t> backupOfId;  // a restore: the entry the backup belonged to
     // The entry recorded for the step, when it was recorded while the step stayed open (a restore
     // whose kept copy could not become the backup).
     std::optional<std::int64_t> entryId;

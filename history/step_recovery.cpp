@@ -97,8 +97,11 @@ void RecoverRecordStep(TChangeHistory& history, TFileOperations& files, TFileStr
             if (copyThere) {
                 entry->backupFile = MakeBackup(files, step.copyPath, step.backupPath, save.Stat());
                 recovery.backup = step.backupPath;
-            } else if (const auto backup = StatIfThere(step.backupPath)) {
+            } else if (const auto backup = StatIfThere(step.backupPath);
+                       backup && step.backupFile && SameFile(IdentityOf(*backup), *step.backupFile)) {
                 entry->backupFile = IdentityOf(*backup);  // it took the backup's place before the end
+            } else {
+                entry->madeBackup = false;  // the copy is gone: the backup there is an older one
             }
         }
         recovery.end = TRecoveryEnd::Finished;

@@ -98,7 +98,7 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
             result.problemCode = error.code();
         }
     } catch (const ERunFailure& error) {
-        result.failure = {error.kind(), error.what(), error.code()};
+        result.failure = FailureOf(error);
         EndStep(history, step);
         return result;
     } catch (const std::exception& error) {  // looking at the file before anything was written

@@ -17,9 +17,9 @@ void CheckBesideFile(const struct stat& file, const struct stat& save, const std
         throw ERunFailure(TFailureKind::BesideFileRefused, "\"" + path + "\" has other names (hard links)",
                           EMLINK);
     if (file.st_uid != save.st_uid && file.st_uid != ::geteuid())
-        throw ERunFailure(TFailureKind::BesideFileRefused,
-                          "\"" + path + "\" belongs to another user (uid " + std::to_string(file.st_uid) + ")",
-                          EPERM);
+        throw ERunFailure(
+            TFailureKind::BesideFileRefused,
+            "\"" + path + "\" belongs to another user (uid " + std::to_string(file.st_uid) + ")", EPERM);
 }
 
 void CheckBesideFile(const TFileStream& file, const struct stat& save)
@@ -36,8 +36,8 @@ void CheckStillAt(const std::string& path, const struct stat& checked)
         throw ERunFailure(TFailureKind::BesideFileRefused, error.what(), ESTALE);
     }
     if (now.st_dev != checked.st_dev || now.st_ino != checked.st_ino)
-        throw ERunFailure(TFailureKind::BesideFileRefused, "\"" + path + "\" was replaced after it was checked",
-                          ESTALE);
+        throw ERunFailure(TFailureKind::BesideFileRefused,
+                          "\"" + path + "\" was replaced after it was checked", ESTALE);
 }
 
 }  // namespace arcsaga

@@ -26,8 +26,9 @@ class TChangeLog {
 public:
     virtual ~TChangeLog() = default;
     // Told just before the record is written: what the change is about to write (entry without
-    // the times after the write) and the copy that holds the save as it was (the new backup
-    // under its temporary name), so that a change cut short can be finished at the next start.
+    // the times after the write; its backup device and inode are the copy's) and the copy that
+    // holds the save as it was (the new backup under its temporary name), so that a change cut
+    // short can be finished at the next start.
     // Record closes that note, and so does ChangeFailed when the change failed after it (the
     // failure's message tells the user). Neither may throw; a note that cannot be kept stops
     // nothing.

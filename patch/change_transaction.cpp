@@ -9,6 +9,7 @@
 
 #include "patch/background_copy.h"
 #include "patch/beside_file.h"
+#include "patch/in_use_check.h"
 #include "patch/safe_write.h"
 #include "platform/file_paths.h"
 
@@ -121,6 +122,7 @@ void TChangeTransaction::Check(std::int64_t offset, const std::vector<std::uint8
 {
     struct stat now {};
     As(TFailureKind::ReadFailed, [&] { now = save_.Stat(); });
+    RefuseIfWrittenElsewhere(save_.path(), now);
     if (now.st_size != whenRead_.st_size || now.st_mtim.tv_sec != whenRead_.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead_.st_mtim.tv_nsec) {
         throw ERunFailure(TFailureKind::ChangedOnDisk,
@@ -251,7 +253,7 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
     try {
         Check(offset, current);
         if (beforeWrite_)
-            beforeWrite_(tempPath);
+            beforeWrite_(tempPath, made);
         Write(offset, current, replacement);
     } catch (const ERunFailure& failure) {
         if (failure.kind() == TFailureKind::WriteNotRestored)

@@ -31,7 +31,8 @@ struct TRestoreEnd {
 // the steps before the write succeeded, and no byte of the save but the record's is ever
 // written. The on-disk check, made before every step that changes something: the save's size
 // and modification time (to the nanosecond) as in whenRead, its path naming the same file
-// (device and inode), and the record's bytes on disk equal to the bytes expected there.
+// (device and inode), and the record's bytes on disk equal to the bytes expected there; before
+// all that, no other process holding the save open for writing (Locked).
 class TChangeTransaction {
 public:
     TChangeTransaction(TFileStream& save, const struct stat& whenRead, TFileOperations& files);
@@ -40,13 +41,12 @@ public:
     // nothing changed, the old backup kept and no temporary file left.
     void SetCopyProgress(TCopyProgress progress) { progress_ = std::move(progress); }
 
-    // Told once, just before a change writes the record, the name of the copy that holds the save
-    // as it was (the new backup, under its temporary name), so that what an interrupted change
-    // left can be told apart later. It must not throw: a note that cannot be kept stops nothing.
-    void SetBeforeWrite(std::function<void(const std::string& copyOfSave)> beforeWrite)
-    {
-        beforeWrite_ = std::move(beforeWrite);
-    }
+    // Told once, just before a change writes the record, the name and fstat of the copy that
+    // holds the save as it was (the new backup, under its temporary name), so that what an
+    // interrupted change left can be told apart later. It must not throw: a note that cannot be
+    // kept stops nothing.
+    using TBeforeWrite = std::function<void(const std::string& copyOfSave, const struct stat& copy)>;
+    void SetBeforeWrite(TBeforeWrite beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
 
     // A change: 1. a copy of the save as it is now (kernel-made, holes kept, the save's owner,
     // group and permission bits) goes to a new "<save>.bak.tmp<digits>", flushed; 2. the check;
@@ -98,7 +98,7 @@ private:
     struct stat whenRead_;
     TFileOperations& files_;
     TCopyProgress progress_;
-    std::function<void(const std::string&)> beforeWrite_;
+    TBeforeWrite beforeWrite_;
     TRunFailure problem_;
 };
 

@@ -53,6 +53,21 @@ std::string Named(const std::string& path)
     return path.empty() ? std::string() : "「" + path + "」";
 }
 
+// 「（wineserver、PID 4242）」: the programs seen holding the save open for writing, or nothing
+// when a lock said it is in use.
+std::string WritersNote(const std::vector<TFileWriter>& writers)
+{
+    if (writers.empty())
+        return std::string();
+    std::string note = "（";
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        if (i > 0)
+            note += "／";
+        note += writers[i].program + "、PID " + std::to_string(writers[i].pid);
+    }
+    return note + "）";
+}
+
 }  // namespace
 
 std::string BesideFileReason(int code)
@@ -78,8 +93,8 @@ std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places
     const std::string reason = Reason(failure.code);
     switch (failure.kind) {
     case TFailureKind::Locked:
-        return "ゲームなどほかのプログラムがファイル" + save +
-               "を使用中です。そのプログラムを終了してから、もう一度検索してください。";
+        return "ゲームなどほかのプログラムがファイル" + save + "を使用中です" + WritersNote(failure.writers) +
+               "。そのプログラムを終了してから、もう一度検索してください。";
     case TFailureKind::NoPermission:
         return "ファイル" + save + "に書き込む権限がありません。" + reason +
                "ファイルの権限や読み取り専用の設定を確認してください。";

@@ -28,7 +28,9 @@ std::string Reason(int code);
 // matters (the save that could not be opened or read, the backup that could not be made or is
 // to be restored from) and the system's reason (the failure's errno value) where there is one,
 // e.g. 「バックアップ「/s/avsave01.dat.bak」を作成できませんでした。理由：ファイルの場所にフォルダが
-// あります（EISDIR）。ファイルは変更していません。」. A place not known (empty) is left out.
+// あります（EISDIR）。ファイルは変更していません。」; for a save in use, the programs seen holding
+// it open for writing (「…を使用中です（wineserver、PID 4242）。…」). A place not known (empty) is
+// left out.
 std::string FailureLine(const TRunFailure& failure, const TFailurePlaces& places);
 
 // The closing message's line after a change that was made, but whose backup's folder could not be

@@ -22,6 +22,11 @@ int HandledErrorCode()
     }
 }
 
+TRunFailure FailureOf(const ERunFailure& error)
+{
+    return {error.kind(), error.what(), error.code(), error.keptCopy(), error.writers()};
+}
+
 TFailureKind KindOfOpenError(int code)
 {
     switch (code) {

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_writers.h"
 
 namespace arcsaga {
 
@@ -63,6 +67,9 @@ struct TRunFailure {
     // A copy of the save as it was, kept for the user when the save could not be put back;
     // empty when there is none.
     std::string keptCopy = {};
+    // Locked: the other processes seen holding the save open for writing (none when a lock
+    // said so).
+    std::vector<TFileWriter> writers{};
 };
 
 // The errno value of the file stream error being handled, when one is; else 0.
@@ -76,6 +83,11 @@ public:
         : std::runtime_error(reason), kind_(kind), code_(code)
     {
     }
+    // The save is in use: the processes that hold it open for writing.
+    ERunFailure(std::vector<TFileWriter> writers, const std::string& reason)
+        : std::runtime_error(reason), kind_(TFailureKind::Locked), code_(0), writers_(std::move(writers))
+    {
+    }
     TFailureKind kind() const { return kind_; }
     int code() const { return code_; }
     const std::string& keptCopy() const { return keptCopy_; }
@@ -84,12 +96,18 @@ public:
         keptCopy_ = std::move(path);
         return *this;
     }
+    const std::vector<TFileWriter>& writers() const { return writers_; }
 
 private:
     TFailureKind kind_;
     int code_;
     std::string keptCopy_;
+    std::vector<TFileWriter> writers_;
 };
+
+// The failure a run, an undo or a restore reports for this error: its kind, text, errno value,
+// kept copy and writers.
+TRunFailure FailureOf(const ERunFailure& error);
 
 // The kind of a failed open from its errno value.
 TFailureKind KindOfOpenError(int code);

@@ -10,6 +10,7 @@
 
 #include "patch/change_transaction.h"
 #include "patch/entry_value.h"
+#include "patch/in_use_check.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 #include "patch/safe_write.h"
@@ -53,7 +54,7 @@ TRunFailure CurrentFailure(TFailureKind otherwise)
     try {
         throw;
     } catch (const ERunFailure& error) {
-        return {error.kind(), error.what(), error.code(), error.keptCopy()};
+        return FailureOf(error);
     } catch (const std::bad_alloc& error) {
         return {TFailureKind::OutOfMemory, error.what()};
     } catch (const std::exception& error) {
@@ -183,6 +184,8 @@ void TSearchRun::Load(TState& state)
         throw ERunFailure(KindOfOpenError(error.code()), error.what());
     }
     state.whenRead = state.file->Stat();
+    // Nothing of a save that another program writes is read: a game under Wine holds no lock.
+    RefuseIfWrittenElsewhere(state.realPath, state.whenRead);
     state.size = static_cast<std::int64_t>(state.whenRead.st_size);
     ui_.SetProgress(0);
     ui_.ShowProgress();
@@ -318,8 +321,12 @@ void TSearchRun::WriteBack(TState& state)
     TChangeTransaction transaction(*state.file, state.whenRead, *this);
     transaction.SetCopyProgress(progress);
     if (changeLog_ != nullptr)
-        transaction.SetBeforeWrite(
-            [&](const std::string& copyOfSave) { changeLog_->BeginChange(entry, copyOfSave); });
+        transaction.SetBeforeWrite([&](const std::string& copyOfSave, const struct stat& copy) {
+            TWrittenRecord planned = entry;
+            planned.backupDevice = static_cast<std::uint64_t>(copy.st_dev);
+            planned.backupInode = static_cast<std::uint64_t>(copy.st_ino);
+            changeLog_->BeginChange(planned, copyOfSave);
+        });
     if (!transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord))
         return;  // stopped during the backup copy: aborted, nothing written
     report_.problem = transaction.Problem();

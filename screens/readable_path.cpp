@@ -48,7 +48,8 @@ QString ReadablePath(std::string_view bytes)
     while (!bytes.empty()) {
         const std::size_t length = ValidSequence(bytes);
         if (length == 0) {
-            text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes.front()), 2, 16, QLatin1Char('0'));
+            text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes.front()), 2, 16,
+                                                QLatin1Char('0'));
             bytes.remove_prefix(1);
             continue;
         }

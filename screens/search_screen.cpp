@@ -245,6 +245,9 @@ void TSearchScreen::StartSearch()
     }
     // Every change goes into the history before the closing message; a history that cannot
     // keep it never stops the change, and the user hears of it once, after the message.
+    // A step cut short on this save while the game held it is dealt with first: the run's
+    // clean-up of temporary files must not take the copy such a step still needs.
+    FinishInterruptedSteps(ProgramHistory());
     THistoryChangeLog log(ProgramHistory());
     TSearchRun run(*ui_, &log);
     searching_ = true;

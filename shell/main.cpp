@@ -61,10 +61,11 @@ int main(int argc, char** argv)
         arcsaga::SetMainForm(menu.get());
         QObject::connect(menu.get(), &QDialog::finished, &app, &QCoreApplication::quit);
         menu->show();
-        // What a run cut short left beside a save is finished or taken back, and told, first.
-        arcsaga::FinishInterruptedSteps(arcsaga::ProgramHistory());
-        if (menu->isVisible())  // not when the usage notes were refused
+        if (menu->isVisible()) {  // not when the usage notes were refused
+            // What a run cut short left beside a save is finished or taken back, and told, first.
+            arcsaga::FinishInterruptedSteps(arcsaga::ProgramHistory());
             QApplication::exec();
+        }
         arcsaga::SetMainForm(nullptr);
         arcsaga::ResetProgramSaveSearch(nullptr);  // stops it
         arcsaga::ShowPendingNotices();             // a notice of the last close comes before the end

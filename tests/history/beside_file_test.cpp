@@ -87,7 +87,8 @@ TEST_P(BesideFileTest, ARestoreRefusesAStrangersBackupAndTouchesNothing)
     EXPECT_TRUE(S_ISREG(saveNow.st_mode)) << "the save never becomes the stranger's link";
     EXPECT_EQ(saveNow.st_mode & 07777, 0660u);
     EXPECT_EQ(ReadBytes(privateFile), secret);
-    EXPECT_EQ(LinkStatPath(privateFile).st_mode & 07777, 0600u) << "the private file is not opened to the group";
+    EXPECT_EQ(LinkStatPath(privateFile).st_mode & 07777, 0600u)
+        << "the private file is not opened to the group";
     EXPECT_EQ(LinkStatPath(backup).st_ino, backupBefore.st_ino) << "the stranger's file is left alone";
     EXPECT_TRUE(KeptCopiesOf(save).empty()) << "no kept copy is left";
     EXPECT_TRUE(history.PendingSteps().value().empty());

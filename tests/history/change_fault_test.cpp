@@ -14,6 +14,7 @@
 
 #include "change_fixture.h"
 #include "patch/held_lock.h"
+#include "patch/held_open.h"
 
 namespace arcsaga {
 namespace {
@@ -30,6 +31,8 @@ enum class TFault {
     ChangedOnDisk,         // the game rewrites a byte of the save once it is open
     ReplacedAtPath,        // the game renames a copy of the save over it once it is open
     Locked,                // the game holds the save locked (lockf)
+    HeldForWriting,        // the game holds the save open for reading and writing, no lock (Wine)
+    HeldForReading,        // another program only reads the save (an indexer, a backup tool)
 };
 
 // What faults a stream of the seam shows: shared by every stream the seam opens.
@@ -196,6 +199,9 @@ TEST_P(ChangeFaultTest, LeavesTheSaveWholeInOneStateAndTheOtherInANamedFile)
         std::unique_ptr<THeldLock> game;
         if (c.fault == TFault::Locked)
             game = std::make_unique<THeldLock>(save, TLockWay::Lockf);
+        std::unique_ptr<THeldOpen> holder;
+        if (c.fault == TFault::HeldForWriting || c.fault == TFault::HeldForReading)
+            holder = std::make_unique<THeldOpen>(save, c.fault == TFault::HeldForWriting ? O_RDWR : O_RDONLY);
         TRunFailure failure;
         std::string keptCopy;
         if (operation == TOperation::Change) {
@@ -209,6 +215,7 @@ TEST_P(ChangeFaultTest, LeavesTheSaveWholeInOneStateAndTheOtherInANamedFile)
             keptCopy = result.keptCopy;
         }
         game.reset();
+        holder.reset();
 
         EXPECT_EQ(failure.kind, c.expected[i]) << failure.reason;
         const Bytes now = ReadBytes(save);
@@ -272,7 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ReplacedAtPath",
                   TFault::ReplacedAtPath,
                   {K::ReplacedOnDisk, K::ReplacedOnDisk, K::ReplacedOnDisk, K::ReplacedOnDisk}},
-        FaultCase{"Locked", TFault::Locked, {K::Locked, K::Locked, K::Locked, K::Locked}}),
+        FaultCase{"Locked", TFault::Locked, {K::Locked, K::Locked, K::Locked, K::Locked}},
+        FaultCase{"HeldOpenForWriting", TFault::HeldForWriting, {K::Locked, K::Locked, K::Locked, K::Locked}},
+        FaultCase{"HeldOpenForReading", TFault::HeldForReading, {K::None, K::None, K::None, K::None}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,22 @@ protected:
     const Bytes original = SaveWith(kStatusValues);
     const Bytes patched = SaveWith(kNewStatusValues);
     const Bytes olderBackup = Bytes(500, 0x42);
+
+    // Runs the operation in a child process with its own history, killed (SIGKILL) at the step;
+    // whether it was killed there.
+    bool KilledAt(TChangeStep step, bool links, const std::function<void(TFileOperations&)>& operation)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            history = TChangeHistory(folder.File("history.sqlite3"));
+            KillAt files(step, links);
+            operation(files);
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+               WTERMSIG(status) == SIGKILL;
+    }
 };
 
 TEST_P(StepRecoveryTest, TheNextStartFinishesOrTakesBackWhatAKilledStepLeft)
@@ -78,11 +95,7 @@ TEST_P(StepRecoveryTest, TheNextStartFinishesOrTakesBackWhatAKilledStepLeft)
     const Bytes backupBefore = ReadBytes(backup);
     const TChangeEntry change = Newest();
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        history = TChangeHistory(folder.File("history.sqlite3"));
-        KillAt files(c.atStep, c.links);
+    ASSERT_TRUE(KilledAt(c.atStep, c.links, [&](TFileOperations& files) {
         if (c.operation == TOperation::Change) {
             Change(kStatusValues, kNewStatusValues, &files);
         } else if (c.operation == TOperation::Undo) {
@@ -90,11 +103,7 @@ TEST_P(StepRecoveryTest, TheNextStartFinishesOrTakesBackWhatAKilledStepLeft)
         } else {
             Restore(files);
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed at the moment asked";
+    })) << "killed at the moment asked";
 
     // The next start.
     history = TChangeHistory(folder.File("history.sqlite3"));
@@ -148,17 +157,7 @@ TEST_F(StepRecoveryTest, AKeptCopyTheGameSavedPastIsLeftAloneAndNamed)
 {
     WriteBytes(save, original);
     WriteBytes(backup, olderBackup);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        history = TChangeHistory(folder.File("history.sqlite3"));
-        KillAt files(TChangeStep::KeptCopyMade, false);
-        Restore(files);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(KilledAt(TChangeStep::KeptCopyMade, false, [&](TFileOperations& files) { Restore(files); }));
     GameSavesByRename(save, kGameByte);
     const Bytes played = ReadBytes(save);
 
@@ -175,6 +174,29 @@ TEST_F(StepRecoveryTest, AKeptCopyTheGameSavedPastIsLeftAloneAndNamed)
     EXPECT_EQ(KeptCopiesOf(save), std::vector<std::string>{kept}) << "named beside the save from now on";
     EXPECT_NE(RecoveryText(recoveries[0]).find(kept), std::string::npos);
     EXPECT_TRUE(history.PendingSteps().value().empty());
+}
+
+// Catches a recovery that claims a backup the change never put in place: its copy was removed
+// before the recovery came (the game held the save at the start, and a run's clean-up of
+// temporary files came first), so the backup there is the older one.
+TEST_F(StepRecoveryTest, AChangeWhoseCopyIsGoneClaimsNoBackup)
+{
+    WriteBytes(save, original);
+    WriteBytes(backup, olderBackup);
+    ASSERT_TRUE(KilledAt(TChangeStep::RecordWritten, true,
+                         [&](TFileOperations& files) { Change(kStatusValues, kNewStatusValues, &files); }));
+    ASSERT_EQ(RemoveLeftoverBackupTemps(save), 1u);
+
+    history = TChangeHistory(folder.File("history.sqlite3"));
+    const std::vector<TRecovery> recoveries = RecoverInterruptedSteps(history);
+
+    ASSERT_EQ(recoveries.size(), 1u);
+    EXPECT_EQ(recoveries[0].end, TRecoveryEnd::Finished);
+    const std::vector<TChangeEntry> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u) << "the change is recorded, so it can be undone";
+    EXPECT_FALSE(entries[0].madeBackup);
+    EXPECT_FALSE(EntryOfBackup(entries, BackupOf(ResolveSaveIdentity(save))).has_value());
+    EXPECT_EQ(ReadBytes(backup), olderBackup);
 }
 
 using Step = TChangeStep;

@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "held_open.h"
 #include "patch/safe_write.h"
 #include "run_fixture.h"
 
@@ -78,6 +80,32 @@ TEST_F(BackupCopyTest, TheCopyIsShownAndTheChangeMade)
     EXPECT_TRUE(BackupProgressShown());
     EXPECT_EQ(ui.repainted.back(), "100 %");
     EXPECT_EQ(StatPath(backup).st_size, kSize);
+}
+
+// A game that opens the save for writing (no lock) while its backup is copied: the check after
+// the copy stops the change. Catches a run that checks only before the copy and then writes
+// into a save the game is saving.
+TEST_F(BackupCopyTest, AProgramThatOpensTheSaveForWritingDuringTheCopyStopsTheChange)
+{
+    const Bytes before = ReadBytes(save);
+    std::unique_ptr<THeldOpen> game;
+    ui.onProgress = [&](int) {
+        if (!game && BackupProgressShown())
+            game = std::make_unique<THeldOpen>(save, O_RDWR, "ArcvaleSaga.exe");
+    };
+
+    EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soFailed) << failure.reason;
+    ASSERT_TRUE(game) << "the copy was shown";
+    game->Release();
+
+    EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
+    EXPECT_EQ(failure.writers.size(), 1u);
+    EXPECT_EQ(failure.writers.at(0).program, "ArcvaleSaga.exe");
+    EXPECT_EQ(failure.writers.at(0).pid, game->pid());
+    EXPECT_EQ(ReadBytes(save), before);
+    EXPECT_EQ(ReadBytes(backup), (Bytes{1, 2, 3})) << "the older backup stays";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary copy left";
 }
 
 // A copy that does not start until released: a disk or share that takes its time per request.

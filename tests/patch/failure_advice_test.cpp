@@ -23,6 +23,7 @@ TEST(FailureLine, NamesTheFileAndTheSystemsReasonWhereTheyMatter)
         int code;
         TFailurePlaces places;
         const char* line;
+        std::vector<TFileWriter> writers = {};  // Locked: the programs seen holding the save
     };
     const Case cases[] = {
         {TFailureKind::BackupFailed, EISDIR, kPlaces,
@@ -46,6 +47,19 @@ TEST(FailureLine, NamesTheFileAndTheSystemsReasonWhereTheyMatter)
          "ゲームなどほかのプログラムがファイル「/s/"
          "avsave01.dat」を使用中です。そのプログラムを終了してから、もう一度検索し"
          "てください。"},
+        // Held open for writing without a lock: the line says which program to close.
+        {TFailureKind::Locked,
+         0,
+         kPlaces,
+         "ゲームなどほかのプログラムがファイル「/s/avsave01.dat」を使用中です（wineserver、PID 4242）。"
+         "そのプログラムを終了してから、もう一度検索してください。",
+         {{"wineserver", 4242}}},
+        {TFailureKind::Locked,
+         0,
+         kPlaces,
+         "ゲームなどほかのプログラムがファイル「/s/avsave01.dat」を使用中です（wineserver、PID 4242／"
+         "ArcvaleSaga.exe、PID 4250）。そのプログラムを終了してから、もう一度検索してください。",
+         {{"wineserver", 4242}, {"ArcvaleSaga.exe", 4250}}},
         {TFailureKind::ReadFailed, 0, kPlaces,
          "ファイル「/s/avsave01.dat」を最後まで読み込めませんでした。ファイルは変更していません。"},
         {TFailureKind::WriteNotRestored, ENOSPC, kPlaces,
@@ -64,7 +78,9 @@ TEST(FailureLine, NamesTheFileAndTheSystemsReasonWhereTheyMatter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        EXPECT_EQ(FailureLine({c.kind, "log text", c.code}, c.places), c.line);
+        TRunFailure failure{c.kind, "log text", c.code};
+        failure.writers = c.writers;
+        EXPECT_EQ(FailureLine(failure, c.places), c.line);
     }
 }
 

@@ -1,9 +1,11 @@
 // Tests of the write-back: backup, record-only write, kept file identity, refused opens, failing
-// writes, changes on disk.
+// writes, changes on disk, a save another program holds open.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "held_lock.h"
+#include "held_open.h"
 #include "patch/safe_write.h"
 #include "run_fixture.h"
 #include "special_stream_run.h"
@@ -405,6 +408,105 @@ INSTANTIATE_TEST_SUITE_P(
                                        &ChangeAnotherByteInTheSameSecond, TFailureKind::ChangedOnDisk},
                       ChangeOnDiskCase{"ReplacedByACopy", &ReplaceWithACopy, TFailureKind::ReplacedOnDisk}),
     [](const ::testing::TestParamInfo<ChangeOnDiskCase>& info) { return std::string(info.param.name); });
+
+// ---- Another program holds the save open without a lock (a game under Wine): held for writing
+// at any moment up to the write, nothing is written and the closing message names the program;
+// held only for reading, the change is made.
+
+// When the other program opens the save.
+enum class TPhase {
+    BeforeTheSearch,  // before 検索開始
+    AtTheEditDialog,  // while the edit dialog is shown
+    BackupCopied,     // once the copy that becomes the backup is made, before the record is written
+};
+
+// A run that is told the steps of its change.
+class StepRun : public TSearchRun {
+public:
+    using TSearchRun::TSearchRun;
+    std::function<void(TChangeStep)> onStep;
+
+protected:
+    void Reached(TChangeStep step) override
+    {
+        if (onStep)
+            onStep(step);
+    }
+};
+
+struct InUseCase {
+    const char* name;
+    TPhase phase;
+    int flags;   // of the other program's open
+    bool stops;  // the run fails as in use
+};
+void PrintTo(const InUseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InUseRunTest : public SafeWriteTest, public ::testing::WithParamInterface<InUseCase> {};
+
+// Catches a run that reads or writes a save the game has open for writing (its next save mixes
+// with the change or loses it), a check made only once instead of before each write, a reader
+// taken for a writer, and a line that does not say which program to close.
+TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
+{
+    const InUseCase& c = GetParam();
+    const Bytes olderBackup{1, 2, 3};
+    WriteBytes(save, original);
+    WriteBytes(backup, olderBackup);
+    std::unique_ptr<THeldOpen> game;
+    auto open = [&] { game = std::make_unique<THeldOpen>(save, c.flags); };
+    StepRun run(ui);
+    if (c.phase == TPhase::BeforeTheSearch)
+        open();
+    else if (c.phase == TPhase::AtTheEditDialog)
+        ui.onPrompt = [&](const std::vector<std::uint16_t>&) { open(); };
+    else
+        run.onStep = [&](TChangeStep step) {
+            if (step == TChangeStep::BackupCopied)
+                open();
+        };
+
+    const std::optional<TSearchOutcome> outcome = RunAgain(StatusKind(), kStatusValues, &run);
+    ASSERT_TRUE(game) << "the other program opened the save";
+    const pid_t pid = game->pid();
+    game.reset();
+
+    if (!c.stops) {
+        EXPECT_EQ(outcome, TSearchOutcome::soChanged) << failure.reason;
+        EXPECT_EQ(ReadBytes(save), patched);
+        return;
+    }
+    EXPECT_EQ(outcome, TSearchOutcome::soFailed);
+    EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
+    EXPECT_EQ(ui.calls.back(),
+              "ShowMessage 書き換え処理でエラーが発生しました。\nゲームなどほかのプログラムがファイル「" +
+                  save + "」を使用中です（wineserver、PID " + std::to_string(pid) +
+                  "）。そのプログラムを終了してから、もう一度検索してください。|ファイル書き換え処理|"
+                  "Warning");
+    EXPECT_EQ(ReadBytes(save), original);
+    EXPECT_EQ(ReadBytes(backup), olderBackup) << "the older backup stays";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
+        << "no temporary copy left";
+    if (c.phase == TPhase::BeforeTheSearch) {
+        EXPECT_EQ(ui.calls, (std::vector<std::string>{"CreateProgress", "HideProgress", "DestroyProgress",
+                                                      ui.calls.back()}))
+            << "nothing read, no progress shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, InUseRunTest,
+    ::testing::Values(InUseCase{"ReadWriteBeforeTheSearch", TPhase::BeforeTheSearch, O_RDWR, true},
+                      InUseCase{"WriteOnlyBeforeTheSearch", TPhase::BeforeTheSearch, O_WRONLY, true},
+                      InUseCase{"ReadOnlyBeforeTheSearch", TPhase::BeforeTheSearch, O_RDONLY, false},
+                      InUseCase{"ReadWriteAtTheEditDialog", TPhase::AtTheEditDialog, O_RDWR, true},
+                      InUseCase{"ReadOnlyAtTheEditDialog", TPhase::AtTheEditDialog, O_RDONLY, false},
+                      InUseCase{"ReadWriteOnceTheBackupIsCopied", TPhase::BackupCopied, O_RDWR, true},
+                      InUseCase{"ReadOnlyOnceTheBackupIsCopied", TPhase::BackupCopied, O_RDONLY, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace arcsaga

@@ -33,8 +33,8 @@ QString Q(const fs::path& path)
 // The save's time as the window shows it.
 QString ShownTime(const fs::path& file)
 {
-    return QString::fromStdString(FormatLocalTime(std::chrono::file_clock::to_sys(fs::last_write_time(file)),
-                                                  "%Y/%m/%d %H:%M:%S"));
+    return QString::fromStdString(
+        FormatLocalTime(std::chrono::file_clock::to_sys(fs::last_write_time(file)), "%Y/%m/%d %H:%M:%S"));
 }
 
 class FoundSavesTest : public ScreenTest, public FakeHomeFiles {
@@ -58,15 +58,22 @@ protected:
             ASSERT_TRUE(reader_->WaitUntilReached());
     }
 
-    static QTreeWidget* List(QWidget* window) { return window->findChild<QTreeWidget*>(QStringLiteral("SaveList")); }
+    static QTreeWidget* List(QWidget* window)
+    {
+        return window->findChild<QTreeWidget*>(QStringLiteral("SaveList"));
+    }
     static QStringList Row(QWidget* window, int i)
     {
         QStringList texts;
         const QTreeWidgetItem* row = List(window)->topLevelItem(i);
-        for (int column = 0; row != nullptr && column < row->columnCount(); ++column) texts << row->text(column);
+        for (int column = 0; row != nullptr && column < row->columnCount(); ++column)
+            texts << row->text(column);
         return texts;
     }
-    static QAction* FoundSavesItem(QWidget& screen) { return screen.findChild<QAction*>(QStringLiteral("FoundSavesS1")); }
+    static QAction* FoundSavesItem(QWidget& screen)
+    {
+        return screen.findChild<QAction*>(QStringLiteral("FoundSavesS1"));
+    }
 
     std::shared_ptr<HangingFolderReader> reader_;
 };
@@ -91,16 +98,20 @@ TEST_F(FoundSavesTest, ListsWhatWasFoundSoFarTakesTheRestAndChoosesByEnter)
         auto* window = static_cast<TFoundSavesWindow*>(w);
         ASSERT_EQ(List(w)->topLevelItemCount(), 2) << "what was found before the stuck folder";
         EXPECT_EQ(Row(w, 0).mid(0, 1), QStringList{QStringLiteral("avsave02.dat")});
-        EXPECT_EQ(Row(w, 0).mid(2), (QStringList{QStringLiteral("Steam（ARCVALE SAGA）"), Q(common.parent_path())}));
-        EXPECT_EQ(Row(w, 1).mid(2), (QStringList{QStringLiteral("Steam（Proton 2280）"), Q(proton.parent_path())}));
+        EXPECT_EQ(Row(w, 0).mid(2),
+                  (QStringList{QStringLiteral("Steam（ARCVALE SAGA）"), Q(common.parent_path())}));
+        EXPECT_EQ(Row(w, 1).mid(2),
+                  (QStringList{QStringLiteral("Steam（Proton 2280）"), Q(proton.parent_path())}));
         EXPECT_EQ(Row(w, 1)[1], ShownTime(proton));
-        EXPECT_TRUE(window->StateText().startsWith(QStringLiteral("セーブデータを探しています"))) << window->StateText().toStdString();
+        EXPECT_TRUE(window->StateText().startsWith(QStringLiteral("セーブデータを探しています")))
+            << window->StateText().toStdString();
         reader_->Release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return List(w)->topLevelItemCount() == 3; }, 10000));
         EXPECT_EQ(window->StateText(), QStringLiteral("見つかったセーブデータ：3 件"));
         EXPECT_EQ(Row(w, 1).mid(0, 1), QStringList{QStringLiteral("avsave03.dat")}) << "in time order";
         EXPECT_EQ(Row(w, 1)[2], QStringLiteral("Wine：~/.wine"));
-        EXPECT_EQ(List(w)->currentItem(), List(w)->topLevelItem(0)) << "the row the user was on stays current";
+        EXPECT_EQ(List(w)->currentItem(), List(w)->topLevelItem(0))
+            << "the row the user was on stays current";
         ASSERT_TRUE(Activate(w));
         QTest::keyClick(List(w), Qt::Key_Down);
         QTest::keyClick(List(w), Qt::Key_Return);
@@ -193,11 +204,14 @@ TEST_F(FoundSavesTest, TheStatusBarNamesTheSavesLauncherAndPlace)
         const QString wide = screen->StatusText();
         EXPECT_TRUE(wide.endsWith(QStringLiteral("/avsave01.dat"))) << wide.toStdString();
         if (c.place.isEmpty()) {
-            EXPECT_FALSE(wide.contains(QStringLiteral("　"))) << "a save in no place is shown by its path alone";
+            EXPECT_FALSE(wide.contains(QStringLiteral("　")))
+                << "a save in no place is shown by its path alone";
             continue;
         }
-        EXPECT_TRUE(narrow.startsWith(c.place)) << "the place stays whole in the narrow bar: " << narrow.toStdString();
-        EXPECT_TRUE(wide.startsWith(c.place + QStringLiteral("dri"))) << "then the path in the place: " << wide.toStdString();
+        EXPECT_TRUE(narrow.startsWith(c.place))
+            << "the place stays whole in the narrow bar: " << narrow.toStdString();
+        EXPECT_TRUE(wide.startsWith(c.place + QStringLiteral("dri")))
+            << "then the path in the place: " << wide.toStdString();
     }
 }
 
@@ -210,9 +224,11 @@ TEST(ReadablePathTest, ShowsUtf8AsItsCharactersAndEveryOtherByteEscaped)
     const Case cases[] = {
         {"avsave01.dat", QStringLiteral("avsave01.dat")},
         {"ゲーム/avsave01.dat", QStringLiteral("ゲーム/avsave01.dat")},
-        {"a\xFF" "b", QStringLiteral("a\\xffb")},
-        {"\xE3\x81", QStringLiteral("\\xe3\\x81")},       // cut short
-        {"\xC0\xAF", QStringLiteral("\\xc0\\xaf")},       // an overlong '/'
+        {"a\xFF"
+         "b",
+         QStringLiteral("a\\xffb")},
+        {"\xE3\x81", QStringLiteral("\\xe3\\x81")},           // cut short
+        {"\xC0\xAF", QStringLiteral("\\xc0\\xaf")},           // an overlong '/'
         {"\xED\xA0\x80", QStringLiteral("\\xed\\xa0\\x80")},  // a surrogate
         {"\xF0\x9F\x8E\xAE", QString::fromUtf8("\xF0\x9F\x8E\xAE")},
         {"\xF4\x90\x80\x80", QStringLiteral("\\xf4\\x90\\x80\\x80")},  // beyond U+10FFFF

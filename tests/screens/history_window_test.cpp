@@ -8,11 +8,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+
 #include "history/change_history.h"
 #include "history/history_operations.h"
 #include "history/pending_step.h"
-#include "platform/file_paths.h"
+#include "patch/held_open.h"
 #include "patch/safe_write.h"
+#include "platform/file_paths.h"
 #include "screen_fixture.h"
 #include "screens/history_window.h"
 
@@ -156,6 +159,45 @@ TEST_F(HistoryWindowTest, RestoresTheWholeFileFromItsBackupAfterAsking)
     EXPECT_EQ(ReadFile(save), older);
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), played);
     window.close();
+}
+
+// A game that holds the save open for writing without a lock (as under Wine): neither the undo
+// nor the restore writes, and the message says which program holds it. Catches a message that
+// leaves the user guessing what to close, and a write into a save the game is saving.
+TEST_F(HistoryWindowTest, UndoAndRestoreOfASaveTheGameHoldsNameTheGame)
+{
+    struct Case {
+        const char* button;
+        const char* failed;
+    };
+    const Case cases[] = {{"UndoButton", "元に戻せませんでした。"},
+                          {"RestoreButton", "復元できませんでした。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString save = SaveWithChange(kAfter);
+        WriteFile(QStringLiteral("avsave01.dat.bak"), Filler(300));
+        const QByteArray image = ReadFile(save);
+        THistoryWindow window(nullptr, *history_, save);
+        ShowActive(window);
+        THeldOpen game(PathOf(save), O_RDWR, "ArcvaleSaga.exe");
+
+        TDialogScript script;
+        script.Box();  // the question: Yes
+        script.Box();  // the failure
+        QTest::mouseClick(FindChild<QPushButton>(&window, c.button), Qt::LeftButton);
+
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(script.Boxes().size(), 2u);
+        EXPECT_EQ(script.Boxes()[1].text,
+                  QString::fromUtf8(c.failed) +
+                      QStringLiteral(
+                          "\nゲームなどほかのプログラムがファイル「%1」を使用中です（ArcvaleSaga.exe、PID "
+                          "%2）。そのプログラムを終了してから、もう一度検索してください。")
+                          .arg(save)
+                          .arg(game.pid()));
+        EXPECT_EQ(ReadFile(save), image);
+        window.close();
+    }
 }
 
 // A restore killed after its swap left the save restored, the game's progress only under the
