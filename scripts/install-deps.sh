@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config libsqlite3-dev clang-format
   # the launchers' files: YAML (Lutris, Bottles) and JSON (Heroic)
   libyaml-cpp-dev nlohmann-json3-dev
+  # the save search's test of a network mount that never answers (a FUSE file system)
+  fuse3 libfuse3-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils
@@ -17,7 +19,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file lintian devscripts blhc
 )
 if [ "${1:-}" = "--core-only" ]; then
-  packages=(build-essential cmake libsqlite3-dev libyaml-cpp-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  packages=(build-essential cmake libsqlite3-dev libyaml-cpp-dev nlohmann-json3-dev fuse3 libfuse3-dev libgtest-dev libgmock-dev
             libbenchmark-dev clang-format)
 fi
 

@@ -15,6 +15,11 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     "-DCMAKE_CXX_COMPILER_LAUNCHER=sh;$launcher;$commands" \
     "-DCMAKE_CXX_LINKER_LAUNCHER=sh;$launcher;$commands"
 cmake --build "$build" -j "$jobs"
+# A command kept for a file the build no longer makes (a source removed since) is no part of it.
+for kept in "$commands"/*.cmd; do
+    made=$(basename "$kept" .cmd | tr '%' '/')
+    [ -e "$made" ] || rm -f "$kept"
+done
 # blhc reads a build log from its first "dpkg-buildpackage: " line on and takes the host
 # architecture from it (the hardening flags it expects depend on it): the log begins with that
 # line as dpkg-buildpackage writes it, naming this machine's architecture.

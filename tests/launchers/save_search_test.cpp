@@ -3,7 +3,13 @@
 // `--saves`.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
 #include <condition_variable>
+#include <fstream>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -22,6 +28,18 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 class SaveSearchTest : public FakeHome {};
+
+// Waits up to ten seconds for the condition.
+template <class Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
 
 // The search stuck in a folder: the saves of the places before it are there, newest first, the
 // view says it is not finished, and the end of the search object returns (the stuck thread is left
@@ -71,6 +89,75 @@ TEST_F(SaveSearchTest, StopsWhenAsked)
     ASSERT_EQ(view.saves.size(), 1u) << "nothing read after the stop";
     EXPECT_EQ(view.saves[0].file.filename(), "avsave01.dat");
 }
+
+#ifdef ARCSAGA_UNANSWERING_MOUNT
+// A real mount that never answers a listing (tests/launchers/unanswering_mount.cpp), mounted in the
+// home folder, which Wine links the user's Documents to: the search is held there for good.
+class UnansweringMount {
+public:
+    explicit UnansweringMount(const fs::path& at) : at_(at)
+    {
+        fs::create_directories(at);
+        char* arguments[] = {const_cast<char*>(ARCSAGA_UNANSWERING_MOUNT), const_cast<char*>(at.c_str()),
+                             nullptr};
+        if (::posix_spawn(&pid_, ARCSAGA_UNANSWERING_MOUNT, nullptr, nullptr, arguments, environ) != 0)
+            pid_ = -1;
+        for (int i = 0; i < 500 && pid_ > 0 && !Mounted(); ++i) std::this_thread::sleep_for(10ms);
+    }
+    // Ends the file system: its unanswered reads fail at once, and the mount goes.
+    ~UnansweringMount()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const
+    {
+        std::ifstream mounts("/proc/self/mounts");
+        std::string device, point;
+        std::string rest;
+        while (mounts >> device >> point && std::getline(mounts, rest)) {
+            if (point == at_.native())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    fs::path at_;
+    pid_t pid_ = -1;
+};
+
+// On a real dead mount: what was found before it is there at once, the search's end does not wait
+// for it, and once the mount is gone the search finishes on its own.
+TEST_F(SaveSearchTest, ARealMountThatNeverAnswersHoldsBackNothingFoundBefore)
+{
+    const fs::path proton = Save(ProtonPrefix(Home(".local/share/Steam/steamapps/compatdata/2280/pfx")) /
+                                     "drive_c/users/steamuser/Documents/ARCVALE/avsave01.dat",
+                                 10);
+    const fs::path wine = Save(Prefix(Home(".wine")) / "drive_c/ARCVALE/avsave02.dat", 20);
+    std::optional<UnansweringMount> mount(std::in_place, Home("Network"));
+    if (!mount->Mounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here (no /dev/fuse, or no right to mount)";
+    auto search = std::make_unique<TSaveSearch>(places_, std::make_shared<TDiskFolderReader>());
+    TFoundSavesView view;
+    for (int i = 0; i < 1000 && (view = search->View()).saves.size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(view.saves.size(), 2u);
+    EXPECT_EQ(view.saves[0].file, proton);
+    EXPECT_EQ(view.saves[1].file, wine);
+    std::this_thread::sleep_for(200ms);  // the walk goes on into the home folder and the mount
+    EXPECT_FALSE(search->View().finished) << "held in the mount's listing";
+    mount.reset();
+    EXPECT_TRUE(WaitFor([&] { return search->View().finished; }))
+        << "the held listing failed when the mount ended";
+    const auto before = std::chrono::steady_clock::now();
+    search.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+}
+#endif
 
 TEST(SaveListing, WritesOneTabSeparatedLinePerSaveNewestFirst)
 {
