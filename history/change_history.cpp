@@ -239,6 +239,9 @@ void TChangeHistory::Open()
         db_ = OpenPrepared(path_);
         version_ = kHistorySchemaVersion;
         return;
+    } catch (const ENewerHistoryError& error) {
+        OpenNewerReadOnly(error.what());
+        return;
     } catch (const EForeignHistoryError& error) {
         reason = error.what();
     } catch (const ESqliteError& error) {
@@ -272,6 +275,17 @@ void TChangeHistory::OpenReadOnly(const std::string& whyNotWritable)
     }
     readOnlyReason_ = whyNotWritable;
     notice_ = THistoryNotice{THistoryNoticeKind::ReadOnly, path_, std::string(), whyNotWritable};
+}
+
+void TChangeHistory::OpenNewerReadOnly(const std::string& why)
+{
+    // Read as it is, or not at all: a failure here (its tables unreadable to this version) makes
+    // the store unavailable and leaves the file where it is.
+    db_.reset();
+    db_ = std::make_unique<TSqliteDb>(path_, TSqliteDb::Access::ReadOnly);
+    version_ = CheckHistorySchemaReadOnly(*db_);
+    readOnlyReason_ = why;
+    notice_ = THistoryNotice{THistoryNoticeKind::NewerVersion, path_, std::string(), why};
 }
 
 void TChangeHistory::MoveAsideAndStartAnew(const std::string& reason)

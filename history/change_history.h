@@ -18,10 +18,11 @@ class TSqliteDb;
 
 // Something about the history the program tells the user once.
 enum class THistoryNoticeKind {
-    MovedAside,   // the file was no usable history: it was kept under movedTo, a new one started
-    Unavailable,  // no history can be kept at this location now; changes go on without entries
-    ReadOnly,     // the history can be read but not written (a read-only file or folder): its
-                  // entries are listed, new changes go on without entries
+    MovedAside,    // the file was no usable history: it was kept under movedTo, a new one started
+    Unavailable,   // no history can be kept at this location now; changes go on without entries
+    ReadOnly,      // the history can be read but not written (a read-only file or folder): its
+                   // entries are listed, new changes go on without entries
+    NewerVersion,  // a newer version of the program wrote the file: it is only read, never changed
 };
 
 struct THistoryNotice {
@@ -35,8 +36,10 @@ struct THistoryNotice {
 // migrated from an older version of the program's schema. Nothing here throws: a failure is a
 // value, so a broken history never stops a change. A file SQLite finds damaged, or one that is
 // no history of ours, is moved aside and a new one started; a history this user may read but not
-// write is opened read only (listed, nothing recorded); a location that can be neither read nor
-// written leaves the store unavailable, and every operation then fails with the reason.
+// write, or one a newer version of the program wrote, is opened read only (listed, nothing
+// recorded; a newer one whose entries cannot be read is left alone, unavailable); a location that
+// can be neither read nor written leaves the store unavailable, and every operation then fails
+// with the reason.
 class TChangeHistory {
 public:
     explicit TChangeHistory(const std::string& path);  // e.g. DefaultHistoryPath()
@@ -83,6 +86,7 @@ public:
 private:
     void Open();
     void OpenReadOnly(const std::string& whyNotWritable);
+    void OpenNewerReadOnly(const std::string& why);
     void MoveAsideAndStartAnew(const std::string& reason);
     void BecomeUnavailable(const std::string& reason);
 

@@ -33,6 +33,12 @@ TFileNow LookAt(const TChangeEntry& entry);
 TEntryState StateOf(const TChangeEntry& entry, const std::vector<TChangeEntry>& all,
                     std::optional<std::int64_t> backupEntryId);
 
+// The states of one save's entries (StateOf for each, all of them as `all`), in one pass: each
+// file is opened once and each of its places read once, and the later undos and restores are
+// found once for all rows, so that a history of 100,000 rows is judged as fast as it is read.
+std::vector<TEntryState> StatesOfSave(const std::vector<TChangeEntry>& all,
+                                      std::optional<std::int64_t> backupEntryId);
+
 // The state of every entry of a list of one save or of many (newest first, as the history lists
 // them), each judged against the entries and the backup of its own save.
 std::vector<TEntryState> StatesOf(const std::vector<TChangeEntry>& entries);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "history/change_summary.h"
 #include "platform/file_paths.h"
@@ -30,6 +32,12 @@ const TChangeEntry* FindEntry(const std::vector<TChangeEntry>& all, std::optiona
 {
     if (!id)
         return nullptr;
+    // The history lists newest first, by id: found by halves there, row by row in any other order.
+    const auto near =
+        std::lower_bound(all.begin(), all.end(), *id,
+                         [](const TChangeEntry& e, std::int64_t wanted) { return e.id > wanted; });
+    if (near != all.end() && near->id == *id)
+        return &*near;
     const auto found =
         std::find_if(all.begin(), all.end(), [&](const TChangeEntry& e) { return e.id == *id; });
     return found == all.end() ? nullptr : &*found;
@@ -48,21 +56,36 @@ std::string EntryName(const TChangeEntry& entry)
     return when + KindName(entry) + "（" + PositionText(entry.offset) + "）の変更";
 }
 
-// The bytes of `length` at offset of the file at path, read only; nullopt when they cannot all be read.
-std::optional<std::vector<std::uint8_t>> BytesOfFile(const std::string& path, std::int64_t offset,
-                                                     std::size_t length)
-{
-    try {
-        TFileStream file(path, TFileStream::Mode::OpenReadOnly);
-        std::vector<std::uint8_t> bytes(length);
-        file.Seek(offset);
-        if (file.Read(bytes.data(), bytes.size()) != length)
-            return std::nullopt;
-        return bytes;
-    } catch (const EFileStreamError&) {
-        return std::nullopt;
+// A file opened read only for reading records from: each read gives the bytes of `length` at
+// offset, nullopt when they cannot all be read (or the file cannot be opened).
+class TRecordReader {
+public:
+    explicit TRecordReader(const std::string& path)
+    {
+        try {
+            file_ = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenReadOnly);
+        } catch (const EFileStreamError&) {
+            file_.reset();
+        }
     }
-}
+    std::optional<std::vector<std::uint8_t>> BytesAt(std::int64_t offset, std::size_t length)
+    {
+        if (!file_)
+            return std::nullopt;
+        try {
+            std::vector<std::uint8_t> bytes(length);
+            file_->Seek(offset);
+            if (file_->Read(bytes.data(), bytes.size()) != length)
+                return std::nullopt;
+            return bytes;
+        } catch (const EFileStreamError&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::unique_ptr<TFileStream> file_;
+};
 
 // When the game saved the file after the program last wrote it (no entry left the file as it is
 // now) and after the backup was made: the modification time; nullopt when it did not, or when
@@ -150,16 +173,16 @@ std::string RestoreQuestion(const TSaveIdentity& save, const TBackupInfo& backup
     }
     // Every recorded place whose values the restore would change, once each, newest first.
     std::vector<std::string> changes;
-    std::vector<std::pair<std::string, std::int64_t>> seen;
+    std::set<std::pair<std::string, std::int64_t>> seen;
+    TRecordReader saveNow(save.realPath);
+    TRecordReader backupNow(backup.path);
     for (const TChangeEntry& entry : all) {
         if (entry.action == TChangeAction::Restore)
             continue;
-        const std::pair<std::string, std::int64_t> place{entry.kind, entry.offset};
-        if (std::find(seen.begin(), seen.end(), place) != seen.end())
+        if (!seen.insert({entry.kind, entry.offset}).second)
             continue;
-        seen.push_back(place);
-        const auto now = BytesOfFile(save.realPath, entry.offset, entry.after.size());
-        const auto then = BytesOfFile(backup.path, entry.offset, entry.after.size());
+        const auto now = saveNow.BytesAt(entry.offset, entry.after.size());
+        const auto then = backupNow.BytesAt(entry.offset, entry.after.size());
         const std::string fields = now && then ? FieldChangesText(entry.kind, *now, *then) : std::string();
         if (!fields.empty())
             changes.push_back(KindName(entry) + "（" + PositionText(entry.offset) + "）: " + fields);

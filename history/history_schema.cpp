@@ -150,6 +150,10 @@ void PrepareHistorySchema(TSqliteDb& db)
         db.Exec(kCreateVersion1);
     } else if (version >= 1 && version <= kHistorySchemaVersion) {
         CheckTables(db, version);
+    } else if (version > kHistorySchemaVersion) {
+        throw ENewerHistoryError("the file's schema version " + std::to_string(version) +
+                                 " is newer than this program's (" + std::to_string(kHistorySchemaVersion) +
+                                 ")");
     } else {
         UnknownVersion(version);
     }
@@ -167,8 +171,20 @@ int CheckHistorySchemaReadOnly(TSqliteDb& db)
 {
     CheckIntegrity(db);
     const int version = UserVersion(db);
-    if (version < 1 || version > kHistorySchemaVersion)
+    if (version < 1)
         UnknownVersion(version);
+    if (version > kHistorySchemaVersion) {
+        // Not ours to judge: a newer program's tables this one cannot read are still that
+        // program's history, never a damaged file.
+        try {
+            CheckTables(db, kHistorySchemaVersion);
+        } catch (const EForeignHistoryError& error) {
+            throw ENewerHistoryError(
+                "the file's schema version " + std::to_string(version) +
+                " is newer than this program's, and its entries cannot be read: " + error.what());
+        }
+        return version;
+    }
     CheckTables(db, version);
     return version;
 }

@@ -8,9 +8,17 @@
 #include <QLibraryInfo>
 #include <QtGlobal>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/retry_eintr.h"
 
 namespace arcsaga {
 
@@ -57,7 +65,61 @@ using XcbConnect = xcb_connection_t* (*)(const char*, int*);
 using XcbHasError = int (*)(xcb_connection_t*);
 using XcbDisconnect = void (*)(xcb_connection_t*);
 
+// The socket libwayland connects to for a display name: the name itself when it is a path, else
+// the name in XDG_RUNTIME_DIR (libwayland gives up without that folder).
+QByteArray WaylandSocketPath(const QString& display)
+{
+    const QString name = display.isEmpty() ? QStringLiteral("wayland-0") : display;
+    if (name.startsWith(QLatin1Char('/')))
+        return QFile::encodeName(name);
+    if (!IsSet("XDG_RUNTIME_DIR"))
+        return {};
+    return QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name);
+}
+
+// One descriptor, closed when it goes.
+struct TSocket {
+    int fd;
+    ~TSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 }  // namespace
+
+bool WaylandDisplayAnswers(const QString& display, int timeoutMs)
+{
+    if (IsSet("WAYLAND_SOCKET"))
+        return true;
+    const QByteArray path = WaylandSocketPath(display);
+    sockaddr_un address{};
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const TSocket socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    if (socket.fd < 0 ||
+        ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    // wl_display (object 1) request 0, sync, of 12 bytes, with the new callback's id 2; the words
+    // travel in the machine's own byte order.
+    const std::uint32_t sync[] = {1, (12u << 16) | 0u, 2};
+    if (RetryOnInterrupt([&] { return ::send(socket.fd, sync, sizeof sync, MSG_NOSIGNAL); }) !=
+        static_cast<ssize_t>(sizeof sync))
+        return false;
+    pollfd wait{socket.fd, POLLIN, 0};
+    if (RetryOnInterrupt([&] { return ::poll(&wait, 1, timeoutMs); }) != 1 || (wait.revents & POLLIN) == 0)
+        return false;
+    // The answer begins with an event of the display or of the callback: its sender and its size.
+    std::uint32_t header[2] = {};
+    if (RetryOnInterrupt([&] { return ::recv(socket.fd, header, sizeof header, MSG_WAITALL); }) !=
+        static_cast<ssize_t>(sizeof header))
+        return false;
+    const std::uint32_t size = header[1] >> 16;
+    return (header[0] == 1 || header[0] == 2) && size >= 8 && size % 4 == 0;
+}
 
 QString StartPlatform(const QString& platformOption, const QString& displayOption)
 {
@@ -144,6 +206,10 @@ TDisplayCheck CheckDisplay(const QString& platform, const QString& displayOption
         check.platform = name;
         if (!EntryHasDisplay(name, displayOption)) {
             check.problem = TDisplayProblem::NoDisplay;
+        } else if (name.startsWith(QLatin1String("wayland")) &&
+                   !WaylandDisplayAnswers(qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+            check.problem = TDisplayProblem::NoAnswer;
+            check.display = qEnvironmentVariable("WAYLAND_DISPLAY");
         } else if (!HasPlatformPlugin(name, pluginFolders)) {
             check.problem = TDisplayProblem::PluginMissing;
         } else if (name == QLatin1String("xcb") && !XDisplayAnswers(XDisplay(displayOption))) {

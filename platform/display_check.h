@@ -32,20 +32,33 @@ bool HasPlatformPlugin(const QString& platform, const QStringList& folders);
 // plug-in connects); false also when libxcb cannot be loaded.
 bool XDisplayAnswers(const QString& display);
 
+// How long a Wayland compositor may take to answer before it counts as not answering.
+inline constexpr int kWaylandAnswerMs = 5000;
+
+// Whether a Wayland compositor answers on the display (WAYLAND_DISPLAY's value: a socket name in
+// XDG_RUNTIME_DIR, or an absolute path), within timeoutMs: it connects to the socket as
+// libwayland does and asks the display for a round trip (wl_display.sync), which every
+// compositor answers at once. False for no socket, nobody listening, or no answer in time (Qt's
+// Wayland plug-in would then fail, or wait for ever). True when WAYLAND_SOCKET hands over a
+// connection, which is not ours to use up.
+bool WaylandDisplayAnswers(const QString& display, int timeoutMs = kWaylandAnswerMs);
+
 enum class TDisplayProblem {
     None,
     NoDisplay,      // no display server named for the platform
-    NoAnswer,       // the X display named does not answer
+    NoAnswer,       // the X display or the Wayland compositor named does not answer
     PluginMissing,  // Qt's plug-in for the platform is not installed
 };
 
 struct TDisplayCheck {
     TDisplayProblem problem = TDisplayProblem::None;
     QString platform;  // the platform the problem concerns, without its options
-    QString display;   // NoAnswer: the X display
+    QString display;   // NoAnswer: the X display, or the Wayland display (WAYLAND_DISPLAY)
 };
 
-// The first platform of the list that can start, or the problem of the first one that cannot.
+// The first platform of the list that can start, or the problem of the first one that cannot. A
+// Wayland compositor that does not answer is told before a missing plug-in: installing the
+// plug-in would not help then.
 TDisplayCheck CheckDisplay(const QString& platform, const QString& displayOption,
                            const QStringList& pluginFolders);
 

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "platform/application.h"
+#include "platform/path_bytes.h"
 
 namespace arcsaga {
 
 namespace {
 
-// One line each way: "front" or "open <path, percent-encoded UTF-8>", answered by "ok".
+// One line each way: "front" or "open <path, its bytes percent-encoded>", answered by "ok".
 constexpr char kRequest[] = "front\n";
 constexpr char kOpenRequest[] = "open ";
 constexpr char kAnswer[] = "ok\n";
@@ -105,7 +106,7 @@ void TFrontRequestServer::Answer(QLocalSocket* socket)
     const QByteArray request = socket->readLine();
     QString file;
     if (request.startsWith(kOpenRequest) && request.endsWith('\n'))
-        file = QString::fromUtf8(QByteArray::fromPercentEncoding(request.mid(5).chopped(1)));
+        file = PathFromBytes(QByteArray::fromPercentEncoding(request.mid(5).chopped(1)));
     if (request == kRequest || !file.isEmpty()) {
         BringProgramToFront();
         socket->write(kAnswer);
@@ -124,7 +125,7 @@ bool RequestFront(const QString& socketPath, int waitMs, const QString& file)
     if (!socket.waitForConnected(waitMs) || !PeerIsThisUser(socket))
         return false;  // nobody listens, or not a copy of this user's: the path is not given away
     socket.write(file.isEmpty() ? QByteArray(kRequest)
-                                : kOpenRequest + file.toUtf8().toPercentEncoding() + '\n');
+                                : kOpenRequest + PathBytes(file).toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(waitMs))
         return false;
     while (!socket.canReadLine()) {

@@ -1,8 +1,9 @@
 // The last save chosen: this run's choice, else the one in the settings store.
 #include "platform/last_save.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
+#include "platform/path_bytes.h"
 #include "platform/registry.h"
 #include "platform/store_failure.h"
 
@@ -38,7 +39,7 @@ QString StoredLastSave()
     if (!registry.OpenKey(KeyName(), false))
         return {};
     try {
-        return registry.ReadString(ValueName());
+        return PathFromBytes(registry.ReadBytes(ValueName()));
     } catch (const ERegistryException&) {
         return {};  // nothing stored yet
     }
@@ -55,7 +56,9 @@ QString LastSaveChosen()
 QString LastSave()
 {
     const QString path = LastSaveChosen();
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    struct stat st {};
+    return !path.isEmpty() && stat(PathBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode) ? path
+                                                                                                 : QString();
 }
 
 void RememberSave(const QString& path)
@@ -64,7 +67,12 @@ void RememberSave(const QString& path)
     TRegistry registry;
     registry.OpenKey(KeyName(), true);
     try {
-        registry.WriteString(ValueName(), path);
+        // A name that is not UTF-8 is kept as its bytes: the settings file's text would lose them.
+        const QByteArray bytes = PathBytes(path);
+        if (QString::fromUtf8(bytes) == path)
+            registry.WriteString(ValueName(), path);
+        else
+            registry.WriteBytes(ValueName(), bytes);
         registry.CloseKey();
     } catch (const ERegistryWriteError& error) {
         TellStoreFailureOnce(error);  // the choice holds for this run all the same

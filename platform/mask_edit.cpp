@@ -12,10 +12,13 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace arcsaga {
 
 namespace {
+
+constexpr const char* kTakesNoValue = "takesNoValue";
 
 // A refused move of the focus by the mouse: the press that caused it, and its release, must not
 // reach the control clicked (a button would otherwise fire with the field still wrong). When the
@@ -217,15 +220,25 @@ QString TMaskEdit::RefusalText()
     return QStringLiteral("入力が書式に合っていません。数字を入れ直すか、Esc キーで元に戻してください。");
 }
 
+void TMaskEdit::SetTakesNoValue(QWidget* control)
+{
+    control->setProperty(kTakesNoValue, true);
+}
+
 void TMaskEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    // Back from a control that takes no value, the field was never left: the text to undo to and
+    // the change since stay, so that leaving it for good still checks it.
+    const bool neverLeft = std::exchange(unchecked_, false);
     if (refusing_)
         return;  // the focus came back after a refusal: the text to undo to stays
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;  // the window came back; the field never lost its place
-    focusInText_ = Text();
-    modified_ = false;
+    if (!neverLeft) {
+        focusInText_ = Text();
+        modified_ = false;
+    }
     // Reached by the keyboard or by a click, the whole text is selected, so that typing replaces
     // the value (Qt's masked line edit only puts the cursor at the first position, or where the
     // click was, where typing overwrites single digits or, past the last place, types nothing).
@@ -249,6 +262,10 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event)
     QWidget* next = QApplication::focusWidget();
     if (!next || next->window() != window() || !window()->isVisible())
         return;
+    if (next->property(kTakesNoValue).toBool()) {
+        unchecked_ = true;
+        return;
+    }
     if (modified_ && !FitsMask()) {
         if (reason == Qt::MouseFocusReason)
             new TPressEater(this);

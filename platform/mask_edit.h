@@ -47,6 +47,11 @@ public:
     // The short error shown when the field refuses to give up the focus.
     static QString RefusalText();
 
+    // A control the focus may go to from a field without the field being checked or held there:
+    // a button whose answer uses no value (skip, stop). The field is not left for that: when the
+    // focus comes back, its text to come back to and its changed state are still those of before.
+    static void SetTakesNoValue(QWidget* control);
+
 signals:
     // The focus went to another control of the same window and the mask let it go.
     void Exit();
@@ -73,6 +78,7 @@ private:
     bool refusing_ = false;
     bool selectOnClick_ = false;  // the focus came by this click: it selects, it places no cursor
     bool exiting_ = false;        // inside the exit event
+    bool unchecked_ = false;      // the focus went to a control that takes no value
     Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
 };
 

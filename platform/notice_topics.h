@@ -14,6 +14,7 @@ enum class TNoticeTopic {
     HistoryMovedAside,   // the history's file could not be read: kept aside, a new one begun
     HistoryUnavailable,  // no history can be kept where it belongs
     HistoryReadOnly,     // the history can be read but not written: new changes go unrecorded
+    HistoryNewer,        // a newer version's history: only read, new changes go unrecorded
     ChangeNotRecorded,   // a change was written, but the history could not record it
     InterruptedStep,     // a step an earlier run left open was finished or taken back: once per step
     Count                // not a topic: how many there are

@@ -161,7 +161,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     return true;
 }
 
-QString TRegistry::ReadString(const QString& name) const
+QVariant TRegistry::ReadValue(const QString& name) const
 {
     if (!settings_)
         throw ERegistryException(
@@ -169,7 +169,23 @@ QString TRegistry::ReadString(const QString& name) const
     const QString path = key_ + QLatin1Char('/') + name;
     if (!settings_->contains(path))
         throw ERegistryException(QStringLiteral("値 %1 がありません").arg(Quoted(name)).toStdString());
-    return settings_->value(path).toString();
+    return settings_->value(path);
+}
+
+QString TRegistry::ReadString(const QString& name) const
+{
+    return ReadValue(name).toString();
+}
+
+QByteArray TRegistry::ReadBytes(const QString& name) const
+{
+    const QVariant value = ReadValue(name);
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+}
+
+void TRegistry::WriteBytes(const QString& name, const QByteArray& value)
+{
+    WriteValue(name, value);
 }
 
 int TRegistry::ReadInteger(const QString& name) const

@@ -1,7 +1,9 @@
 // The settings store the placements and preferences live in: keys of values, in a per-user INI file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <stdexcept>
 
@@ -51,9 +53,13 @@ public:
     // The same for a text value; reads throw only when the key or value is absent.
     QString ReadString(const QString& name) const;
     void WriteString(const QString& name, const QString& value);
+    // The same for bytes (kept as Qt's @ByteArray form); a text value reads as its UTF-8 bytes.
+    QByteArray ReadBytes(const QString& name) const;
+    void WriteBytes(const QString& name, const QByteArray& value);
     void CloseKey();
 
 private:
+    QVariant ReadValue(const QString& name) const;
     void WriteValue(const QString& name, const QVariant& value);
 
     TRootKey root_ = TRootKey::HKEY_LOCAL_MACHINE;

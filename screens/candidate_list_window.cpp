@@ -16,6 +16,7 @@
 #include "platform/designed_fonts.h"
 #include "platform/file_stream.h"
 #include "platform/message_box.h"
+#include "platform/path_bytes.h"
 #include "platform/placement.h"
 #include "screens/candidate_list_model.h"
 #include "screens/save_file_dialog.h"
@@ -164,9 +165,8 @@ void TCandidateListWindow::CompareWith(const QString& otherPath)
     std::unique_ptr<const TSaveComparison> comparison;
     try {
         const TCursorGuard hourglass(Qt::WaitCursor);
-        comparison =
-            std::make_unique<const TSaveComparison>(candidates_, static_cast<std::size_t>(layout_.length),
-                                                    QFile::encodeName(otherPath).toStdString());
+        comparison = std::make_unique<const TSaveComparison>(
+            candidates_, static_cast<std::size_t>(layout_.length), PathBytes(otherPath).toStdString());
     } catch (const std::runtime_error& error) {  // EFileStreamError, ERunFailure
         ShowMessageBox(QStringLiteral("比較するセーブデータを読み込めませんでした。\n") +
                            QString::fromLocal8Bit(error.what()),

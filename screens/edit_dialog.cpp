@@ -44,6 +44,10 @@ void TEditDialog::BindWidgets(const TEditDialogParts& parts)
     SetCancelButton(parts.skip);
     SetButtonModalResult(parts.skip, mdSkip);
     SetButtonModalResult(parts.abort, mdAbort);
+    // Their answers use no value: the focus may go to them from a field that holds one out of
+    // range (as the record found may), without the field's check keeping the user there.
+    TMaskEdit::SetTakesNoValue(parts.skip);
+    TMaskEdit::SetTakesNoValue(parts.abort);
     connect(parts.change, &QPushButton::clicked, this, &TEditDialog::Button1Click);
     connect(parts.list, &QPushButton::clicked, this, &TEditDialog::Button4Click);
     change_ = parts.change;

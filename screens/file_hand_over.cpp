@@ -2,10 +2,10 @@
 #include "screens/file_hand_over.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QWidget>
 
 #include "platform/last_save.h"
+#include "platform/path_bytes.h"
 #include "screens/search_screen.h"
 
 namespace arcsaga {
@@ -32,13 +32,13 @@ TSearchScreen* OpenSearchScreen()
 QString HandedOverNote(const QString& path)
 {
     return QStringLiteral("別に起動されたプログラムから渡されたファイル %1 を選びました")
-        .arg(QFileInfo(path).fileName());
+        .arg(ShownFileName(path));
 }
 
 QString HandedOverAfterSearchNote(const QString& path)
 {
     return QStringLiteral("別に起動されたプログラムから渡されたファイル %1 を、検索が終わってから選びます")
-        .arg(QFileInfo(path).fileName());
+        .arg(ShownFileName(path));
 }
 
 void HandOverFile(const QString& path)

@@ -1,7 +1,6 @@
 // The change-history window: a list of the recorded changes, undo and restore, each asked first.
 #include "screens/history_window.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "patch/safe_write.h"
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
+#include "platform/path_bytes.h"
 #include "platform/placement.h"
 #include "screens/program_history.h"
 #include "ui_history_window.h"
@@ -44,15 +44,6 @@ void FitColumnsToTheWindow(QTreeWidget& list)
     list.setTextElideMode(Qt::ElideRight);
 }
 
-// What a row cut short hides, for its tooltip.
-void ShowWholeTextsAsTooltips(QTreeWidget& list)
-{
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list.topLevelItem(i);
-        for (const int column : {kChangeColumn, kStateColumn}) row->setToolTip(column, row->text(column));
-    }
-}
-
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -60,7 +51,7 @@ QString Text(const std::string& text)
 
 std::string PathOf(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return PathBytes(path).toStdString();
 }
 
 bool CanBeUndone(TEntryState state)
@@ -85,8 +76,8 @@ THistoryWindow::THistoryWindow(QWidget* owner, TChangeHistory& history, const QS
     SetButtonModalResult(ui->CloseButton, mrOk);
     connect(ui->ChangeList, &QTreeWidget::currentItemChanged, this, &THistoryWindow::SelectionChanged);
     ui->FileLabel->setText(savePath_.isEmpty() ? QStringLiteral("すべてのセーブデータの変更")
-                                               : QStringLiteral("セーブデータ: ") + savePath_);
-    ui->FileLabel->setToolTip(savePath_);
+                                               : QStringLiteral("セーブデータ: ") + ShownPath(savePath_));
+    ui->FileLabel->setToolTip(ShownPath(savePath_));
     FitColumnsToTheWindow(*ui->ChangeList);
     ui->RestoreButton->setEnabled(!savePath_.isEmpty());
     // A button that is off says why where Tab passes it by.
@@ -130,23 +121,31 @@ void THistoryWindow::Reload()
     // on the way, which would move the focus on (after an undo, to the next button).
     const QSignalBlocker quiet(ui->ChangeList);
     ui->ChangeList->clear();
-    for (const TChangeEntry& entry : entries_) {
-        const TEntryState state = StateOf(entry, entries_, backupEntryId);
-        states_.push_back(state);
-        auto* row = new QTreeWidgetItem(ui->ChangeList);
+    // Every row's state in one pass, each save's entries judged against that save's.
+    states_ = savePath_.isEmpty() ? StatesOf(entries_) : StatesOfSave(entries_, backupEntryId);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(entries_.size()));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const TChangeEntry& entry = entries_[i];
+        auto* row = new QTreeWidgetItem;
         row->setText(0, Text(LocalDateTimeText(entry.when)));
         row->setText(1, Text(ActionText(entry)));
         row->setText(2,
                      entry.action == TChangeAction::Restore ? QString() : Text(PositionText(entry.offset)));
         row->setText(kChangeColumn, Text(ChangeText(entry, entries_)));
-        row->setText(kStateColumn, StateText(state));
+        row->setText(kStateColumn, StateText(states_[i]));
         row->setToolTip(0, Text(entry.path));
+        // What a row cut short hides. (Set before the row is in the list: each change of a listed
+        // row costs the list a walk through its rows.)
+        for (const int column : {kChangeColumn, kStateColumn}) row->setToolTip(column, row->text(column));
+        rows.push_back(row);
     }
+    // Handed to the list at once: one insertion, not one per row.
+    ui->ChangeList->addTopLevelItems(rows);
     ShowBackup();
     // A history that cannot be read says so in the same line, over the backup's.
     if (!listed)
         ui->BackupLabel->setText(QStringLiteral("変更履歴を読めませんでした: ") + Text(listed.error()));
-    ShowWholeTextsAsTooltips(*ui->ChangeList);
     if (listed && entries_.empty()) {
         // An empty list says so, in a row that cannot be chosen.
         auto* none = new QTreeWidgetItem(ui->ChangeList, {QStringLiteral("まだ変更はありません")});

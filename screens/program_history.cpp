@@ -39,6 +39,13 @@ const TOpeningNotice kOpeningNotices[] = {
          return QStringLiteral("変更履歴を保存できません。変更はできますが、履歴には残りません。\n%1\n%2")
              .arg(Text(n.path), Text(n.reason));
      }},
+    {THistoryNoticeKind::NewerVersion, TNoticeTopic::HistoryNewer,
+     [](const THistoryNotice& n) {
+         return QStringLiteral(
+                    "新しい版のプログラムで作られた変更履歴です。この版では読むだけにします。"
+                    "新しい変更は履歴に残りません。\n%1")
+             .arg(Text(n.path));
+     }},
     {THistoryNoticeKind::ReadOnly, TNoticeTopic::HistoryReadOnly,
      [](const THistoryNotice& n) {
          return QStringLiteral(

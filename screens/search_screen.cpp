@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -28,6 +26,7 @@
 #include "platform/application.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
+#include "platform/path_bytes.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
 #include "screens/edit_dialog.h"
@@ -133,13 +132,13 @@ void TSearchScreen::SetFileName(const QString& fileName)
 {
     fileName_ = fileName;
     std::error_code error;
-    const std::filesystem::path bytes = QFile::encodeName(fileName).toStdString();
+    const std::filesystem::path bytes = PathBytes(fileName).toStdString();
     realFile_ = fileName.isEmpty() ? std::filesystem::path() : std::filesystem::canonical(bytes, error);
     if (error)
         realFile_ = bytes;
-    panel_->setToolTip(QDir::toNativeSeparators(fileName));
+    panel_->setToolTip(QDir::toNativeSeparators(ShownPath(fileName)));
     FindFilePlace();
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = ShownFileName(fileName);
     setWindowTitle(name.isEmpty() ? caption_ : caption_ + QStringLiteral(" - ") + name);
 }
 
@@ -188,7 +187,8 @@ void TSearchScreen::ShowFileInPanel()
         }
         return;
     }
-    panel_->setText(metrics.elidedText(QDir::toNativeSeparators(fileName_), Qt::ElideMiddle, width));
+    panel_->setText(
+        metrics.elidedText(QDir::toNativeSeparators(ShownPath(fileName_)), Qt::ElideMiddle, width));
 }
 
 QString TSearchScreen::StatusText() const
@@ -212,7 +212,7 @@ void TSearchScreen::ShowFoundSaves()
 {
     const TFormPtr<TFoundSavesWindow> window = MakeForm<TFoundSavesWindow>(this, ProgramSaveSearch());
     if (window->ShowModal() == mrOk)
-        ChooseFile(QFile::decodeName(QByteArray::fromStdString(window->ChosenFile())));
+        ChooseFile(PathFromBytes(QByteArray::fromStdString(window->ChosenFile())));
 }
 
 void TSearchScreen::ShowHistory()
@@ -260,7 +260,7 @@ void TSearchScreen::StartSearch()
                 screen.TakeHandedFile(std::exchange(screen.handedDuringSearch_, QString()));
         }
     } end{*this};
-    lastOutcome_ = run.Run(kind_, QFile::encodeName(fileName_).toStdString(), values);
+    lastOutcome_ = run.Run(kind_, PathBytes(fileName_).toStdString(), values);
     lastFailure_ = run.LastFailure();
     if (run.LastChange() && !run.LastChangeRecorded())
         TellHistoryNotRecorded(log.LastError());
@@ -282,7 +282,7 @@ void TSearchScreen::dropEvent(QDropEvent* event)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    ChooseFile(urls.first().toLocalFile());
+    ChooseFile(PathOfLocalFileUrl(urls.first()));
 }
 
 bool TSearchScreen::eventFilter(QObject* watched, QEvent* event)

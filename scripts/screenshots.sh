@@ -100,8 +100,8 @@ shot "$progress" progress_dialog
 shot "$ROAD_EDIT" national_power_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab   # past "スキップ" and "書き換え中止" to the first field
 road_fill "$ROAD_EDIT" "${new_national[@]}"
-# Tab went on to "一覧(&L)..." after the last field: back into it, where Enter presses "変更".
-x_keys "$ROAD_EDIT" shift+Tab Return
+# Tab after the last field came round to "変更", where Return writes the change.
+x_keys "$ROAD_EDIT" Return
 road_wait_result
 shot "$ROAD_RESULT" closing_message
 x_keys "$ROAD_RESULT" Return
@@ -136,7 +136,7 @@ road_wait_edit
 shot "$ROAD_EDIT" status_edit
 x_keys "$ROAD_EDIT" Tab Tab Tab
 road_fill "$ROAD_EDIT" "${new_status[@]}"
-x_keys "$ROAD_EDIT" shift+Tab Return
+x_keys "$ROAD_EDIT" Return
 road_wait_result
 x_keys "$ROAD_RESULT" Return
 x_wait_closed "$ROAD_RESULT"

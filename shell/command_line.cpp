@@ -1,11 +1,15 @@
 // The command line: options, the save file, and the answers given on the terminal.
 #include "shell/command_line.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <exception>
+#include <cstdlib>
 #include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "launchers/folder_reader.h"
 #include "launchers/save_listing.h"
@@ -14,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/display_check.h"
 #include "platform/last_save.h"
+#include "platform/path_bytes.h"
 
 namespace arcsaga {
 
@@ -94,6 +99,18 @@ const TQtOption* QtOptionOf(const QString& argument, std::optional<QString>* joi
     return nullptr;
 }
 
+// The path made absolute against the working folder, "." and ".." parts taken out as QFileInfo
+// does, by its bytes.
+QString AbsolutePath(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    char* here = getcwd(nullptr, 0);
+    const QString folder = here != nullptr ? PathFromBytes(QByteArray(here)) : QString();
+    free(here);
+    return QDir::cleanPath(folder + QLatin1Char('/') + path);
+}
+
 TCommandLine Wrong(TCommandLine line, const QString& problem)
 {
     line.action = TCommandLine::TAction::Wrong;
@@ -112,9 +129,10 @@ QString ShellWord(const QString& word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// A file's name in the text goes out as its own bytes, so that a command shown can be run as it is.
 void Print(std::ostream& out, const QString& text)
 {
-    out << text.toStdString() << std::flush;
+    out << PathBytes(text).toStdString() << std::flush;
 }
 
 // The same command on a virtual X server, quoted for a shell; without -display, as xvfb-run
@@ -139,8 +157,9 @@ QString XvfbRunHint(const TCommandLine& line)
 TCommandLine ReadCommandLine(int argc, char** argv)
 {
     TCommandLine line;
-    line.program = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString::fromUtf8(kName);
-    for (int i = 1; i < argc; ++i) line.arguments << QString::fromLocal8Bit(argv[i]);
+    // As bytes: a file's name in any encoding stays the name of that file (see PathFromBytes).
+    line.program = argc > 0 ? PathFromBytes(QByteArray(argv[0])) : QString::fromUtf8(kName);
+    for (int i = 1; i < argc; ++i) line.arguments << PathFromBytes(QByteArray(argv[i]));
 
     QStringList files;
     bool options = true;
@@ -181,12 +200,14 @@ TCommandLine ReadCommandLine(int argc, char** argv)
         return Wrong(line, QStringLiteral("one save file at most, not %1").arg(files.size()));
     if (files.isEmpty())
         return line;
-    const QFileInfo file(files.first());
-    if (!file.exists())
-        return Wrong(line, QStringLiteral("'%1': no such file").arg(files.first()));
-    if (!file.isFile())
-        return Wrong(line, QStringLiteral("'%1' is not a file").arg(files.first()));
-    line.file = file.absoluteFilePath();
+    // Looked at by its bytes: QFileInfo would look for another name where they are not UTF-8.
+    const QString& file = files.first();
+    struct stat st {};
+    if (stat(PathBytes(file).constData(), &st) != 0)
+        return Wrong(line, QStringLiteral("'%1': no such file").arg(ShownPath(file)));
+    if (!S_ISREG(st.st_mode))
+        return Wrong(line, QStringLiteral("'%1' is not a file").arg(ShownPath(file)));
+    line.file = AbsolutePath(file);
     return line;
 }
 
@@ -220,6 +241,14 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
         told = QStringLiteral("no display to show its windows on; %1").arg(XvfbRunHint(line));
         break;
     case TDisplayProblem::NoAnswer:
+        if (check.platform.startsWith(QLatin1String("wayland"))) {
+            told = QStringLiteral(
+                       "the Wayland display '%1' does not answer (no Wayland compositor runs there, or it "
+                       "is not this session's); start the program from the desktop session it is to show "
+                       "on, or on X11 with DISPLAY set; %2")
+                       .arg(check.display, XvfbRunHint(line));
+            break;
+        }
         told = QStringLiteral(
                    "the X display '%1' does not answer (no X server runs there, or it does not let this "
                    "user in); %2")
@@ -251,15 +280,19 @@ void ChooseWindowPlatform(const TCommandLine& line)
 
 QString PlatformFailureLine(const TCommandLine& line, const QString& qtReason)
 {
+    // Qt's own advice to reinstall the application is wrong for a program whose platform could
+    // not reach its display; the line gives its own remedy.
+    QString reason = qtReason;
+    reason.remove(QStringLiteral("Reinstalling the application may fix this problem."));
     return QStringLiteral("%1: Qt could not start its windowing platform '%2' (%3); %4")
-        .arg(QString::fromUtf8(kName), StartPlatform(line.platformOption, line.displayOption), qtReason,
-             XvfbRunHint(line));
+        .arg(QString::fromUtf8(kName), StartPlatform(line.platformOption, line.displayOption),
+             reason.trimmed(), XvfbRunHint(line));
 }
 
 TQtArguments::TQtArguments(const TCommandLine& line)
 {
-    words_.push_back(line.program.toLocal8Bit());
-    for (const QString& option : line.qtOptions) words_.push_back(option.toLocal8Bit());
+    words_.push_back(PathBytes(line.program));
+    for (const QString& option : line.qtOptions) words_.push_back(PathBytes(option));
     for (QByteArray& word : words_) pointers_.push_back(word.data());
     count_ = static_cast<int>(words_.size());
     pointers_.push_back(nullptr);  // argv[argc] is null, as the system gives it

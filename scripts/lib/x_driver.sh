@@ -146,6 +146,28 @@ x_message_line() {
     return 1
 }
 
+# Prints each line of message box $1's text once, top to bottom, as a user copies them: triple
+# clicks down the box's text above its buttons, each selection read back (xclip).
+x_message_lines() {
+    local id=$1 dy text last="" found=0
+    x_geometry "$id" || return 1
+    local left=$X top=$Y bottom=$((HEIGHT - 50))
+    for dy in $(seq 16 6 "$bottom"); do
+        printf '%s' "(nothing selected)" | xclip -selection primary -i >/dev/null 2>&1
+        xdotool mousemove "$((left + 80))" "$((top + dy))" click --repeat 3 --delay 40 1
+        sleep 0.15
+        text=$(xclip -selection primary -o 2>/dev/null)
+        if [ -n "$text" ] && [ "$text" != "(nothing selected)" ] && [ "$text" != "$last" ]; then
+            printf '%s\n' "$text"
+            last=$text
+            found=1
+        fi
+    done
+    [ "$found" = 1 ] && return 0
+    echo "x_driver: no text could be selected in window ${id}" >&2
+    return 1
+}
+
 # Ids of the visible windows whose whole title matches $1 (an extended regular expression), one a
 # line.
 x_windows() {

@@ -79,8 +79,8 @@ backup)
     road_step "edit dialog: the values ${new[*]}, 変更"
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     road_fill "$ROAD_EDIT" "${new[@]}" || fail "typing the new values"
-    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
-    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
+    # Tab after the last field came round to "変更", where Return writes the change.
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
     x_wait_closed "$ROAD_EDIT" 5 || fail "closing the edit dialog"
     road_step "中止 ($how) during the backup copy"
     pressed=$(press_cancel "$progress") || exit 1

@@ -9,7 +9,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "tool_run.h"
 
@@ -146,6 +152,27 @@ TEST_F(CommandLine, NoDisplayIsToldInOneLineWithTheXvfbRunForm)
     }
 }
 
+// A save whose name is not UTF-8 (Latin-1 here, as an older system wrote it) was "no such file"
+// (exit 2): the name went through a lossy conversion. It is the file chosen now, so without a
+// display the program goes on to say that (exit 1).
+TEST_F(CommandLine, AFileNamedInAnotherEncodingIsTheFileChosen)
+{
+    const QByteArray name("avsav\xE9.dat", 10);
+    const QByteArray path = QFile::encodeName(dir_.path()) + "/" + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // The shell hands the program the very bytes, as a file manager or a terminal does.
+    const ToolRun run =
+        RunTool(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'avsav\\351.dat')\""),
+                 QStringLiteral(ARCSAGA_EXE)},
+                WithoutDisplay(), dir_.path());
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << Describe(run);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("no such file"))) << Describe(run);
+}
+
 // The X display number of no running X server.
 QString DeadXDisplay()
 {
@@ -157,13 +184,48 @@ QString DeadXDisplay()
     return {};
 }
 
+// A local socket that listens and is never served: connections wait in the system's queue.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const QString& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd_ < 0 || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        listening_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(fd_, 4) == 0;
+    }
+    ~ListeningSocket()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+    bool Listening() const { return listening_; }
+
+private:
+    int fd_;
+    bool listening_ = false;
+};
+
 // A display the program cannot start on used to end in Qt's abort (exit 134) with Qt's own
 // lines: a DISPLAY naming a dead X server (also given by -display), and a Wayland session whose
-// compositor or Qt plug-in is missing. Each is now one line of the program's and exit 1.
+// compositor is missing or hangs. Each is now one line of the program's and exit 1, with the
+// cause and the remedy and never Qt's advice to reinstall, whether Qt's Wayland plug-in is
+// installed here or not (with it, the missing compositor once reached Qt and its advice; without
+// it, the line told to install the plug-in, which would not have helped).
 TEST_F(CommandLine, ADisplayItCannotStartOnIsToldInOneLine)
 {
     const QString dead = DeadXDisplay();
     ASSERT_FALSE(dead.isEmpty());
+    // A compositor that hangs: its socket takes connections (the system queues them) and never
+    // answers one.
+    const ListeningSocket hung(dir_.filePath(QStringLiteral("wayland-hung")));
+    ASSERT_TRUE(hung.Listening());
     struct Case {
         const char* name;
         QStringList arguments;
@@ -179,11 +241,18 @@ TEST_F(CommandLine, ADisplayItCannotStartOnIsToldInOneLine)
          {QStringLiteral("-display"), dead},
          {{QStringLiteral("DISPLAY"), QStringLiteral(":0")}},
          {dead, QStringLiteral("does not answer")}},
-        {"Wayland without its compositor or plug-in",
+        {"Wayland without its compositor",
          {},
          {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("arcsaga-no-such-compositor")},
           {QStringLiteral("XDG_RUNTIME_DIR"), dir_.path()}},
-         {QStringLiteral("Wayland")}},
+         {QStringLiteral("the Wayland display 'arcsaga-no-such-compositor' does not answer"),
+          QStringLiteral("DISPLAY set"), QStringLiteral("xvfb-run -a")}},
+        {"Wayland whose compositor hangs",
+         {},
+         {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-hung")},
+          {QStringLiteral("XDG_RUNTIME_DIR"), dir_.path()}},
+         {QStringLiteral("the Wayland display 'wayland-hung' does not answer"),
+          QStringLiteral("xvfb-run -a")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +267,8 @@ TEST_F(CommandLine, ADisplayItCannotStartOnIsToldInOneLine)
             EXPECT_TRUE(run.err.contains(part)) << part.toStdString() << Describe(run);
         EXPECT_FALSE(run.err.contains(QStringLiteral("-display")))
             << "xvfb-run gives the display: " << Describe(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("einstall")))
+            << "no advice to reinstall: " << Describe(run);
     }
 }
 

@@ -1,6 +1,6 @@
 // End to end, through the built program on a private X server with a window manager, driven by
 // key presses (find_road.sh): searches with unknown values, the candidate list compared with an
-// earlier save, and a search with every value typed as before.
+// earlier save, a search with every value typed as before, and a save another program holds.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -192,6 +193,97 @@ TEST_F(FindRecord, APlainSearchOffersTheRecordNearestTheEndFirst)
     QByteArray expected = image;
     Put(expected, 3001, changed);
     EXPECT_EQ(ReadAll(save), expected) << "the record nearer the end, alone";
+}
+
+// The image with the planted general at `at` given the force `force`.
+QByteArray WithForce(const QByteArray& image, int at, std::uint16_t force)
+{
+    TGeneral changed = kPlanted;
+    changed[0] = force;
+    QByteArray expected = image;
+    Put(expected, at, changed);
+    return expected;
+}
+
+// A game that holds the save open without a lock, as a Windows game under Wine does (Wine keeps
+// Windows' share modes inside wineserver): a process named wineserver, started from a copy of
+// sleep, with the save open on a descriptor. Ends with the test.
+class HeldSave {
+public:
+    HeldSave(const QString& folder, const QString& save, bool writing)
+    {
+        const QString program = folder + QStringLiteral("/wineserver");
+        QFile::remove(program);
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        if (sleep.isEmpty() || !QFile::copy(sleep, program) ||
+            !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return;
+        const QString open = writing ? QStringLiteral("exec 3<>\"$1\"") : QStringLiteral("exec 3<\"$1\"");
+        process_.start(QStringLiteral("bash"),
+                       {QStringLiteral("-c"), open + QStringLiteral(" && exec \"$2\" 600"),
+                        QStringLiteral("holder"), save, program});
+        if (!process_.waitForStarted(10000))
+            return;
+        // Held once bash has become the program (the descriptor stays open across the exec).
+        for (int i = 0; i < 200 && !ready_; ++i) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(process_.processId()));
+            ready_ = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wineserver";
+            if (!ready_)
+                QThread::msleep(25);
+        }
+    }
+    ~HeldSave()
+    {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    bool ready() const { return ready_; }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// The game holds the save open for writing: the search ends at once with the in-use failure
+// naming wineserver and its process id, and the file is left as it was. Catches a change written
+// into a save the game is writing (no lock shows it: only its open descriptor does).
+TEST_F(FindRecord, ASaveTheGameHoldsOpenForWritingIsNotWrittenAndTheMessageNamesTheGame)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh installs it)";
+    QByteArray image = Filler();
+    Put(image, 3001, kPlanted);
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const HeldSave game(dir_.path(), save, true);
+    ASSERT_TRUE(game.ready());
+
+    const ToolRun road = Road({QStringLiteral("failed"), QStringLiteral(ARCSAGA_EXE), save,
+                               QStringLiteral("87,64,92,45,78,850,66")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    EXPECT_TRUE(road.out.contains(QStringLiteral("書き換え処理でエラーが発生しました。"))) << Describe(road);
+    EXPECT_TRUE(road.out.contains(
+        QStringLiteral("ゲームなどほかのプログラムがファイル「%1」を使用中です（wineserver、PID %2）。")
+            .arg(save)
+            .arg(game.pid())))
+        << Describe(road);
+    EXPECT_EQ(ReadAll(save), image);
+    EXPECT_FALSE(QFileInfo::exists(save + QStringLiteral(".bak")));
+}
+
+// A program that only reads the save (a file indexer, a backup tool) does not stop the change.
+TEST_F(FindRecord, ASaveAnotherProgramOnlyReadsIsChanged)
+{
+    QByteArray image = Filler();
+    Put(image, 3001, kPlanted);
+    const QString save = Save(QStringLiteral("avsave01.dat"), image);
+    const HeldSave reader(dir_.path(), save, false);
+    ASSERT_TRUE(reader.ready());
+
+    const ToolRun road = Road({QStringLiteral("change"), QStringLiteral(ARCSAGA_EXE), save,
+                               QStringLiteral("87,64,92,45,78,850,66"), QStringLiteral("100,,,,,,")});
+    ASSERT_EQ(road.exitCode, 0) << Describe(road);
+    EXPECT_EQ(ReadAll(save), WithForce(image, 3001, 100));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #       leaves a field as the dialog shows it), 変更 and the closing message.
 #   find_road.sh refused EXE SAVE VALUES      the search is refused with its message, answered;
 #       no edit dialog comes.
+#   find_road.sh failed EXE SAVE VALUES       the search ends with a closing message at once, no
+#       edit dialog; its lines are printed ("message: " and then one a line), and it is
+#       answered.
 #   find_road.sh compare EXE SAVE VALUES OTHER NEW   the search; in the edit dialog 一覧, in the
 #       list 別のセーブと比べる with the save OTHER, 違う候補だけ, Enter; then NEW as in change.
 # Prints each step; exits 0 when the road was walked to its end and the program exited 0.
@@ -51,8 +54,8 @@ change_in_edit() {
     road_step "edit dialog: the values $*, 変更"
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     fill_edit "$@" || fail "typing the new values"
-    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
-    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
+    # Tab after the last field came round to "変更", where Return writes the change.
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
     road_wait_result || fail "waiting for the closing message"
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
@@ -67,6 +70,15 @@ change)
     edit_values new "$5"
     road_wait_edit || fail "waiting for the edit dialog"
     change_in_edit "${new[@]}"
+    ;;
+failed)
+    # An edit dialog in its place is never answered here: the wait fails.
+    road_wait_result || fail "waiting for the closing message"
+    road_step "closing message: its lines, Enter"
+    text=$(x_message_lines "$ROAD_RESULT") || fail "reading the closing message"
+    printf 'message: %s\n' "$text"
+    x_keys "$ROAD_RESULT" Return || fail "answering the closing message"
+    x_wait_closed "$ROAD_RESULT" || fail "closing the closing message"
     ;;
 refused)
     road_step "the message 入力確認, Enter"

@@ -425,7 +425,9 @@ QStringList WithRealm(QStringList plants, const TRealm& realm)
 // undone (the realm's stays; the undo leaves the backup alone), then the whole file is restored
 // from the backup, which is the file before the latest change, the realm's: the save holds the
 // general changed and the realm as found, and the backup what the undo left (the general as
-// found, the realm changed).
+// found, the realm changed). Both edit dialogs are walked by Tab alone, as a player does: Tab
+// three times, the new values with Tab after each, Tab after the last field, Return; a Tab stop
+// after the last field would take that Return and neither change would be written.
 TEST_F(InstalledOnX, ChangesAGeneralAndARealmUndoesTheFirstOnlyAndRestoresTheBackup)
 {
     const QString save = dir_.filePath(QStringLiteral("saves/avsave04.dat"));

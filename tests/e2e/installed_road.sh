@@ -7,7 +7,8 @@
 #   installed_road.sh change-undo EXE SAVE OLD NEW   the same change, then File(&F) →
 #       変更履歴(&R)..., 元に戻す on the newest row, Yes, the message, Escape; then as above.
 #   installed_road.sh two-changes EXE SAVE OLD NEW NOLD NNEW   the status change, then "戻る"
-#       and a national-power change of the realm NOLD to NNEW in the same save (chosen already);
+#       and a national-power change of the realm NOLD to NNEW in the same save (chosen already),
+#       each edit dialog by Tab alone (Tab ×3, the values with Tab after each, Tab, Return);
 #       then in 変更履歴 元に戻す on the older row (the status change) only, and
 #       バックアップから復元; then as above.
 #   installed_road.sh help EXE                  F1 on the status search screen shows the help
@@ -61,8 +62,8 @@ change_found_record() {
     # "変更" holds the focus; "スキップ" and "書き換え中止" come before the first field.
     x_keys "$ROAD_EDIT" Tab Tab Tab || fail "moving to the first field of the edit dialog"
     road_fill "$ROAD_EDIT" "$@" || fail "typing the new values"
-    # Tab went on to "一覧(&L)..." after the last field: back into it, where Enter is "変更".
-    x_keys "$ROAD_EDIT" shift+Tab Return || fail "pressing 変更"
+    # Tab after the last field came round to "変更", where Return writes the change.
+    x_keys "$ROAD_EDIT" Return || fail "pressing 変更"
     road_wait_result || fail "waiting for the closing message"
     road_step "closing message, Enter"
     x_keys "$ROAD_RESULT" Return || fail "answering the closing message"

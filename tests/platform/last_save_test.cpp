@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "support/dialog_script.h"
 #include "platform/last_save.h"
+#include "platform/path_bytes.h"
+#include "platform/registry.h"
 #include "support/fresh_store.h"
 #include "support/qt_printers.h"
 
@@ -98,6 +103,30 @@ TEST_F(LastSaveStore, TheRunsChoiceBelongsToItsStore)
     EXPECT_EQ(LastSave(), QString());
     TRegistry::SetStoreFile(store);
     EXPECT_EQ(LastSave(), second);
+}
+
+// A save whose name is not UTF-8 is stored as its bytes: a later run (another reading of the
+// store) is offered the same file. Kept as text, its bytes became U+FFFD and named no file.
+TEST_F(LastSaveStore, ANameThatIsNotUtf8IsStoredAsItsBytes)
+{
+    const QByteArray bytes = QFile::encodeName(Folder()) + QByteArray("/avsav\xE9-\x83\x5A.dat");
+    const int fd = open(bytes.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    RememberSave(PathFromBytes(bytes));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QString::fromUtf8(kLastSaveKey), false));
+        EXPECT_EQ(registry.ReadBytes(QString::fromUtf8(kLastSaveValue)), bytes);
+    }
+    // A later run: a copy of the store file, which this run's memory knows nothing of.
+    const QString store = TRegistry::StoreFile();
+    const QString copy = QDir(Folder()).filePath(QStringLiteral("later.ini"));
+    ASSERT_TRUE(QFile::copy(store, copy));
+    TRegistry::SetStoreFile(copy);
+    const QString later = LastSave();
+    TRegistry::SetStoreFile(store);
+    EXPECT_EQ(PathBytes(later), bytes) << "the file is offered again";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 
 #include "platform/application.h"
 #include "platform/front_request.h"
+#include "platform/path_bytes.h"
 #include "platform/single_instance.h"
 #include "support/scoped_variable.h"
 
@@ -310,9 +311,11 @@ TEST_F(Guard, ARequestIsAnsweredOnlyByARunningCopy)
 }
 
 // "Open with" while the program runs: the later copy hands its file over, and the running copy
-// gets the very path (spaces, Japanese, a percent sign, a line break and all) after coming to
-// the front.
-TEST_F(Guard, AFileHandedOverArrivesWhole)
+// gets the very path (spaces, Japanese, a percent sign, a line break and all, and bytes that are
+// not UTF-8, which once arrived as U+FFFD and named no file) after coming to the front.
+class HandOverTest : public Guard, public ::testing::WithParamInterface<QByteArray> {};
+
+TEST_P(HandOverTest, AFileHandedOverArrivesWhole)
 {
     TSingleInstance running(kName, Folder());
     running.ServeFrontRequests();
@@ -320,7 +323,7 @@ TEST_F(Guard, AFileHandedOverArrivesWhole)
     ASSERT_FALSE(later.Acquired());
     QSignalSpy served(running.FrontServer(), &TFrontRequestServer::Served);
     QSignalSpy handed(running.FrontServer(), &TFrontRequestServer::FileHandedOver);
-    const QString path = QStringLiteral("/home/プレイヤー/My Games/100%/two\nlines/avsave02.dat");
+    const QString path = PathFromBytes(GetParam());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -332,8 +335,16 @@ TEST_F(Guard, AFileHandedOverArrivesWhole)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the running copy answered";
     EXPECT_EQ(served.count(), 1) << "it came to the front";
     ASSERT_EQ(handed.count(), 1);
-    EXPECT_EQ(handed.first().first().toString(), path);
+    EXPECT_EQ(PathBytes(handed.first().first().toString()), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, HandOverTest,
+                         ::testing::Values(QByteArray("/home/\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE3\x83\xA4"
+                                                      "\xE3\x83\xBC/My Games/100%/two\nlines/avsave02.dat"),
+                                           QByteArray("/home/player/\x83\x5A\x81\x5B\x83\x75/avsav\xE9.dat")),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("Utf8") : std::string("NotUtf8");
+                         });
 
 // Another local user, as root makes one for a child process: nobody.
 constexpr uid_t kOtherUser = 65534;

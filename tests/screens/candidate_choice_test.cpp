@@ -1,4 +1,4 @@
-// 一覧 in the edit dialog of both kinds: last in the tab order, the list opened on the dialog's
+// 一覧 in the edit dialog of both kinds: reached by Alt+L, no Tab stop, the list opened on the dialog's
 // candidate, the one chosen there shown in its place, and Escape keeping the dialog's own.
 #include <QPushButton>
 #include <QTableView>
@@ -66,9 +66,11 @@ QStringList FieldTexts(QWidget* dialog, std::size_t count)
 
 class CandidateChoiceTest : public ScreenTest, public ::testing::WithParamInterface<const TRecordKind*> {};
 
-// Tab from 変更 reaches スキップ, 書き換え中止, the fields in order, then 一覧, and comes round to
-// 変更; a match without candidates has 一覧 disabled, out of the way.
-TEST_P(CandidateChoiceTest, ListButtonIsLastInTheTabOrder)
+// Tab from 変更 reaches スキップ, 書き換え中止, the fields in order and comes round to 変更, and
+// Shift+Tab walks the same ring backwards: 一覧 is no stop in it (after the last field it took
+// the Tab, and Return there opened the list instead of writing the change; Alt+L opens it, see
+// below). A match without candidates has 一覧 disabled, out of the way.
+TEST_P(CandidateChoiceTest, ListButtonIsNoTabStop)
 {
     const Candidates candidates(*GetParam());
     const auto dialog = MakeForm<TEditDialog>(nullptr, *GetParam());
@@ -79,15 +81,18 @@ TEST_P(CandidateChoiceTest, ListButtonIsLastInTheTabOrder)
     TDialogScript script;
     script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         ASSERT_TRUE(Activate(d));
-        std::vector<QWidget*> expected{Button(d, kSkipButton), Button(d, kAbortButton)};
+        std::vector<QWidget*> ring{Button(d, kChangeButton), Button(d, kSkipButton), Button(d, kAbortButton)};
         for (std::size_t i = 0; i < GetParam()->layout.count(); ++i)
-            expected.push_back(Field(d, static_cast<int>(i)));
-        expected.push_back(list);
-        expected.push_back(Button(d, kChangeButton));
-        EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton));
-        for (QWidget* next : expected) {
+            ring.push_back(Field(d, static_cast<int>(i)));
+        EXPECT_EQ(QApplication::focusWidget(), ring.front());
+        for (std::size_t step = 1; step <= ring.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), ring[step % ring.size()]) << "Tab " << step;
+        }
+        for (std::size_t step = 1; step <= ring.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), ring[(ring.size() - step) % ring.size()])
+                << "Shift+Tab " << step;
         }
         // The match line stays clear of the button column.
         EXPECT_GT(FindChild<QWidget>(d, "MatchLine")->geometry().top(), list->geometry().bottom());

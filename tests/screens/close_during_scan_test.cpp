@@ -1,5 +1,6 @@
-// A title-bar close during a scan (the window manager's close of the search screen or of the
-// progress dialog) waits for the run's end: the screens stay, the run ends as it would have.
+// A close during a scan, of the search screen or of the progress dialog, waits for the run's end:
+// the screens stay, the run ends as it would have. Both ways a close comes: the window manager's
+// (the title bar's button) and a close() from the program's own code.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTest>
@@ -20,7 +21,26 @@ void CloseFromTitleBar(QWidget* widget)
     QCoreApplication::sendEvent(widget->windowHandle(), &close);
 }
 
-TEST_F(ScreenTest, ATitleBarCloseDuringTheScanLeavesTheScreensOpen)
+struct CloseCase {
+    const char* name;
+    void (*close)(QWidget*);
+};
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The title bar's close, sent here to the window itself; and a close() from the program's code,
+// which Qt hands to the platform and gets back as a spontaneous close of the window, then of the
+// widget: a refusal that let either through would shut the screen in the middle of the scan.
+const CloseCase kCloses[] = {
+    {"TitleBar", CloseFromTitleBar},
+    {"FromCode", [](QWidget* widget) { widget->close(); }},
+};
+
+class CloseDuringScanTest : public ScreenTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseDuringScanTest, LeavesTheScreensOpen)
 {
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), Filler(8 << 20));
     const auto screen = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
@@ -33,8 +53,8 @@ TEST_F(ScreenTest, ATitleBarCloseDuringTheScanLeavesTheScreensOpen)
                 [&](QWidget* progress) {
                     ASSERT_NE(screen->windowHandle(), nullptr);
                     ASSERT_NE(progress->windowHandle(), nullptr);
-                    CloseFromTitleBar(screen.get());
-                    CloseFromTitleBar(progress);
+                    GetParam().close(screen.get());
+                    GetParam().close(progress);
                     QTest::qWait(50);  // the scan goes on polling meanwhile
                     screenStayed = screen->isVisible();
                     progressStayed = progress->isVisible();
@@ -49,6 +69,9 @@ TEST_F(ScreenTest, ATitleBarCloseDuringTheScanLeavesTheScreensOpen)
         << "the scan ran to its end";
     EXPECT_TRUE(screen->isVisible()) << "and is still there after it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringScanTest, ::testing::ValuesIn(kCloses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace arcsaga::test

@@ -3,6 +3,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image_candidates.h"
+#include "patch/record_kind.h"
 #include "patch/search_ui.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
@@ -147,6 +153,188 @@ TEST_P(ChangeCheckTest, BadFieldKeepsTheDialogOpen)
 
 INSTANTIATE_TEST_SUITE_P(Fields, ChangeCheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The keyboard road of both kinds: Tab three times from 変更 (past スキップ and 書き換え中止) into
+// the first field, a new value typed into each field with Tab after it, and Return where the
+// last Tab landed, which is 変更: the new values are the answer. A Tab stop after the last field
+// (一覧 once was) takes that Return, and the change is never written.
+struct RoadCase {
+    const TRecordKind* kind;
+    std::vector<std::uint16_t> found;
+    QStringList typed;
+    std::vector<std::string> texts;  // what the run reads, with the fields' blanks
+};
+void PrintTo(const RoadCase& c, std::ostream* os)
+{
+    *os << c.kind->key;
+}
+
+const RoadCase kRoads[] = {
+    {&NationalPowerKind(), {720, 340, 75, 12}, {"999", "340", "99", "12"}, {"999 ", "340", "99 ", "12 "}},
+    {&StatusKind(),
+     {87, 64, 92, 45, 78, 850, 66},
+     {"100", "64", "92", "45", "100", "1000", "66"},
+     {"100", "64 ", "92 ", "45 ", "100", "1000", "66 "}},
+};
+
+class KeyboardRoadTest : public ScreenTest, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(KeyboardRoadTest, TabThriceNewValuesTabReturnChanges)
+{
+    const RoadCase& c = GetParam();
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, *c.kind);
+    TEditDialog& dialog = *dialogForm;
+    // As a run shows a match of two: with its candidates, so that 一覧 is enabled.
+    const TImageCandidates candidates(QByteArray(256, '\0'), {128, 0}, c.kind->layout.length);
+    TMatchPrompt match;
+    match.words = c.found;
+    match.position = 128;
+    match.count = 2;
+    match.candidates = &candidates;
+    dialog.ShowMatch(match);
+    TDialogScript script;
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        ASSERT_TRUE(Activate(d));
+        ASSERT_TRUE(Button(d, "Button4")->isEnabled()) << "一覧";
+        Keys(d, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});
+        for (int i = 0; i < c.typed.size(); ++i) {
+            ASSERT_EQ(QApplication::focusWidget(), Field(d, i)) << "field " << i;
+            QTest::keyClicks(QApplication::focusWidget(), c.typed[i]);  // Tab selected the whole value
+            Keys(d, {Qt::Key_Tab});
+        }
+        EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton)) << "after the last field";
+        Keys(d, {Qt::Key_Return});
+    });
+    EXPECT_EQ(dialog.ShowModal(), mdChange);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(dialog.Texts(), c.texts);
+    EXPECT_TRUE(script.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, KeyboardRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.kind->key); });
+
+// スキップ and 書き換え中止 answer without a value, so they never check a field: the focus goes to
+// them from a field that holds a value out of range (the record's own 家畜 3862) or no number at
+// all, without a message, and they answer at the first press. Once the same
+// field with the file's 3862 trapped the mouse: every click on スキップ or 書き換え中止 showed
+// the message again and only Escape got out. 変更 still refuses the value.
+struct NoValueCase {
+    const char* name;
+    std::function<void(QWidget*)> act;
+    int result;
+    QStringList messages;  // the boxes shown, in order
+};
+void PrintTo(const NoValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+const QString kLivestockRange = QStringLiteral("値が無効です。有効値は（0～999）です。");
+
+const NoValueCase kNoValueAnswers[] = {
+    {"ClickIntoTheFileOwnValueThenSkip",
+     [](QWidget* d) {
+         Click(Field(d, 2));
+         Click(Button(d, kSkipButton));
+     },
+     mdSkip,
+     {}},
+    {"ClickIntoTheFileOwnValueThenAbort",
+     [](QWidget* d) {
+         Click(Field(d, 2));
+         Click(Button(d, kAbortButton));
+     },
+     mdAbort,
+     {}},
+    {"AFieldEmptiedThenAbort",  // the mask would hold the focus for any other control
+     [](QWidget* d) {
+         TypeInto(Field(d, 2), QString());
+         QTest::keyClick(Field(d, 2), Qt::Key_Delete);
+         Click(Button(d, kAbortButton));
+     },
+     mdAbort,
+     {}},
+    {"ShiftTabFromTheFirstFieldToAbortThenEnter",
+     [](QWidget* d) {
+         Click(Field(d, 0));
+         QTest::keyClick(Field(d, 0), Qt::Key_Tab, Qt::ShiftModifier);
+         EXPECT_EQ(QApplication::focusWidget(), Button(d, kAbortButton));
+         Keys(d, {Qt::Key_Return});
+     },
+     mdAbort,
+     {}},
+    {"ChangeStillRefusesTheFileOwnValue",
+     [](QWidget* d) {
+         Click(Field(d, 2));
+         Click(Button(d, kChangeButton));
+         QTest::qWait(0);
+         EXPECT_TRUE(d->isVisible()) << "変更 kept the dialog open";
+         EXPECT_TRUE(QTest::qWaitFor([&] { return d->focusWidget() == Field(d, 2); }));
+         Click(Button(d, kSkipButton));
+     },
+     mdSkip,
+     {kLivestockRange}},
+};
+
+class NoValueAnswerTest : public ScreenTest, public ::testing::WithParamInterface<NoValueCase> {};
+
+TEST_P(NoValueAnswerTest, AnswersWithoutCheckingAField)
+{
+    const NoValueCase& c = GetParam();
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, NationalPowerKind());
+    TEditDialog& dialog = *dialogForm;
+    dialog.Fill({12000, 340, 3862, 12});  // gold and livestock beyond their ranges, as a "?" search finds
+    TDialogScript script;
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        ASSERT_TRUE(Activate(d));
+        c.act(d);
+    });
+    for (int i = 0; i < c.messages.size(); ++i) script.Box();
+    EXPECT_EQ(dialog.ShowModal(), c.result);
+    EXPECT_TRUE(script.Done());
+    QStringList shown;
+    for (const TSeenBox& box : script.Boxes()) shown << box.text;
+    EXPECT_EQ(shown, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoValueAnswerTest, ::testing::ValuesIn(kNoValueAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A field left for スキップ or 書き換え中止 was never left: coming back and then leaving it for a
+// field still checks it, and a refused value goes back to the text the field had before it was
+// changed, not to the one it held when the focus came back.
+TEST_F(ScreenTest, AFieldPassedToAnAnswerWithoutValueIsStillCheckedWhenLeftForAnother)
+{
+    const auto dialogForm = MakeForm<TEditDialog>(nullptr, StatusKind());
+    TEditDialog& dialog = *dialogForm;
+    dialog.Fill(kStatusWords);
+    QString afterRefusal;
+    TDialogScript script;
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        ASSERT_TRUE(Activate(d));
+        TypeInto(Field(d, 0), QStringLiteral("101"));
+        QTest::keyClick(Field(d, 0), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), Button(d, kAbortButton)) << "no message held the focus";
+        Keys(d, {Qt::Key_Tab, Qt::Key_Tab});  // back into 武力, then on to 知力
+    });
+    script.Box();
+    script.Then(Is<TEditDialog>(), [&](QWidget* d) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->focusWidget() == Field(d, 0); })) << "held in 武力";
+        afterRefusal = Field(d, 0)->Text();
+        d->close();
+    });
+    EXPECT_EQ(dialog.ShowModal(), mdAbort);
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("値が無効です。有効値は（0～100）です。"));
+    EXPECT_EQ(afterRefusal, QStringLiteral("100")) << "the record's value, not the refused 101";
+}
 
 // The national-power dialog as designed: blank fields (gold four places), then filled in plain
 // decimal.
