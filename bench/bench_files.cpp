@@ -165,4 +165,32 @@ std::int64_t ReadForward(const std::string& path, bool memchr)
     }
 }
 
+std::int64_t CompareForward(const std::string& path, const std::string& otherPath)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    TFd file(::open(path.c_str(), O_RDONLY));
+    TFd other(::open(otherPath.c_str(), O_RDONLY));
+    if (file.fd < 0)
+        ThrowErrno("open " + path);
+    if (other.fd < 0)
+        ThrowErrno("open " + otherPath);
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+    const auto otherPiece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+    std::int64_t differing = 0;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(file.fd, piece.get(), kPiece, at);
+        const ssize_t m = ::pread(other.fd, otherPiece.get(), kPiece, at);
+        if (n < 0 || m < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno("read " + (n < 0 ? path : otherPath));
+        }
+        const auto both = static_cast<std::size_t>(std::min(n, m));
+        if (both == 0)
+            return differing;
+        for (std::size_t i = 0; i < both; ++i) differing += piece[i] != otherPiece[i] ? 1 : 0;
+        at += static_cast<off_t>(both);
+    }
+}
+
 }  // namespace arcsaga::bench

@@ -42,4 +42,8 @@ void DropFromCache(const std::string& path);
 // is also searched for the absent byte (throws if it is found). Returns the bytes read.
 std::int64_t ReadForward(const std::string& path, bool memchr);
 
+// Both files read forwards together in 1 MiB pieces and compared byte by byte, as cmp -l does;
+// returns how many bytes differ. Throws std::system_error.
+std::int64_t CompareForward(const std::string& path, const std::string& otherPath);
+
 }  // namespace arcsaga::bench

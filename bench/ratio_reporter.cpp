@@ -87,6 +87,8 @@ void TRatioReporter::PrintRatios() const
             rateRatio("scan/memchr", layout, suffix, "scan" + of, random, ">= 0.90");
             rateRatio("scan-zeros/memchr", layout, suffix, "scan-zeros" + of, "memchr/zeros/" + size, "none");
             rateRatio("scan/plain", layout, suffix, "scan" + of, "plain" + of, "none");
+            rateRatio("scan-AVX2/memchr", layout, suffix, "scan-path-AVX2" + of, random, "none");
+            rateRatio("scan-AVX-512/memchr", layout, suffix, "scan-path-AVX-512" + of, random, "none");
             rateRatio("scan-unknown1/memchr", layout, suffix, "scan-unknown1" + of, random, ">= 0.80");
             rateRatio("scan-unknown2/memchr", layout, suffix, "scan-unknown2" + of, random, ">= 0.80");
             rateRatio("count-one-known/memchr", layout, suffix, "count-one-known" + of, random, ">= 0.50");
@@ -103,36 +105,33 @@ void TRatioReporter::PrintRatios() const
     }
     // The whole search of a 4 GiB save beside memchr over it (warm) and a forward read (cold):
     // ratios of times, lower is better.
-    const auto timeRatio = [&](const std::string& what, const std::string& top, const std::string& bottom,
-                               const char* goal) {
-        const TFigure* a = find(top);
-        const TFigure* b = find(bottom);
-        if (a && b && b->timePerIteration > 0)
-            print(what, "status@4GiB", a->timePerIteration / b->timePerIteration, goal);
-    };
-    timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.30");
-    timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.20");
-    // The comparison of two 512 MiB saves beside one read of the other save and beside a
-    // `cmp -l`-style read of both; the start by differences beside that cmp.
-    const auto pairRatio = [&](const std::string& what, const std::string& layout, const std::string& top,
-                               const std::string& bottom, const char* goal) {
+    const auto timeRatioAt = [&](const std::string& layout, const std::string& what, const std::string& top,
+                                 const std::string& bottom, const char* goal) {
         const TFigure* a = find(top);
         const TFigure* b = find(bottom);
         if (a && b && b->timePerIteration > 0)
             print(what, layout, a->timePerIteration / b->timePerIteration, goal);
     };
+    const auto timeRatio = [&](const std::string& what, const std::string& top, const std::string& bottom,
+                               const char* goal) { timeRatioAt("status@4GiB", what, top, bottom, goal); };
+    timeRatio("search-warm/memchr", "search-warm/4GiB", "memchr-file-warm/4GiB", "<= 1.05");
+    timeRatio("search-warm/read", "search-warm/4GiB", "read-warm/4GiB", "none");
+    timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.05");
+    timeRatio("search-cold/memchr", "search-cold/4GiB", "memchr-file-cold/4GiB", "none");
+    // The comparison of two 512 MiB saves beside one read of the other save and beside a
+    // `cmp -l`-style read of both; the start by differences beside that cmp.
     for (const std::string heat : {"warm", "cold"}) {
         const bool warm = heat == "warm";
-        pairRatio("compare-" + heat + "/read", "1M@512MiB", "compare-" + heat + "/1M/512MiB",
-                  "read-other-" + heat + "/512MiB", warm ? "<= 1.10" : "<= 1.20");
-        pairRatio("compare-" + heat + "/read", "16k@512MiB", "compare-" + heat + "/16k/512MiB",
-                  "read-other-" + heat + "/512MiB", warm ? "none" : "<= 0.60");
-        pairRatio("compare-" + heat + "/cmp", "1M@512MiB", "compare-" + heat + "/1M/512MiB",
-                  "cmp-" + heat + "/512MiB", "none");
-        pairRatio("compare-" + heat + "/cmp", "16k@512MiB", "compare-" + heat + "/16k/512MiB",
-                  "cmp-" + heat + "/512MiB", "none");
-        pairRatio("differences-" + heat + "/cmp", "10k@512MiB", "differences-" + heat + "/10k/512MiB",
-                  "cmp-" + heat + "/512MiB", "<= 1.20");
+        timeRatioAt("1M@512MiB", "compare-" + heat + "/read", "compare-" + heat + "/1M/512MiB",
+                    "read-other-" + heat + "/512MiB", warm ? "<= 1.10" : "<= 1.20");
+        timeRatioAt("16k@512MiB", "compare-" + heat + "/read", "compare-" + heat + "/16k/512MiB",
+                    "read-other-" + heat + "/512MiB", warm ? "none" : "<= 0.60");
+        timeRatioAt("1M@512MiB", "compare-" + heat + "/cmp", "compare-" + heat + "/1M/512MiB",
+                    "cmp-" + heat + "/512MiB", "none");
+        timeRatioAt("16k@512MiB", "compare-" + heat + "/cmp", "compare-" + heat + "/16k/512MiB",
+                    "cmp-" + heat + "/512MiB", "none");
+        timeRatioAt("10k@512MiB", "differences-" + heat + "/cmp", "differences-" + heat + "/10k/512MiB",
+                    "cmp-" + heat + "/512MiB", "<= 1.20");
     }
     const auto counter = [](const TFigure* figure, const std::string& name) {
         const auto it = figure->counters.find(name);

@@ -1,9 +1,10 @@
 // Speed of the record scan beside memchr and the plain step-by-step loop (all fields known, one or
 // two unknown, the candidates of one known field counted and collected), of the whole run beside
 // the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
-// beside a forward read of it, how soon a run on a 3 GiB file paints its progress, and the look
-// for other writers of a save beside a stat of it. After the table it prints the ratios and
-// figures of this run.
+// beside a forward read of it (and each beside the other baseline too), the comparison of two
+// 512 MiB saves at 16k and 1M candidates beside one read of the other save and a cmp -l of both,
+// how soon a run on a 3 GiB file paints its progress, and the look for other writers of a save
+// beside a stat of it. After the table it prints the ratios and figures of this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/bench_buffers.h"
@@ -41,15 +43,23 @@ std::string SizeName(std::size_t size)
 }
 
 // The scan as the run makes it, in memory: slice by slice from the end, each slice the positions
-// of one percentage (at most TScanProgress::kMaxSlice), a percentage between slices.
+// of one percentage (at most TScanProgress::kMaxSlice), a percentage between slices; on the
+// processor's best path, or on the one given.
+template <TScanPath... Path>
 std::size_t ScanInSlices(const TRecordPattern& pattern, const std::uint8_t* image, std::size_t size)
 {
+    const TScanPath path = [] {
+        if constexpr (sizeof...(Path) == 1)
+            return (Path, ...);
+        else
+            return BestScanPath();
+    }();
     const TScanProgress progress(static_cast<std::int64_t>(size));
     std::size_t found = 0;
     for (std::int64_t p = static_cast<std::int64_t>(size) - 3; p >= 0;) {
         const std::int64_t low = progress.SliceLow(p);
-        const auto q =
-            FindLastMatch(pattern, image, size, static_cast<std::size_t>(low), static_cast<std::size_t>(p));
+        const auto q = FindLastMatch(pattern, image, size, static_cast<std::size_t>(low),
+                                     static_cast<std::size_t>(p), path);
         if (q)
             ++found;
         p = q ? static_cast<std::int64_t>(*q) - 1 : low - 1;
@@ -300,6 +310,7 @@ void MeasureLargeRead(benchmark::State& state, bool cold, bool memchr)
 const char* PathName(TScanPath path)
 {
     switch (path) {
+    case TScanPath::Avx512: return "AVX-512";
     case TScanPath::Avx2: return "AVX2";
     case TScanPath::Sse2: return "SSE2";
     case TScanPath::Scalar: return "scalar";
@@ -328,27 +339,42 @@ void RegisterAll()
             const std::string suffix = std::string(kind.key) + "/" + sizeName;
             add("scan/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, PatternOf(layout, SearchWords(layout)),
+                MeasureSearch(state, ScanInSlices<>, PatternOf(layout, SearchWords(layout)),
                               RandomBuffer(layout), size, 1);
             });
             add("scan-zeros/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, PatternOf(layout, ZeroButLastWords(layout)), ZeroBuffer(),
-                              size, 0);
+                MeasureSearch(state, ScanInSlices<>, PatternOf(layout, ZeroButLastWords(layout)),
+                              ZeroBuffer(), size, 0);
             });
             // One or two fields unknown: the first and, for two, the last, so that the filter
             // keys on others than it would with every field known.
             add("scan-unknown1/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices, PatternOf(layout, SearchWords(layout), {0}),
+                MeasureSearch(state, ScanInSlices<>, PatternOf(layout, SearchWords(layout), {0}),
                               RandomBuffer(layout), size, 1);
             });
             add("scan-unknown2/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
-                MeasureSearch(state, ScanInSlices,
+                MeasureSearch(state, ScanInSlices<>,
                               PatternOf(layout, SearchWords(layout), {0, layout.count() - 1}),
                               RandomBuffer(layout), size, 1);
             });
+            // Each vector path the processor has, every field known, so that the paths can be
+            // told apart (the figures above are those of the best one).
+            for (const auto& [pathName, function, path] :
+                 {std::tuple<std::string, TScanFunction, TScanPath>{"AVX2", ScanInSlices<TScanPath::Avx2>,
+                                                                    TScanPath::Avx2},
+                  std::tuple<std::string, TScanFunction, TScanPath>{
+                      "AVX-512", ScanInSlices<TScanPath::Avx512>, TScanPath::Avx512}}) {
+                if (!ScanPathSupported(path))
+                    continue;
+                add("scan-path-" + pathName + "/" + suffix, [size, &kind, function](benchmark::State& state) {
+                    const TRecordLayout& layout = kind.layout;
+                    MeasureSearch(state, function, PatternOf(layout, SearchWords(layout)),
+                                  RandomBuffer(layout), size, 1);
+                });
+            }
             add("plain/" + suffix, [size, &kind](benchmark::State& state) {
                 const TRecordLayout& layout = kind.layout;
                 MeasureSearch(state, PlainLoop, PatternOf(layout, SearchWords(layout)), RandomBuffer(layout),
@@ -387,8 +413,10 @@ void RegisterAll()
             ->Unit(benchmark::kMillisecond);
     };
     addLarge("memchr-file-warm/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, false, true); });
+    addLarge("read-warm/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, false, false); });
     addLarge("search-warm/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, false); });
     addLarge("read-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, false); });
+    addLarge("memchr-file-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, true); });
     addLarge("search-cold/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, true); });
 }
 

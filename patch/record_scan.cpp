@@ -103,6 +103,7 @@ const scan_detail::TScanCalls& CallsOf(TScanPath path)
     switch (path) {
 #if defined(__x86_64__) || defined(__i386__)
     case TScanPath::Avx2: return scan_detail::kAvx2Scan;
+    case TScanPath::Avx512: return scan_detail::kAvx512Scan;
     case TScanPath::Sse2: return scan_detail::kSse2Scan;
 #endif
     default: return scan_detail::kScalarScan;
@@ -120,9 +121,13 @@ bool ScanPathSupported(TScanPath path)
         __builtin_cpu_init();  // in case this runs before the library's own start-up code
         return __builtin_cpu_supports("sse2");
     case TScanPath::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
+    case TScanPath::Avx512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
     case TScanPath::Sse2:
-    case TScanPath::Avx2: return false;
+    case TScanPath::Avx2:
+    case TScanPath::Avx512: return false;
 #endif
     }
     return false;
@@ -130,6 +135,8 @@ bool ScanPathSupported(TScanPath path)
 
 TScanPath BestScanPath()
 {
+    // AVX-512 is a path of its own, tested like the others, but not chosen: it scans no faster
+    // than AVX2 here (both reach the memory's speed), and some processors slow their clock for it.
     static const TScanPath best = ScanPathSupported(TScanPath::Avx2)   ? TScanPath::Avx2
                                   : ScanPathSupported(TScanPath::Sse2) ? TScanPath::Sse2
                                                                        : TScanPath::Scalar;

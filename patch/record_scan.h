@@ -10,7 +10,7 @@
 
 namespace arcsaga {
 
-enum class TScanPath { Scalar, Sse2, Avx2 };
+enum class TScanPath { Scalar, Sse2, Avx2, Avx512 };
 
 // The best path this processor supports (checked at run time).
 TScanPath BestScanPath();

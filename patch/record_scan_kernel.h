@@ -1,4 +1,5 @@
-// The vector filter shared by the SSE2 and AVX2 paths; each includes it under its own target.
+// The vector filter shared by the SSE2, AVX2 and AVX-512 paths; each includes it under its own
+// target.
 //
 // Include it only after the standard headers and after switching the compiler's target: every
 // function here then gets that target, and the unnamed namespace keeps each copy in its own file.
@@ -25,6 +26,7 @@ class TVectorScan {
 public:
     using Vec = typename Ops::Vec;
     static constexpr std::size_t kWidth = Ops::kWidth;
+    static constexpr std::size_t kPrefetchAhead = 1024;
 
     explicit TVectorScan(const TRecordPattern& pattern) : pattern_(pattern)
     {
@@ -45,9 +47,9 @@ public:
     {
         std::optional<std::size_t> found;
         const std::optional<std::size_t> end =
-            EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint32_t hits) {
+            EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint64_t hits) {
                 found = static_cast<std::size_t>(block - image) +
-                        static_cast<std::size_t>(31 - __builtin_clz(hits));
+                        static_cast<std::size_t>(63 - __builtin_clzll(hits));
                 return false;
             });
         if (found || !end || *end <= lo)
@@ -59,8 +61,8 @@ public:
     std::size_t Count(const std::uint8_t* image, std::size_t lo, std::size_t top) const
     {
         std::size_t count = 0;
-        const std::size_t end = *EachBlockDown(image, lo, top, [&](const std::uint8_t*, std::uint32_t hits) {
-            count += static_cast<std::size_t>(__builtin_popcount(hits));
+        const std::size_t end = *EachBlockDown(image, lo, top, [&](const std::uint8_t*, std::uint64_t hits) {
+            count += static_cast<std::size_t>(__builtin_popcountll(hits));
             return true;
         });
         if (end > lo) {
@@ -74,12 +76,12 @@ public:
                  std::vector<std::int64_t>& found) const
     {
         const std::size_t end =
-            *EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint32_t hits) {
+            *EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint64_t hits) {
                 const std::int64_t at = base + static_cast<std::int64_t>(block - image);
                 while (hits != 0) {
-                    const int bit = 31 - __builtin_clz(hits);
+                    const int bit = 63 - __builtin_clzll(hits);
                     found.push_back(at + bit);
-                    hits &= ~(std::uint32_t{1} << bit);
+                    hits &= ~(std::uint64_t{1} << bit);
                 }
                 return true;
             });
@@ -111,8 +113,11 @@ private:
         while (end - lo >= 2 * kWidth) {
             const std::uint8_t* upper = image + end - kWidth;
             const std::uint8_t* lower = upper - kWidth;
-            const Vec upperHits = Filter<Keys>(upper);
-            const Vec lowerHits = Filter<Keys>(lower);
+            // The walk goes down: the bytes below it are asked for ahead of it.
+            if (end - lo >= kPrefetchAhead + 2 * kWidth)
+                Ops::Prefetch(lower - kPrefetchAhead);
+            const auto upperHits = Filter<Keys>(upper);
+            const auto lowerHits = Filter<Keys>(lower);
             if (Ops::Bits(Ops::Or(upperHits, lowerHits)) != 0) {
                 if (!Offer(upper, Ops::Bits(upperHits), onHits) ||
                     !Offer(lower, Ops::Bits(lowerHits), onHits))
@@ -131,13 +136,13 @@ private:
 
     // Narrows a block's filter hits and gives what is left, if anything, to onHits.
     template <class OnHits>
-    bool Offer(const std::uint8_t* block, std::uint32_t filtered, OnHits& onHits) const
+    bool Offer(const std::uint8_t* block, std::uint64_t filtered, OnHits& onHits) const
     {
-        const std::uint32_t hits = filtered == 0 ? 0 : Narrow(block, filtered);
+        const std::uint64_t hits = filtered == 0 ? 0 : Narrow(block, filtered);
         return hits == 0 || onHits(block, hits);
     }
 
-    Vec KeyHits(const std::uint8_t* block, std::size_t k) const
+    auto KeyHits(const std::uint8_t* block, std::size_t k) const
     {
         const std::uint8_t* at = block + keyOffset_[k];
         return Ops::And(Ops::Eq(Ops::Load(at), keyLow_[k]), Ops::Eq(Ops::Load(at + 1), keyHigh_[k]));
@@ -145,7 +150,7 @@ private:
 
     // Positions of the block whose key fields hold their pattern words.
     template <std::size_t Keys>
-    Vec Filter(const std::uint8_t* block) const
+    auto Filter(const std::uint8_t* block) const
     {
         if constexpr (Keys == 1)
             return KeyHits(block, 0);
@@ -155,14 +160,14 @@ private:
 
     // Narrows the filter's hits by the known fields it did not key on: what is left are full
     // matches, as every known field has then been compared.
-    std::uint32_t Narrow(const std::uint8_t* block, std::uint32_t hits) const
+    std::uint64_t Narrow(const std::uint8_t* block, std::uint64_t hits) const
     {
         const std::vector<std::size_t>& order = pattern_.CompareOrder();
         for (std::size_t k = keyed_; hits != 0 && k < order.size(); ++k) {
             const std::size_t field = order[k];
             const std::uint8_t* at = block + pattern_.Offset(field);
-            const Vec low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(pattern_.Word(field))));
-            const Vec high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(pattern_.Word(field))));
+            const auto low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(pattern_.Word(field))));
+            const auto high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(pattern_.Word(field))));
             hits &= Ops::Bits(Ops::And(low, high));
         }
         return hits;

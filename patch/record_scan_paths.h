@@ -1,4 +1,5 @@
-// The scan paths behind FindLastMatch: scalar, SSE2 and AVX2, over an already clamped range.
+// The scan paths behind FindLastMatch: scalar, SSE2, AVX2 and AVX-512, over an already clamped
+// range.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,7 @@ void CollectMatchesScalar(const TRecordPattern& pattern, const std::uint8_t* ima
 #if defined(__x86_64__) || defined(__i386__)
 extern const TScanCalls kSse2Scan;
 extern const TScanCalls kAvx2Scan;
+extern const TScanCalls kAvx512Scan;
 #endif
 
 }  // namespace arcsaga::scan_detail

@@ -31,7 +31,11 @@ struct TSse2Ops {
     static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
     static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    static std::uint32_t Bits(Vec v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+    static std::uint64_t Bits(Vec v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+    static void Prefetch(const std::uint8_t* p)
+    {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+    }
 };
 
 }  // namespace

@@ -27,13 +27,11 @@ QString ValueName(int index)
     return QString::fromUtf8(kPlacementValues[index]);
 }
 
-// The length of the overlap of [from, from + length) and [areaFrom, areaFrom + areaLength), in
-// 64 bits: stored values may be anything an int holds.
-std::int64_t Overlap(std::int64_t from, std::int64_t length, std::int64_t areaFrom, std::int64_t areaLength)
+// Whether [from, from + length) lies within [areaFrom, areaFrom + areaLength), in 64 bits: stored
+// values may be anything an int holds.
+bool Within(std::int64_t from, std::int64_t length, std::int64_t areaFrom, std::int64_t areaLength)
 {
-    const std::int64_t start = std::max(from, areaFrom);
-    const std::int64_t end = std::min(from + length, areaFrom + areaLength);
-    return std::max<std::int64_t>(0, end - start);
+    return from >= areaFrom && from + length <= areaFrom + areaLength;
 }
 
 }  // namespace
@@ -42,14 +40,11 @@ bool PlacementIsUsable(int top, int left, int width, int height, int designedWid
 {
     if (width < designedWidth || height < designedHeight)
         return false;
-    const int titleHeight = TForm::kAssumedFrame.top();
     const auto screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
         const QRect area = screen->availableGeometry();
-        if (width > area.width() || height > area.height())
-            return false;
-        const bool titleInside = Overlap(top, titleHeight, area.top(), area.height()) == titleHeight;
-        return titleInside && Overlap(left, width, area.left(), area.width()) >= std::min(kTitleGrip, width);
+        return Within(left, width, area.left(), area.width()) &&
+               Within(top, height, area.top(), area.height());
     });
 }
 

@@ -13,15 +13,16 @@ inline constexpr const char* kPlacementKeyBase = "SOFTWARE\\KVT\\ARCSAGA_E\\";
 inline constexpr const char* kPlacementValues[] = {"Top", "Left", "Width", "Height"};
 
 // From a form's create event: reads "Top", "Left", "Width", "Height" of the key and applies them
-// when all four can be read and the window can be seen and reached there (see
-// PlacementIsUsable); otherwise the form keeps its designed placement and stays screen-centred,
-// as for a missing key. No message.
+// when all four can be read and the whole window is seen there (see PlacementIsUsable);
+// otherwise the form keeps its designed placement and stays screen-centred, as for a missing
+// key. No message.
 void RestorePlacement(TForm& form, const QString& keyName);
 
 // Whether a stored outer placement may be applied to a form of that designed client size: at
-// least that size, no larger than the available area of a screen, and on that screen a grip of
-// its title bar (its whole height, kTitleGrip pixels wide or the whole width) to move it by.
-inline constexpr int kTitleGrip = 48;
+// least that size, and wholly inside the available area of one screen, so that its title bar and
+// every button are in reach. Placements are in the screen's device-independent pixels: one
+// stored at another scale (QT_SCALE_FACTOR, the desktop's scaling) or on a larger screen may lie
+// partly beyond this one, and is not applied.
 bool PlacementIsUsable(int top, int left, int width, int height, int designedWidth, int designedHeight);
 
 // From a form's close event: writes the four values. A store that cannot be written is told

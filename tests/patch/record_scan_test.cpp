@@ -58,6 +58,7 @@ std::string PathName(TScanPath path)
     case TScanPath::Scalar: return "Scalar";
     case TScanPath::Sse2: return "Sse2";
     case TScanPath::Avx2: return "Avx2";
+    case TScanPath::Avx512: return "Avx512";
     }
     return "Unknown";
 }
@@ -466,9 +467,49 @@ TEST_P(RecordScanTest, MaskTableAgreesWithTheReferenceInFindCountAndPositions)
     }
 }
 
+// The vector paths walk blocks aligned in memory, not in the image: an image starting anywhere
+// in a block must give the reference's matches. Each start offset of a 64-byte block is a row;
+// records planted across block boundaries, with every field known and with some unknown.
+TEST_P(RecordScanTest, WhereverTheImageStartsInMemoryItsMatchesAgreeWithTheReference)
+{
+    std::mt19937_64 random(0xA11C4ED);
+    std::vector<std::uint8_t> image(900);
+    for (auto& byte : image) byte = static_cast<std::uint8_t>(random() % 3);
+    const auto words = DistinctWords();
+    for (std::size_t p : {0u, 63u, 64u, 127u, 128u, 300u, 511u, 512u, 870u}) Plant(layout(), image, p, words);
+    std::vector<std::optional<std::uint16_t>> someUnknown(words.begin(), words.end());
+    someUnknown.front().reset();
+    const TRecordPattern patterns[] = {TRecordPattern::Exact(layout(), words),
+                                       TRecordPattern(layout(), someUnknown)};
+    // Room for the image at any offset of a block, the block itself aligned.
+    std::vector<std::uint8_t> room(image.size() + 128);
+    const auto aligned = (reinterpret_cast<std::uintptr_t>(room.data()) + 63) & ~std::uintptr_t{63};
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+        auto* at = reinterpret_cast<std::uint8_t*>(aligned + shift);
+        std::copy(image.begin(), image.end(), at);
+        for (const TRecordPattern& pattern : patterns) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + " known " + std::to_string(pattern.KnownMask()));
+            for (const auto& [lo, hi] :
+                 {std::pair<std::size_t, std::size_t>{0, kNoLimit}, {1, 600}, {64, 128}}) {
+                const std::vector<std::int64_t> reference = ReferenceMatches(pattern, image, lo, hi);
+                std::vector<std::int64_t> collected;
+                CollectMatches(pattern, at, image.size(), lo, hi, 0, collected, path());
+                EXPECT_EQ(collected, reference) << "lo " << lo << " hi " << hi;
+                EXPECT_EQ(CountMatches(pattern, at, image.size(), lo, hi, path()), reference.size());
+                const auto found = FindLastMatch(pattern, at, image.size(), lo, hi, path());
+                EXPECT_EQ(found, reference.empty() ? std::nullopt
+                                                   : std::optional<std::size_t>(
+                                                         static_cast<std::size_t>(reference.front())));
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPaths, RecordScanTest,
                          ::testing::Combine(::testing::Values(TScanPath::Scalar, TScanPath::Sse2,
-                                                              TScanPath::Avx2),
+                                                              TScanPath::Avx2, TScanPath::Avx512),
                                             ::testing::Values(TLayoutKind::National, TLayoutKind::Status)),
                          [](const ::testing::TestParamInfo<TScanParam>& info) {
                              return PathName(std::get<0>(info.param)) +

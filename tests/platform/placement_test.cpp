@@ -127,8 +127,25 @@ const BadPlacement kBadPlacements[] = {
     {"TitleBarPartlyAboveTheScreen", [] { return Placement(Screen().top() - 1, 40, 350, 260); }},
     {"BelowTheScreen", [] { return Placement(Screen().bottom() - 10, 40, 350, 260); }},
     {"RightOfTheScreen", [] { return Placement(30, Screen().right() + 100, 350, 260); }},
-    {"OnlyASliverOnTheLeft", [] { return Placement(30, Screen().left() - 350 + kTitleGrip - 1, 350, 260); }},
-    {"OnlyASliverOnTheRight", [] { return Placement(30, Screen().right() - kTitleGrip + 2, 350, 260); }},
+    {"OnlyASliverOnTheLeft", [] { return Placement(30, Screen().left() - 350 + 47, 350, 260); }},
+    {"OnlyASliverOnTheRight", [] { return Placement(30, Screen().right() - 46, 350, 260); }},
+    // Partly beyond the screen: its buttons, or part of its title bar, out of sight. Such a
+    // placement comes from another scale (QT_SCALE_FACTOR=2 halves the screen in the pixels
+    // placements are kept in) or from a larger screen, and once showed the usage notes and the
+    // main menu mostly off the screen.
+    {"CentredOnAScreenTwiceAsLarge",
+     [] {
+         return Placement(Screen().top() + Screen().height() - 130, Screen().left() + Screen().width() - 175,
+                          350, 260);
+     }},
+    {"PartlyOffTheRight", [] { return Placement(30, Screen().right() - 50, 350, 260); }},
+    {"AGripOnTheRight", [] { return Placement(30, Screen().right() - 47, 350, 260); }},
+    {"AGripOnTheLeft", [] { return Placement(30, Screen().left() - 350 + 48, 350, 260); }},
+    {"TitleBarAtTheBottom",
+     [] { return Placement(Screen().bottom() - TForm::kAssumedFrame.top() + 1, 40, 350, 260); }},
+    {"OnePixelOffTheRight", [] { return Placement(30, Screen().right() - 350 + 2, 350, 260); }},
+    {"OnePixelOffTheBottom", [] { return Placement(Screen().bottom() - 260 + 2, 40, 350, 260); }},
+    {"OnePixelOffTheLeft", [] { return Placement(30, Screen().left() - 1, 350, 260); }},
 };
 
 class BadPlacementTest : public PlacementStore, public ::testing::WithParamInterface<BadPlacement> {};
@@ -149,12 +166,11 @@ TEST_P(BadPlacementTest, TheFormOpensCentredAtItsDesignedSizeAndStoresThat)
 INSTANTIATE_TEST_SUITE_P(Values, BadPlacementTest, ::testing::ValuesIn(kBadPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A placement the window can be seen and moved at is restored as stored, not moved, also
-// partly off the screen, and at the least size the rule lets through.
+// A placement the whole window is seen at is restored as stored and not moved, up to the
+// screen's edges and at the least size the rule lets through.
 struct GoodPlacement {
     const char* name;
     std::function<QRect()> placement;
-    bool shownAsStored = true;  // Qt's offscreen screen keeps a window's frame from beyond its left edge
 };
 void PrintTo(const GoodPlacement& c, std::ostream* os)
 {
@@ -164,13 +180,10 @@ void PrintTo(const GoodPlacement& c, std::ostream* os)
 const GoodPlacement kGoodPlacements[] = {
     {"Inside", [] { return QRect(40, 30, 350, 260); }},
     {"AtTheTopLeftCorner", [] { return QRect(Screen().topLeft(), QSize(350, 260)); }},
+    {"AtTheBottomRightCorner",
+     [] { return QRect(Screen().right() - 350 + 1, Screen().bottom() - 260 + 1, 350, 260); }},
     {"TheDesignedClientSize", [] { return QRect(40, 30, 300, 200); }},
     {"AsLargeAsTheScreen", [] { return Screen(); }},
-    {"PartlyOffTheRight", [] { return QRect(Screen().right() - 50, 30, 350, 260); }},
-    {"AGripOnTheRight", [] { return QRect(Screen().right() - kTitleGrip + 1, 30, 350, 260); }},
-    {"AGripOnTheLeft", [] { return QRect(Screen().left() - 350 + kTitleGrip, 30, 350, 260); }, false},
-    {"TitleBarAtTheBottom",
-     [] { return QRect(40, Screen().bottom() - TForm::kAssumedFrame.top() + 1, 350, 260); }},
 };
 
 class GoodPlacementTest : public PlacementStore, public ::testing::WithParamInterface<GoodPlacement> {};
@@ -183,10 +196,7 @@ TEST_P(GoodPlacementTest, AllFourValuesAreAppliedAndTheFormIsNotMoved)
     RestorePlacement(form, kKeyName);
     EXPECT_EQ(form.Position(), TPosition::poDesigned);
     EXPECT_EQ(Outer(form), stored);
-    const QRect shown = ShowAndClose(form);
-    if (GetParam().shownAsStored) {
-        EXPECT_EQ(shown, stored);
-    }
+    EXPECT_EQ(ShowAndClose(form), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GoodPlacementTest, ::testing::ValuesIn(kGoodPlacements),

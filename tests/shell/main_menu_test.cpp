@@ -241,15 +241,22 @@ std::optional<QRect> StoredMenu()
     return StoredPlacement(QStringLiteral("UNIT1"));
 }
 
-TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShows)
+// The designed placement is stored as it is; the next start shows it where the screen holds
+// the whole menu, else centred: 604 + 289 pixels reach past a screen 800 pixels wide (or one of
+// 1600 at a scale of 2), where the menu would stand partly out of sight.
+TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShowsWhereItFits)
 {
     {
         Start start([](TUsageNotes& n) { n.windowHandle()->close(); });
         ASSERT_TRUE(start.Ended());
     }
-    EXPECT_EQ(StoredMenu(), QRect(604, 104, 289, 184));
+    const QRect designed(604, 104, 289, 184);
+    EXPECT_EQ(StoredMenu(), designed);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(QPoint((screen.width() - 289) / 2, (screen.height() - 184) / 2), designed.size());
     Start next(ClickYes);
-    EXPECT_EQ(Outer(next.menu), QRect(604, 104, 289, 184)) << "not centred: the stored place";
+    EXPECT_EQ(Outer(next.menu), screen.contains(designed) ? designed : centred)
+        << "the stored place on a screen of " << screen.width() << " x " << screen.height();
 }
 
 TEST_F(MainMenu, AtAFirstStartTheMenuIsCentredAndItsPlacementComesBackNextTime)
