@@ -160,7 +160,27 @@ road_fail() {
     echo "road: $* failed" >&2
     echo "--- program output ---" >&2
     cat "$log" >&2 2>/dev/null || true
+    road_dump_state >&2
     exit 1
+}
+
+# What the screen and the program were doing when a step failed: the windows on the screen and
+# each of the program's threads (its state and the system call it waits in, and its stack when
+# gdb is there), so that a failure seen once can be read without running it again.
+road_dump_state() {
+    echo "--- windows ---"
+    xwininfo -root -tree 2>/dev/null | grep -E '^ {5}0x[0-9a-f]+ "' | head -40 || true
+    [ -n "${ROAD_PID:-}" ] && [ -d "/proc/$ROAD_PID" ] || return 0
+    echo "--- threads of $ROAD_PID ---"
+    local task
+    for task in /proc/"$ROAD_PID"/task/*; do
+        echo "$(cat "$task/comm" 2>/dev/null) state=$(awk '{print $3}' "$task/stat" 2>/dev/null)" \
+            "wchan=$(cat "$task/wchan" 2>/dev/null) syscall=$(cut -d' ' -f1 "$task/syscall" 2>/dev/null)"
+    done
+    if command -v gdb >/dev/null; then
+        timeout 60 gdb -batch -nx -p "$ROAD_PID" -ex 'thread apply all bt 25' 2>/dev/null |
+            grep -E '^(Thread|#)' | head -200 || true
+    fi
 }
 
 # The start of a road to a status search: Xvfb with a window manager, the program EXE (its
