@@ -54,8 +54,12 @@ public:
     bool CancelPressed() override
     {
         const TClock::time_point now = TClock::now();
-        if (lastPoll_)
+        if (lastPoll_) {
             longestWithoutPoll_ = std::max(longestWithoutPoll_, now - *lastPoll_);
+            if (now - *lastPoll_ > kPollGoal)
+                ++stretchesOverGoal_;
+            ++polls_;
+        }
         lastPoll_ = now;
         return cancelAfterFirstRepaint_ && firstRepaint_.has_value();
     }
@@ -70,6 +74,10 @@ public:
     double SecondsToFirstRepaint() const { return SecondsTo(firstRepaint_); }
     // The longest time from ShowProgress or a poll to the next poll, in seconds.
     double LongestWithoutPoll() const { return std::chrono::duration<double>(longestWithoutPoll_).count(); }
+    // How many stretches from one poll to the next there were, and how many of them were longer
+    // than the 10 ms within which 中止 is to be answered.
+    int Polls() const { return polls_; }
+    int StretchesOverGoal() const { return stretchesOverGoal_; }
 
 private:
     double SecondsTo(const std::optional<TClock::time_point>& at) const
@@ -83,7 +91,10 @@ private:
     std::optional<TClock::time_point> shown_;
     std::optional<TClock::time_point> firstRepaint_;
     std::optional<TClock::time_point> lastPoll_;
+    static constexpr TClock::duration kPollGoal = std::chrono::milliseconds(10);
     TClock::duration longestWithoutPoll_{};
+    int polls_ = 0;
+    int stretchesOverGoal_ = 0;
     int progress_ = 0;
     int prompts_ = 0;
 };

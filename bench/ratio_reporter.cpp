@@ -140,8 +140,10 @@ void TRatioReporter::PrintRatios() const
     for (const std::string name :
          {"run/national/64MiB", "run/status/64MiB", "search-warm/4GiB", "search-cold/4GiB"}) {
         if (const TFigure* run = find(name)) {
-            std::printf("longest without a cancel poll %s %.1f ms\n", name.c_str(),
-                        counter(run, "longest_without_poll_ms"));
+            std::printf(
+                "longest without a cancel poll %s %.1f ms   (goal <= 10 ms; %.0f of %.0f stretches longer)\n",
+                name.c_str(), counter(run, "longest_without_poll_ms"), counter(run, "polls_over_10ms"),
+                counter(run, "polls"));
         }
     }
     // The look for other programs writing the save, made before the read and each write, beside
@@ -155,6 +157,10 @@ void TRatioReporter::PrintRatios() const
             check->timePerIteration, stat->timePerIteration, counter(check, "processes"),
             counter(check, "descriptors"));
     }
+    // The machine's load as the figures end: a busy machine stretches every time above.
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3)
+        std::printf("load average at the end of the run %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     if (const TFigure* paint = find("first-paint/3GiB")) {
         std::printf("first paint 3GiB progress window %.3f ms, first percentage %.3f ms\n",
                     counter(paint, "to_show_ms"), counter(paint, "to_first_repaint_ms"));

@@ -165,6 +165,8 @@ void MeasureRun(benchmark::State& state, const TRecordKind& kind)
     std::vector<int> second = first;
     second.back() += 1;
     double longestWithoutPoll = 0;
+    double polls = 0;     // stretches between polls, over all iterations
+    double overGoal = 0;  // those of them longer than 10 ms
     try {
         TTempFolder folder;
         const std::string path = folder.path() + "/save.dat";
@@ -180,12 +182,16 @@ void MeasureRun(benchmark::State& state, const TRecordKind& kind)
                 break;
             }
             longestWithoutPoll = std::max(longestWithoutPoll, ui.LongestWithoutPoll());
+            polls += ui.Polls();
+            overGoal += ui.StretchesOverGoal();
             atFirst = !atFirst;
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
     state.counters["longest_without_poll_ms"] = longestWithoutPoll * 1000;
+    state.counters["polls"] = polls;
+    state.counters["polls_over_10ms"] = overGoal;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
@@ -280,6 +286,8 @@ void OnLargeSave(benchmark::State& state, bool cold, Body body)
 void MeasureLargeSearch(benchmark::State& state, bool cold)
 {
     double longestWithoutPoll = 0;
+    double polls = 0;     // stretches between polls, over all iterations
+    double overGoal = 0;  // those of them longer than 10 ms
     OnLargeSave(state, cold, [&](const std::string& path) {
         TBenchSearchUi ui;  // skips every match
         TSearchRun run(ui);
@@ -290,9 +298,13 @@ void MeasureLargeSearch(benchmark::State& state, bool cold)
             return false;
         }
         longestWithoutPoll = std::max(longestWithoutPoll, ui.LongestWithoutPoll());
+        polls += ui.Polls();
+        overGoal += ui.StretchesOverGoal();
         return true;
     });
     state.counters["longest_without_poll_ms"] = longestWithoutPoll * 1000;
+    state.counters["polls"] = polls;
+    state.counters["polls_over_10ms"] = overGoal;
 }
 
 // The baselines of the large save: memchr over it while it is in the page cache, and a plain

@@ -21,7 +21,7 @@ TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecor
       position_(size - 3),
       pollEvery_(reading.pollEvery),
       ahead_(
-          reading.read ? std::move(reading.read)
+          reading.read ? reading.read
                        : TBackwardReadAhead::TReadPiece(
                              [&reader](std::int64_t offset, void* buffer, std::size_t count) {
                                  reader.ReadWhole(offset, buffer, count);
@@ -34,7 +34,14 @@ TScanSession::TScanSession(TSliceReader& reader, std::int64_t size, const TRecor
                   static_cast<std::size_t>(std::max<std::int64_t>(pattern.layout().length - 1, 0));
               return options;
           }(),
-          [&reader](std::int64_t from, std::int64_t to) { reader.ReadAhead(from, to); })
+          [&reader](std::int64_t from, std::int64_t to) { reader.ReadAhead(from, to); },
+          // A read given in place of the reader's is the only one: nothing comes from the cache
+          // behind its back.
+          reading.read ? TBackwardReadAhead::TReadCached()
+                       : TBackwardReadAhead::TReadCached(
+                             [&reader](std::int64_t offset, void* buffer, std::size_t count) {
+                                 return reader.ReadCached(offset, buffer, count);
+                             }))
 {
 }
 

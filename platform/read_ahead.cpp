@@ -1,4 +1,5 @@
-// The reading thread of the backward read-ahead and its hand-over of chunks.
+// The backward reading: chunks from the cache on the caller's thread, the rest on the reading
+// thread, and the advice below.
 #include "platform/read_ahead.h"
 
 #include <algorithm>
@@ -19,31 +20,34 @@ constexpr std::align_val_t kBufferAlignment{4096};
 
 }  // namespace
 
-TBackwardReadAhead::TBackwardReadAhead(TReadPiece read, std::int64_t size, TOptions options, TAdvise advise)
+TBackwardReadAhead::TBackwardReadAhead(TReadPiece read, std::int64_t size, TOptions options, TAdvise advise,
+                                       TReadCached cached)
     : read_(std::move(read)),
       advise_(std::move(advise)),
+      cached_(std::move(cached)),
       size_(std::max<std::int64_t>(size, 0)),
       options_(std::move(options)),
-      piece_(options_.chunk),
-      readingFrom_(size_)
+      readingFrom_(size_),
+      piece_(options_.chunk)
 {
-    if (options_.chunk <= options_.overlap || options_.buffers < 2 || options_.smallestPiece == 0)
-        throw std::invalid_argument(
-            "read-ahead: a chunk must be longer than its overlap, in a ring of two or more");
+    if (options_.chunk <= options_.overlap || options_.smallestPiece == 0)
+        throw std::invalid_argument("read-ahead: a chunk must be longer than its overlap");
     // A small file needs no buffer longer than itself. Left unfilled: the reads fill them, and
     // a first write of each page is all they cost.
     const std::size_t longest =
         static_cast<std::size_t>(std::min<std::int64_t>(size_, static_cast<std::int64_t>(options_.chunk))) +
         options_.overlap;
-    buffers_.resize(options_.buffers);
     for (auto& buffer : buffers_)
         buffer.reset(static_cast<std::uint8_t*>(::operator new[](longest, kBufferAlignment)));
-    chunks_.resize(options_.buffers);
-    if (size_ == 0)
+    const auto chunk = static_cast<std::int64_t>(options_.chunk);
+    nextTo_ = size_;
+    nextFrom_ = size_ > 0 ? (size_ - 1) / chunk * chunk : 0;
+    if (size_ == 0) {
         finished_ = true;
-    else
-        thread_ = std::thread([this] { Run(); });
-    if (size_ > 0 && advise_ && options_.adviseAhead > 0)
+        return;
+    }
+    thread_ = std::thread([this] { Run(); });
+    if (advise_ && options_.adviseAhead > 0)
         adviser_ = std::thread([this] { Advise(); });
 }
 
@@ -61,12 +65,14 @@ TBackwardReadAhead::~TBackwardReadAhead()
 }
 
 // The bytes below the chunk being read are asked for on a thread of their own: each request
-// takes the system milliseconds to make, and the reads never wait for one. The disk so always
-// has long requests queued, never more than adviseAhead below the reads.
+// takes the system milliseconds to make, and the reads never wait for one. From the first chunk
+// the cache did not hold on, the disk so always has long requests queued, never more than
+// adviseAhead below the reads. A file wholly in the cache is never advised.
 void TBackwardReadAhead::Advise()
 {
-    std::int64_t advisedFrom = size_;
     std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return stop_ || advising_; });
+    std::int64_t advisedFrom = adviseFrom_;
     while (advisedFrom > 0) {
         changed_.wait(lock, [&] { return stop_ || advisedFrom > readingFrom_ - options_.adviseAhead; });
         if (stop_)
@@ -84,51 +90,42 @@ void TBackwardReadAhead::TFreeAligned::operator()(std::uint8_t* bytes) const
     ::operator delete[](bytes, kBufferAlignment);
 }
 
+// The thread reads what the caller hands it, one chunk at a time, and hands it back ready.
 void TBackwardReadAhead::Run()
 {
-    const auto chunk = static_cast<std::int64_t>(options_.chunk);
-    std::int64_t to = size_;
-    for (std::size_t index = 0;; ++index) {
-        const std::int64_t from = (to - 1) / chunk * chunk;
-        {
-            // A buffer is free when it holds no chunk still to be given, nor the one given last.
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock,
-                          [&] { return stop_ || index + (given_ > 0 ? 1 : 0) < given_ + buffers_.size(); });
-            if (stop_)
-                return;
-        }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            readingFrom_ = from;
-        }
-        changed_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || (handed_ && !ready_); });
+        if (stop_)
+            return;
+        std::uint8_t* buffer = handedBuffer_;
+        const std::int64_t from = handedFrom_;
+        const std::int64_t to = handedTo_;
+        const std::size_t done = handedDone_;
+        lock.unlock();
+        TChunk chunk;
+        std::exception_ptr failure;
         try {
-            if (!ReadChunk(index, from, to))
+            if (!ReadRest(buffer, from, to, done))
                 return;
+            chunk = Complete(buffer, from, to);
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            failure_ = std::current_exception();
-            read_count_ = index + 1;
-            changed_.notify_all();
-            return;
+            failure = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            read_count_ = index + 1;
-        }
+        lock.lock();
+        readyChunk_ = chunk;
+        failure_ = failure;
+        ready_ = true;
         changed_.notify_all();
-        if (from == 0)
+        if (failure)
             return;
-        to = from;
     }
 }
 
-bool TBackwardReadAhead::ReadChunk(std::size_t index, std::int64_t from, std::int64_t to)
+bool TBackwardReadAhead::ReadRest(std::uint8_t* buffer, std::int64_t from, std::int64_t to, std::size_t done)
 {
-    std::uint8_t* buffer = buffers_[index % buffers_.size()].get();
-    auto count = static_cast<std::size_t>(to - from);
-    for (std::size_t done = 0; done < count;) {
+    const auto count = static_cast<std::size_t>(to - from);
+    while (done < count) {
         if (stop_)
             return false;
         const std::size_t piece = std::min(piece_, count - done);
@@ -141,17 +138,35 @@ bool TBackwardReadAhead::ReadChunk(std::size_t index, std::int64_t from, std::in
             piece_ = std::min(piece_ * 2, options_.chunk);
         done += piece;
     }
-    if (index > 0) {
-        // The start of the chunk above, still in its buffer: only this thread writes the ring,
-        // and it reuses that buffer only after this one.
-        const TChunk& above = chunks_[(index - 1) % buffers_.size()];
-        const std::size_t overlap = std::min(options_.overlap, above.count);
-        std::copy(above.bytes, above.bytes + overlap, buffer + count);
+    return true;
+}
+
+TBackwardReadAhead::TChunk TBackwardReadAhead::Complete(std::uint8_t* buffer, std::int64_t from,
+                                                        std::int64_t to)
+{
+    auto count = static_cast<std::size_t>(to - from);
+    if (last_.bytes != nullptr) {
+        // The start of the chunk above, still in the other buffer: the caller gives it back only
+        // by asking for this one.
+        const std::size_t overlap = std::min(options_.overlap, last_.count);
+        std::copy(last_.bytes, last_.bytes + overlap, buffer + count);
         count += overlap;
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    chunks_[index % buffers_.size()] = TChunk{from, buffer, count};
-    return true;
+    return TChunk{from, buffer, count};
+}
+
+TBackwardReadAhead::TChunk TBackwardReadAhead::Give(const TChunk& chunk)
+{
+    last_ = chunk;
+    ++given_;
+    if (chunk.offset == 0) {
+        finished_ = true;
+    } else {
+        const auto size = static_cast<std::int64_t>(options_.chunk);
+        nextTo_ = chunk.offset;
+        nextFrom_ = (nextTo_ - 1) / size * size;
+    }
+    return chunk;
 }
 
 std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::duration wait)
@@ -159,17 +174,44 @@ std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::durat
     if (finished_)
         return std::nullopt;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!changed_.wait_for(lock, wait, [&] { return read_count_ > given_; }))
+    if (!handed_) {
+        std::uint8_t* buffer = buffers_[given_ % 2].get();
+        readingFrom_ = nextFrom_;
+        const bool advising = advising_;
+        lock.unlock();
+        if (advising)
+            changed_.notify_all();
+        // What the cache holds is copied here at once, as a plain read would: no thread is woken,
+        // none waited for.
+        std::size_t done = 0;
+        const auto count = static_cast<std::size_t>(nextTo_ - nextFrom_);
+        if (cached_) {
+            done = std::min(cached_(nextFrom_, buffer, count), count);
+            if (done == count)
+                return Give(Complete(buffer, nextFrom_, nextTo_));
+        }
+        lock.lock();
+        handed_ = true;
+        ready_ = false;
+        handedBuffer_ = buffer;
+        handedFrom_ = nextFrom_;
+        handedTo_ = nextTo_;
+        handedDone_ = done;
+        if (!advising_) {
+            advising_ = true;
+            adviseFrom_ = nextTo_;
+        }
+        changed_.notify_all();
+    }
+    if (!changed_.wait_for(lock, wait, [&] { return ready_; }))
         return std::nullopt;
-    if (failure_ && read_count_ == given_ + 1)
-        std::rethrow_exception(failure_);
-    const TChunk chunk = chunks_[given_ % buffers_.size()];
-    ++given_;
+    if (failure_)
+        std::rethrow_exception(failure_);  // again at every later call
+    handed_ = false;
+    ready_ = false;
+    const TChunk chunk = readyChunk_;
     lock.unlock();
-    changed_.notify_all();
-    if (chunk.offset == 0)
-        finished_ = true;
-    return chunk;
+    return Give(chunk);
 }
 
 }  // namespace arcsaga

@@ -1,5 +1,6 @@
-// Reading a file from its end down to its start on a thread of its own, in chunks each read
-// forwards, into a ring of a few reused buffers, while the caller works on the chunk before.
+// Reading a file from its end down to its start in chunks, each read forwards: from the system's
+// cache on the caller's thread, or, where the disk must be waited for, on a thread of its own
+// while the caller polls.
 #pragma once
 
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace arcsaga {
 
@@ -23,21 +23,25 @@ public:
     // Reads the count bytes at offset into buffer; throws (EFileStreamError) when a read fails
     // or the file ends before them.
     using TReadPiece = std::function<void(std::int64_t offset, void* buffer, std::size_t count)>;
+    // Reads from offset up as many of the count bytes as the system holds in its cache, without
+    // waiting for the disk, and returns how many it read (0: none, or the system cannot tell);
+    // throws as TReadPiece does when a read fails.
+    using TReadCached = std::function<std::size_t(std::int64_t offset, void* buffer, std::size_t count)>;
     // Asks the system to read [from, to) in the background; only advice.
     using TAdvise = std::function<void(std::int64_t from, std::int64_t to)>;
 
     struct TOptions {
         // The bytes of one chunk. Chunks start at multiples of it, so that every read is aligned
         // as the file's pages are, and copies at full speed; the one holding the end is shorter.
-        // A ring that stays in the processor's cache matters more than long reads: the disk
-        // is kept busy by the advice below (adviseAhead), and bytes copied into a ring larger
+        // A buffer that stays in the processor's cache matters more than long reads: the disk
+        // is kept busy by the advice below (adviseAhead), and bytes copied into buffers larger
         // than the cache are fetched from memory again by the scan.
         std::size_t chunk = std::size_t{4} << 20;
-        std::size_t buffers = 2;  // the ring: one with the caller, the rest ahead
         // Each chunk is followed by the first `overlap` bytes of the one above it (copied, not
         // read again), so that a record that starts in a chunk lies wholly inside it.
         std::size_t overlap = 0;
-        // The system is asked to read this far below the chunk being read (0: never asked).
+        // Once a chunk was not wholly in the system's cache, the system is asked to read this far
+        // below the chunk being read (0: never asked).
         std::int64_t adviseAhead = std::int64_t{256} << 20;
         // A chunk is read in pieces, one read each, from its start up. A piece starts as large
         // as the chunk (one long read suits a disk best); when a read takes longer than slowRead
@@ -56,19 +60,24 @@ public:
         std::size_t count = 0;
     };
 
-    // Starts reading the first `size` bytes of a file through read (advise, when given, is told
-    // of the reads to come). options.chunk must exceed options.overlap.
-    TBackwardReadAhead(TReadPiece read, std::int64_t size, TOptions options, TAdvise advise = {});
+    // Reads the first `size` bytes of a file. Each chunk is first taken from the system's cache
+    // on the caller's own thread (cached, when given): a save just written or read before costs
+    // no hand-over between threads. What the cache does not hold is read through `read` on a
+    // thread of the reader's own, while the caller waits and polls; from the first such chunk
+    // on, advise (when given) is told of the reads to come. options.chunk must exceed
+    // options.overlap.
+    TBackwardReadAhead(TReadPiece read, std::int64_t size, TOptions options, TAdvise advise = {},
+                       TReadCached cached = {});
     // Stops the thread at its next piece and waits for it.
     ~TBackwardReadAhead();
     TBackwardReadAhead(const TBackwardReadAhead&) = delete;
     TBackwardReadAhead& operator=(const TBackwardReadAhead&) = delete;
 
     // The next chunk down (the first one ends at the file's end, the last one starts at 0; each
-    // holds its own bytes and the overlap),
-    // waiting at most `wait` for it; nullopt when it has not come by then, or when the last one
-    // was given already. The chunk given before goes back to the ring. Rethrows the failure of
-    // the read of this chunk.
+    // holds its own bytes and the overlap), waiting at most `wait` for the bytes the cache did
+    // not hold; nullopt when they have not come by then (the next call waits on), or when the
+    // last chunk was given already. The chunk given before goes back to the reader. Rethrows
+    // the failure of the read of this chunk.
     std::optional<TChunk> Next(TClock::duration wait);
     // True once the chunk starting at 0 has been given.
     bool Finished() const { return finished_; }
@@ -76,28 +85,48 @@ public:
 private:
     void Run();
     void Advise();
-    bool ReadChunk(std::size_t index, std::int64_t from, std::int64_t to);
+    // Reads [from + done, to) into buffer in timed pieces; false when stopped.
+    bool ReadRest(std::uint8_t* buffer, std::int64_t from, std::int64_t to, std::size_t done);
+    // The chunk of the given bounds in buffer, followed by the overlap from the chunk above.
+    TChunk Complete(std::uint8_t* buffer, std::int64_t from, std::int64_t to);
+    TChunk Give(const TChunk& chunk);
 
     TReadPiece read_;
     TAdvise advise_;
+    TReadCached cached_;
     std::int64_t size_;
     TOptions options_;
     struct TFreeAligned {
         void operator()(std::uint8_t* bytes) const;
     };
-    std::vector<std::unique_ptr<std::uint8_t[], TFreeAligned>> buffers_;
+    // Two buffers: the chunk given last, and the one below it being filled.
+    std::unique_ptr<std::uint8_t[], TFreeAligned> buffers_[2];
+
+    // The caller's side only: the bounds of the chunk to give next, and the chunk given last.
+    std::int64_t nextFrom_ = 0;
+    std::int64_t nextTo_ = 0;
+    std::size_t given_ = 0;
+    TChunk last_;
+    bool finished_ = false;
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Guarded by mutex_: the chunks read and given so far, what each holds, and the failure.
-    std::size_t read_count_ = 0;
-    std::size_t given_ = 0;
-    std::vector<TChunk> chunks_;  // by chunk index modulo the ring
+    // Guarded by mutex_: the chunk handed to the thread (its bounds, buffer and the bytes the
+    // cache gave already), whether the thread has it ready, and the failure of its read.
+    bool handed_ = false;
+    bool ready_ = false;
+    std::uint8_t* handedBuffer_ = nullptr;
+    std::int64_t handedFrom_ = 0;
+    std::int64_t handedTo_ = 0;
+    std::size_t handedDone_ = 0;
+    TChunk readyChunk_;
     std::exception_ptr failure_;
+    // Guarded by mutex_: where the chunk being read starts, and whether the adviser runs yet.
+    std::int64_t readingFrom_;
+    bool advising_ = false;
+    std::int64_t adviseFrom_ = 0;
     std::atomic<bool> stop_ = false;
-    bool finished_ = false;     // the caller's side only
-    std::size_t piece_;         // the reading thread's own
-    std::int64_t readingFrom_;  // guarded by mutex_: where the chunk being read starts
+    std::size_t piece_;  // the reading thread's own
     std::thread thread_;
     std::thread adviser_;
 };

@@ -1,10 +1,12 @@
-// pread in slices, posix_fadvise for the read-ahead, and the unlocked read-only open.
+// pread in slices, reads from the cache alone (preadv2 without waiting), posix_fadvise for the
+// read-ahead, and the unlocked read-only open.
 #include "platform/slice_reader.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace arcsaga {
@@ -17,24 +19,72 @@ TSliceReader::TSliceReader(const TFileStream& file) : path_(file.path()), fd_(fi
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
 }
 
-std::size_t TSliceReader::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const
+namespace {
+
+// Reads count bytes by calls of once(done) (a pread of some kind at the done-th byte, returning
+// what the system returns) until all are read or the file ends; resumes interrupted reads. A
+// failure for which stops(errno) holds ends the reading there; any other throws, naming the
+// file and the system's reason. Returns the bytes read.
+template <class Once, class Stops>
+std::size_t ReadPieces(const std::string& path, std::size_t count, Once once, Stops stops)
 {
-    auto* into = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got =
-            ::pread(fd_, into + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t got = once(done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            if (stops(errno))
+                break;
             const int code = errno;
-            throw EFileStreamError("cannot read \"" + path_ + "\": " + std::strerror(code), code);
+            throw EFileStreamError("cannot read \"" + path + "\": " + std::strerror(code), code);
         }
         if (got == 0)
             break;  // the end of the file
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+}  // namespace
+
+std::size_t TSliceReader::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const
+{
+    auto* into = static_cast<std::uint8_t*>(buffer);
+    return ReadPieces(
+        path_, count,
+        [&](std::size_t done) {
+            return ::pread(fd_, into + done, count - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+        },
+        [](int) { return false; });
+}
+
+std::size_t TSliceReader::ReadCached(std::int64_t offset, void* buffer, std::size_t count) const
+{
+#ifdef RWF_NOWAIT
+    if (!cacheReads_.load(std::memory_order_relaxed))
+        return 0;
+    auto* into = static_cast<std::uint8_t*>(buffer);
+    return ReadPieces(
+        path_, count,
+        [&](std::size_t done) {
+            iovec piece{into + done, count - done};
+            return ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset) + static_cast<off_t>(done),
+                             RWF_NOWAIT);
+        },
+        [this](int code) {
+            // The kernel or the file system cannot read so: the reads wait from now on.
+            if (code == EOPNOTSUPP || code == ENOSYS)
+                cacheReads_ = false;
+            return code == EAGAIN || !cacheReads_;  // EAGAIN: the next page is not in the cache
+        });
+#else
+    static_cast<void>(offset);
+    static_cast<void>(buffer);
+    static_cast<void>(count);
+    return 0;
+#endif
 }
 
 void TSliceReader::ReadWhole(std::int64_t offset, void* buffer, std::size_t count) const

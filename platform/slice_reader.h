@@ -1,6 +1,7 @@
 // Reading a file in slices by pread, with read-ahead advice; no map, no signal handler, no Qt.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,10 @@ public:
     // where the file ends. Interrupted reads are resumed. Throws EFileStreamError naming the file
     // and the system's reason when a read fails.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    // Reads from offset up as many of the count bytes as the system's cache holds, without
+    // waiting for the disk, and returns how many it read: 0 when none are there, or where the
+    // system cannot read without waiting. Throws EFileStreamError as ReadAt does.
+    std::size_t ReadCached(std::int64_t offset, void* buffer, std::size_t count) const;
     // The count bytes at offset into buffer. Throws EFileStreamError when a read fails or the
     // file ends before them (it was shortened since it was measured).
     void ReadWhole(std::int64_t offset, void* buffer, std::size_t count) const;
@@ -45,6 +50,7 @@ public:
 private:
     std::string path_;
     int fd_;
+    mutable std::atomic<bool> cacheReads_ = true;  // false once the system refused such a read
     std::vector<std::uint8_t> buffer_;
 };
 

@@ -1,11 +1,13 @@
 // Tests of the backward read-ahead: the chunks it hands over cover the file from its end down,
-// with their overlap, whatever the sizes; the pieces of a slow read shrink and grow back; a
+// with their overlap, whatever the sizes; what the cache holds is taken there and only the rest
+// read; the pieces of a slow read shrink and grow back; a
 // failed read comes back in place of its chunk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -67,20 +69,19 @@ struct CoverCase {
     std::size_t size;
     std::size_t chunk;
     std::size_t overlap;
-    std::size_t buffers;
 };
 
 TEST(ReadAheadTest, TheChunksCoverTheFileFromItsEndDownEachOverlappingTheOneAbove)
 {
     // clang-format off
     const CoverCase cases[] = {
-        {"a file shorter than a chunk", 1000, 4096, 21, 4},
-        {"a file of one chunk exactly", 4096, 4096, 21, 4},
-        {"whole chunks only", 4096 * 5, 4096, 21, 3},
-        {"a short chunk at the end", 100'000, 4096, 21, 4},
-        {"an end chunk shorter than the overlap", 4096 * 3 + 5, 4096, 21, 4},
-        {"no overlap, a ring of two", 100'000, 4096, 0, 2},
-        {"one byte", 1, 64, 0, 2},
+        {"a file shorter than a chunk", 1000, 4096, 21},
+        {"a file of one chunk exactly", 4096, 4096, 21},
+        {"whole chunks only", 4096 * 5, 4096, 21},
+        {"a short chunk at the end", 100'000, 4096, 21},
+        {"an end chunk shorter than the overlap", 4096 * 3 + 5, 4096, 21},
+        {"no overlap", 100'000, 4096, 0},
+        {"one byte", 1, 64, 0},
     };
     // clang-format on
     for (const CoverCase& c : cases) {
@@ -89,7 +90,6 @@ TEST(ReadAheadTest, TheChunksCoverTheFileFromItsEndDownEachOverlappingTheOneAbov
         TBackwardReadAhead::TOptions options;
         options.chunk = c.chunk;
         options.overlap = c.overlap;
-        options.buffers = c.buffers;
         TBackwardReadAhead ahead(file.Reader(), static_cast<std::int64_t>(c.size), options);
 
         const std::vector<TBackwardReadAhead::TChunk> chunks = AllChunks(ahead, file.bytes);
@@ -114,6 +114,95 @@ TEST(ReadAheadTest, TheChunksCoverTheFileFromItsEndDownEachOverlappingTheOneAbov
         for (const auto& [offset, count] : file.reads) read += count;
         EXPECT_EQ(read, c.size) << "every byte read once: the overlap is copied, not read again";
         EXPECT_FALSE(ahead.Next(std::chrono::milliseconds(1))) << "nothing after the chunk at 0";
+    }
+}
+
+// A cache that holds, of each chunk, the bytes its script gives (counted from the chunk's start),
+// each read from it noted as the file's reads are.
+struct CacheCase {
+    const char* name;
+    // The bytes the cache holds of the chunks from the file's end down, in turn (the last entry
+    // for the rest); a count beyond a chunk's size means all of it.
+    std::vector<std::size_t> holds;
+    bool advised;  // whether the system is asked to read ahead at all
+};
+
+TEST(ReadAheadTest, WhatTheCacheHoldsIsReadThereAndOnlyTheRestWaitedFor)
+{
+    constexpr std::size_t kChunk = 4096;
+    constexpr std::size_t kAll = kChunk * 2;
+    // clang-format off
+    const CacheCase cases[] = {
+        {"every chunk in the cache", {kAll}, false},
+        {"none in the cache", {0}, true},
+        {"the start of each chunk only", {1000}, true},
+        {"the top chunks, then none", {kAll, kAll, 0}, true},
+        {"every other chunk", {kAll, 0, kAll, 0, kAll, 0, kAll, 0, kAll, 0, kAll, 0}, true},
+    };
+    // clang-format on
+    for (const CacheCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFile file{Numbered(10 * kChunk + 300), {}};
+        const auto size = static_cast<std::int64_t>(file.bytes.size());
+        std::vector<std::pair<std::int64_t, std::size_t>> fromCache;
+        std::size_t asked = 0;
+        std::mutex mutex;
+        std::condition_variable advised;
+        std::vector<std::int64_t> advisedTops;
+        std::vector<TBackwardReadAhead::TChunk> chunks;
+        {
+            TBackwardReadAhead::TOptions options;
+            options.chunk = kChunk;
+            options.overlap = 21;
+            const TBackwardReadAhead::TReadPiece read = file.Reader();
+            TBackwardReadAhead ahead(
+                // Each read waits for the first advice (10 s at most), which comes before it
+                // where it comes at all: the end of the reads cannot outrun the adviser.
+                [&](std::int64_t offset, void* buffer, std::size_t count) {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    advised.wait_for(lock, std::chrono::seconds(10), [&] { return !advisedTops.empty(); });
+                    lock.unlock();
+                    read(offset, buffer, count);
+                },
+                size, options,
+                [&](std::int64_t, std::int64_t to) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    advisedTops.push_back(to);
+                    advised.notify_all();
+                },
+                [&](std::int64_t offset, void* buffer, std::size_t count) {
+                    const std::size_t got = std::min(c.holds[std::min(asked++, c.holds.size() - 1)], count);
+                    std::memcpy(buffer, file.bytes.data() + offset, got);
+                    fromCache.emplace_back(offset, got);
+                    return got;
+                });
+
+            chunks = AllChunks(ahead, file.bytes);
+        }  // the adviser has ended
+
+        ASSERT_EQ(chunks.size(), 11u);
+        EXPECT_EQ(asked, chunks.size()) << "the cache is asked once for every chunk";
+        // Every byte comes once, from the cache or from a read that waits: a read never goes
+        // over bytes the cache gave.
+        std::vector<int> times(file.bytes.size(), 0);
+        for (const auto* reads : {&fromCache, &file.reads}) {
+            for (const auto& [offset, count] : *reads) {
+                for (std::size_t i = 0; i < count; ++i) ++times[static_cast<std::size_t>(offset) + i];
+            }
+        }
+        EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<std::ptrdiff_t>(times.size()));
+        EXPECT_EQ(file.reads.empty(), !c.advised)
+            << "the reading thread reads only what the cache did not hold";
+        EXPECT_EQ(!advisedTops.empty(), c.advised) << "a file wholly in the cache is never advised";
+        if (!advisedTops.empty()) {
+            const auto top = [&](std::size_t k) { return k == 0 ? size : chunks[k - 1].offset; };
+            std::size_t firstMiss = 0;
+            while (c.holds[std::min(firstMiss, c.holds.size() - 1)] >=
+                   static_cast<std::size_t>(top(firstMiss) - chunks[firstMiss].offset))
+                ++firstMiss;
+            EXPECT_EQ(advisedTops.front(), top(firstMiss))
+                << "the advice starts at the top of the first chunk the cache did not wholly hold";
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Tests of the slice reader and the unlocked read-only open: the bytes, short reads at the end,
+// Tests of the slice reader and the unlocked read-only open: the bytes (read or from the cache
+// alone), short reads at the end,
 // errors with the system's reason, and two files read at once while one is shortened.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,11 @@ TEST(SliceReaderTest, ReadsWhatTheFileHoldsAndShortOnlyWhereItEnds)
         const auto from = bytes.begin() + std::min<std::int64_t>(c.offset, 1000);
         EXPECT_EQ(Bytes(into.begin(), into.begin() + c.expected), Bytes(from, from + c.expected));
         EXPECT_EQ(into[c.expected], 0xEE) << "nothing written past what was read";
+        // Just read, the bytes are in the system's cache: a read from the cache alone gives
+        // them all, and stops where the file ends as well.
+        Bytes cached(c.count + 1, 0xEE);
+        EXPECT_EQ(reader.ReadCached(c.offset, cached.data(), c.count), c.expected);
+        EXPECT_EQ(cached, into) << "the same bytes as a read that waits, nothing past them";
         if (c.expected == c.count) {
             const std::uint8_t* slice = reader.Slice(c.offset, c.count);
             EXPECT_EQ(Bytes(slice, slice + c.count), Bytes(from, from + c.count));
