@@ -17,7 +17,7 @@
 #include "platform/read_ahead.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -330,4 +330,4 @@ TEST(ReadAheadTest, AFailedReadIsThrownInPlaceOfItsChunk)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

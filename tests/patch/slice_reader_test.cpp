@@ -11,7 +11,7 @@
 #include "platform/slice_reader.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -148,4 +148,4 @@ TEST(SliceReaderTest, TwoFilesReadAtOnceWhileOneIsShortened)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test
