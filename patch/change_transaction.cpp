@@ -81,11 +81,14 @@ std::unique_ptr<TFileStream> CreateTemp(const std::string& backupPath, TFileOper
     }
 }
 
+// The record's bytes in place, on the disk before it returns. They neither lengthen the save nor
+// move it: the data flush alone makes them last, without a second journal commit for the new
+// modification time (the folder's flush after the rename of the backup takes that along).
 void WriteAt(TFileStream& save, std::int64_t offset, const std::vector<std::uint8_t>& bytes)
 {
     save.Seek(offset);
     save.Write(bytes.data(), bytes.size());
-    save.Flush();
+    save.FlushData();
 }
 
 void CheckRecord(const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& replacement,

@@ -1,4 +1,5 @@
-// The POSIX file stream: open with exclusive advisory locks, size, seek, read, write, fsync.
+// The POSIX file stream: open with exclusive advisory locks, size, seek, read, write, fsync and
+// fdatasync.
 #include "platform/file_stream.h"
 
 #include <cerrno>
@@ -108,6 +109,12 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count)
 void TFileStream::Flush()
 {
     if (::fsync(Descriptor("flush")) != 0)
+        FailFile("flush", path_, errno);
+}
+
+void TFileStream::FlushData()
+{
+    if (::fdatasync(Descriptor("flush")) != 0)
         FailFile("flush", path_, errno);
 }
 

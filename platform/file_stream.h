@@ -41,10 +41,13 @@ public:
     virtual std::size_t Read(void* buffer, std::size_t count);         // fewer only at end of file
     virtual std::size_t Write(const void* buffer, std::size_t count);  // throws unless all written
     virtual void Flush();                                              // data and metadata to disk (fsync)
-    virtual void Truncate(std::int64_t size);                          // the file's length becomes size
-    virtual void Close();                                              // idempotent; throws if close fails
-    virtual void SetPermissions(mode_t permissions);                   // fchmod
-    virtual void SetOwner(uid_t owner, gid_t group);                   // fchown
+    // The bytes written, and what reading them back needs, to disk (fdatasync): no wait for the
+    // times of the file, which an overwrite in place alone changes.
+    virtual void FlushData();
+    virtual void Truncate(std::int64_t size);         // the file's length becomes size
+    virtual void Close();                             // idempotent; throws if close fails
+    virtual void SetPermissions(mode_t permissions);  // fchmod
+    virtual void SetOwner(uid_t owner, gid_t group);  // fchown
     // Makes this file a copy of the first `size` bytes of source as they are on disk now, holes
     // kept (CopySparse). False when progress stopped it part way.
     virtual bool CopyFrom(const TFileStream& source, std::int64_t size, const TCopyProgress& progress = {});

@@ -70,14 +70,24 @@ public:
     }
     void Flush() override
     {
+        FailFirstFlush();
+        TFileStream::Flush();
+    }
+    void FlushData() override
+    {
+        FailFirstFlush();
+        TFileStream::FlushData();
+    }
+
+private:
+    void FailFirstFlush()
+    {
         if (state_.fault == TFault::FailedFlush && !state_.flushFailed) {
             state_.flushFailed = true;
             throw EFileStreamError("cannot flush \"" + path() + "\": " + std::strerror(EIO), EIO);
         }
-        TFileStream::Flush();
     }
 
-private:
     TFaultState& state_;
     bool created_;
 };

@@ -61,6 +61,11 @@ public:
         counter_.Call("flush " + path());
         TFileStream::Flush();
     }
+    void FlushData() override
+    {
+        counter_.Call("flush data " + path());
+        TFileStream::FlushData();
+    }
     void Truncate(std::int64_t size) override
     {
         counter_.Call("truncate " + path());

@@ -57,6 +57,7 @@ TEST(FileStreamTest, ReadsSeeksWritesInPlaceAndKeepsTheLength)
     stream.Seek(1);
     const Bytes patch{0xAA, 0xBB};
     EXPECT_EQ(stream.Write(patch.data(), patch.size()), 2u);
+    stream.FlushData();
     stream.Flush();
     stream.Close();
     stream.Close();  // a second close does nothing
@@ -150,6 +151,7 @@ TEST(FileStreamTest, AClosedStreamRefusesEveryOperation)
     EXPECT_THROW(stream.Read(&byte, 1), EFileStreamError);
     EXPECT_THROW(stream.Write(&byte, 1), EFileStreamError);
     EXPECT_THROW(stream.Flush(), EFileStreamError);
+    EXPECT_THROW(stream.FlushData(), EFileStreamError);
 }
 
 // ---- The copy of a file as it is on disk.

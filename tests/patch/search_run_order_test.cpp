@@ -38,6 +38,11 @@ public:
         Note("flush");
         TFileStream::Flush();
     }
+    void FlushData() override
+    {
+        Note("flush data");
+        TFileStream::FlushData();
+    }
     void Close() override
     {
         if (IsOpen())
@@ -175,8 +180,8 @@ TEST_F(WriteOrderTest, CopyFlushedBeforeTheWriteWhichIsFlushedBeforeTheCopyBecom
     EXPECT_EQ(log,
               (TLog{"open save", "open temp", "temp permissions", "temp copy", "temp flush", "temp close",
                     "save read",  // the check right before the write
-                    "save write", "save flush", "rename temp to save.dat.bak", "sync folder of save.dat.bak",
-                    "history", "save close", "closing message"}));
+                    "save write", "save flush data", "rename temp to save.dat.bak",
+                    "sync folder of save.dat.bak", "history", "save close", "closing message"}));
 }
 
 // What the history is told: the real path, the file's identity, the record's kind, place and
