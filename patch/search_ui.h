@@ -1,4 +1,5 @@
-// What a search-and-patch run needs of the screens: the progress dialog, the edit dialog, messages.
+// What a search-and-patch run asks of the screens: show how far it is, whether the user cancelled,
+// the user's answer at a match, and its end.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,10 @@
 namespace arcsaga {
 
 class TNarrowing;
+struct TSearchReport;
 
 // The user's answer at one match, carried as the edit dialog's modal result.
 enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
-
-enum class TMessageIcon { Information, Warning, Error, Question };
 
 // What the edit dialog shows of one match: the record's words and where the match stands.
 struct TMatchPrompt {
@@ -46,25 +46,25 @@ class TSearchUi {
 public:
     virtual ~TSearchUi() = default;
 
-    virtual void CreateProgress() = 0;  // hourglass from here on
-    virtual void ShowProgress() = 0;    // visible and active, repainted at once
-    // The bar at percent (0..100) and the percent panel reading "<percent> %", the panel
-    // repainted at once when its text differs from the one shown before (during the scan: when
-    // the number changes).
-    virtual void SetProgress(int percent) = 0;
-    // The bar at percent and the percent panel reading text (e.g. what the run does meanwhile),
-    // the panel repainted at once when its text differs from the one shown before.
-    virtual void SetProgressText(int percent, const std::string& text) = 0;
-    virtual void RepaintProgress() = 0;  // the whole progress dialog, at once
-    // Takes the waiting presses of the cancel button (a click, Enter or Space while it has the focus), if
-    // any; true when one of them cancels.
-    virtual bool CancelPressed() = 0;
+    // The bar at percent (0..100) and the percent panel reading text (PercentText(percent), or
+    // what the run does meanwhile). The run's first call brings the progress dialog up: from
+    // then to Closing the program takes no input but presses of its cancel button.
+    virtual void Progress(int percent, const std::string& text) = 0;
+    // Takes the waiting presses of the cancel button (a click, Enter or Space while it has the
+    // focus), if any; true when one of them cancels.
+    virtual bool Cancelled() = 0;
     // Shows the edit dialog of the run's record kind modally, field i filled with
     // TextOfWord(match.words[i]).
-    virtual TPromptResult PromptMatch(const TMatchPrompt& match) = 0;
-    virtual void HideProgress() = 0;
-    virtual void DestroyProgress() = 0;  // restores the cursor
-    virtual void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) = 0;
+    virtual TPromptResult Prompt(const TMatchPrompt& match) = 0;
+    // The run has ended (or did not start): the progress dialog goes, if it came, and the
+    // closing message of the report (ClosingMessageOf) is shown.
+    virtual void Closing(const TSearchReport& report) = 0;
 };
+
+// What the percent panel reads at percent during the scan: "<percent> %".
+inline std::string PercentText(int percent)
+{
+    return std::to_string(percent) + " %";
+}
 
 }  // namespace arcsaga
