@@ -324,20 +324,18 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     TMatchPrompt match;
     match.words = RecordWords(state.layout, shown.data(), 0);
     match.position = candidates.PositionAt(index);
-    match.number = index + 1;
+    match.save = state.save;
+    match.index = index;
     match.count = candidates.Count();
     match.candidates = &candidates;
     match.narrowing = state.narrowing.get();
     match.listFirst = std::exchange(state.listFirst, false);
     const TPromptResult result = ui_.Prompt(match);
-    std::size_t answered = index;
-    if (result.number != 0) {
-        if (result.number > candidates.Count()) {
-            throw ERunFailure(TFailureKind::BadValue, "the edit dialog answered for candidate " +
-                                                          std::to_string(result.number) + " of " +
-                                                          std::to_string(candidates.Count()));
-        }
-        answered = result.number - 1;
+    const std::size_t answered = result.index.value_or(index);
+    if (answered >= candidates.Count()) {
+        throw ERunFailure(TFailureKind::BadValue, "the edit dialog answered for candidate index " +
+                                                      std::to_string(answered) + " of " +
+                                                      std::to_string(candidates.Count()) + " candidates");
     }
     switch (result.modalResult) {
     case mdChange: {

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "patch/candidate_list.h"
+#include "patch/save_identity.h"
 
 namespace arcsaga {
 
@@ -21,25 +23,27 @@ enum TMatchDecision : int { mdChange = 1, mdAbort = 2, mdSkip = 5 };
 struct TMatchPrompt {
     std::vector<std::uint16_t> words;  // the record's words, in layout order
     std::int64_t position = 0;         // byte offset of the record in the save file
-    std::size_t number = 1;            // 1 for the match offered first (the one nearest the end)
+    std::size_t index = 0;             // in candidates; 0 for the match nearest the end
     std::size_t count = 1;             // how many matches the file holds
     // Every match of the run, for the edit dialog's candidate list; null when there is none to
-    // show. number - 1 is the index of this match in it.
+    // show.
     const TCandidateList* candidates = nullptr;
     // The narrowing of those candidates over other saves, kept by the run from one prompt to
     // the next (the list works on it); the run offers the candidates it shows. Null with none.
     TNarrowing* narrowing = nullptr;
     // The edit dialog opens the candidate list at once (a search by the differences of two saves).
     bool listFirst = false;
+    // The save searched, as the run resolved it: the list's comparison starts from it.
+    TSaveIdentity save = {};
 };
 
 struct TPromptResult {
     int modalResult = mdSkip;        // a TMatchDecision, or any other modal result
     std::vector<std::string> texts;  // after mdChange: each field's text, in layout order
-    // The 1-based number of the candidate the dialog showed when it was answered: the prompt's
-    // own, or another one chosen in the candidate list. The run changes that one, or after a
-    // skip goes on below it, as if the ones between had been skipped.
-    std::size_t number = 0;  // 0: the prompt's own
+    // The index of the candidate the dialog showed when it was answered: the prompt's own, or
+    // another one chosen in the candidate list. The run changes that one, or after a skip goes
+    // on below it, as if the ones between had been skipped.
+    std::optional<std::size_t> index = std::nullopt;  // nullopt: the prompt's own
 };
 
 class TSearchUi {

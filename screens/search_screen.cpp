@@ -64,9 +64,7 @@ TSearchScreen::~TSearchScreen() = default;
 
 TFormPtr<TEditDialog> TSearchScreen::NewEditDialog()
 {
-    TFormPtr<TEditDialog> dialog = MakeForm<TEditDialog>(this, kind_);
-    dialog->SetSavePath(fileName_);
-    return dialog;
+    return MakeForm<TEditDialog>(this, kind_);
 }
 
 void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)

@@ -109,7 +109,7 @@ TPromptResult TQtSearchUi::Prompt(const TMatchPrompt& match)
     if (result.modalResult == mdSkip && progress_)
         progress_->repaint();
     // The candidate chosen in the dialog's list, if the user went to another one.
-    result.number = dialog->Number();
+    result.index = dialog->Index();
     return result;
 }
 

@@ -55,10 +55,10 @@ public:
     {
         return TPromptResult{modalResult, std::move(texts)};
     }
-    // The answer given for candidate `number` (1-based), chosen in the candidate list.
-    static TPromptResult For(std::size_t number, TPromptResult answer)
+    // The answer given for the candidate at index, chosen in the candidate list.
+    static TPromptResult For(std::size_t index, TPromptResult answer)
     {
-        answer.number = number;
+        answer.index = index;
         return answer;
     }
     // "変更" with the fields showing these values.

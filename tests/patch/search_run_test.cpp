@@ -161,7 +161,7 @@ TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition)
     ASSERT_EQ(ui.prompts.size(), 3u);
     const std::int64_t positions[] = {250, 120, 17};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(ui.prompts[i].number, i + 1);
+        EXPECT_EQ(ui.prompts[i].index, i);
         EXPECT_EQ(ui.prompts[i].count, 3u);
         EXPECT_EQ(ui.prompts[i].position, positions[i]);
     }

@@ -133,7 +133,7 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
     QCoreApplication::postEvent(progress->btnCancel1(),
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 
-    const TPromptResult result = ui.Prompt(TMatchPrompt{{10, 20, 30, 40}, 200, 1, 1});
+    const TPromptResult result = ui.Prompt(TMatchPrompt{{10, 20, 30, 40}, 200, 0, 1});
 
     EXPECT_NE(result.modalResult, mdChange);
     EXPECT_EQ(dialogsMade, 0) << "no dialog was shown for the waiting press to answer";

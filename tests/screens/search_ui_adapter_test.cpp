@@ -82,7 +82,7 @@ TEST_F(SearchUiAdapterTest, ThePanelIsDrawnAtOnceExactlyWhenItsTextChanges)
         std::string text;
         bool drawn;
     } steps[] = {
-        {0, "0 %", false}, {1, "1 %", true},     {1, "1 %", false},    {2, "2 %", true},
+        {0, "0 %", false}, {1, "1 %", true},   {1, "1 %", false},   {2, "2 %", true},
         {2, "2 %", false}, {3, copying, true}, {4, copying, false}, {100, "100 %", true},
     };
     for (const auto& step : steps) {
@@ -120,7 +120,7 @@ TEST_F(SearchUiAdapterTest, AfterASkipTheProgressWindowIsDrawnOnceMore)
             QTest::mouseClick(Button(dialog, c.button), Qt::LeftButton);
         });
 
-        const TPromptResult result = ui.Prompt(TMatchPrompt{{10, 20, 30, 40}, 200, 1, 1});
+        const TPromptResult result = ui.Prompt(TMatchPrompt{{10, 20, 30, 40}, 200, 0, 1});
 
         ASSERT_TRUE(script.Done());
         EXPECT_EQ(result.modalResult, c.result);
