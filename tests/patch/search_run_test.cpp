@@ -16,10 +16,8 @@
 #include "run_fixture.h"
 #include "special_stream_run.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 class SearchRunTest : public RunFixture {};
 
@@ -500,4 +498,4 @@ TEST_F(SearchRunTest, ARunNeedsOneSearchValuePerField)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test
