@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Times the real program on a private X server (Xvfb with a window manager), each figure beside
+# its baseline in the same run, pairs taken in turn:
+#   first window  from the start of the program to its first window (the usage notes) on the
+#                 screen, beside the same for a minimal Qt Widgets window (bench/minimal_window);
+#   search        a status search of a 64 MiB save through the program's windows, from the press
+#                 of 検索開始 to the edit dialog on the screen (the record lies at the save's start,
+#                 so the whole save is scanned), beside the same search without a window
+#                 (bench/search_alone, from its start to its end).
+# Each program runs pinned to one core (ARCSAGA_BENCH_CORE, the last one unless given); the save
+# is read once before, so both searches find it in the page cache. Prints every pair, then
+# min / median / max of the ratios and the load average. Not run by CI.
+#   scripts/bench-window.sh [PAIRS]   (5 pairs of each unless given)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+pairs=${1:-5}
+core=${ARCSAGA_BENCH_CORE:-$(($(nproc) - 1))}
+
+bash scripts/install-deps.sh
+build=build/bench-window
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j "${ARCSAGA_JOBS:-$(nproc)}" \
+  --target arcsaga-patch search_alone minimal_window sample_save >/dev/null
+exe=$root/$build/shell/arcsaga-patch
+
+# shellcheck source=lib/x_driver.sh
+source scripts/lib/x_driver.sh
+# shellcheck source=lib/road.sh
+source scripts/lib/road.sh
+
+work=$(mktemp -d)
+trap 'road_cleanup; rm -rf "$work"' EXIT
+# The program's settings, history and lock in a folder of this run's own, never the user's.
+mkdir -p "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+
+values=(10 20 30 40 50 60 70)
+save=$work/avsave01.dat
+"$build/tools/sample_save" "$save" $((64 << 20)) "status@0=$(IFS=,; echo "${values[*]}")" >/dev/null
+cat "$save" >/dev/null  # in the page cache for both searches
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Waits (30 s at most) until a visible window whose whole title matches $1 and whose id is not
+# $2 is on the screen, asking the X server without a pause between looks.
+wait_visible() {
+    local title=$1 except=${2:-} deadline id
+    deadline=$(($(date +%s) + 30))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        for id in $(x_windows "$title"); do
+            [ "$id" != "$except" ] && return 0
+        done
+    done
+    echo "bench-window: no window '$title' within 30 s" >&2
+    return 1
+}
+
+# Ends the program started last (ROAD_PID) and waits for it.
+end_program() {
+    kill "$ROAD_PID" 2>/dev/null || true
+    wait "$ROAD_PID" 2>/dev/null || true
+}
+
+# Microseconds from the start of the program $1 (its arguments after the title $2) to a visible
+# window titled $2.
+first_window() {
+    local program=$1 title=$2 start
+    shift 2
+    start=$(now_us)
+    taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$program" "$@" >"$work/log" 2>&1 &
+    ROAD_PID=$!
+    wait_visible "$title" || road_fail "$work/log" "waiting for the first window of $program"
+    echo $(($(now_us) - start))
+    end_program
+}
+
+# Microseconds from 検索開始 to the edit dialog, through the program's windows.
+search_through_windows() {
+    local start
+    taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" >"$work/log" 2>&1 &
+    ROAD_PID=$!
+    road_accept_notes || road_fail "$work/log" "the usage notes"
+    road_open_search 1 || road_fail "$work/log" "opening the status search screen"
+    x_keys "$ROAD_SEARCH" Tab Tab || road_fail "$work/log" "moving to the first field"
+    road_fill "$ROAD_SEARCH" "${values[@]}" >&2 || road_fail "$work/log" "typing the values"
+    road_choose_file "$ROAD_SEARCH" "$save" || road_fail "$work/log" "choosing the save file"
+    # After the last field Tab came round to "検索開始".
+    x_focus "$ROAD_SEARCH" || road_fail "$work/log" "focusing the search screen"
+    start=$(now_us)
+    xdotool key --clearmodifiers Return
+    wait_visible "$ROAD_MENU_TITLE" "$ROAD_MAIN" || road_fail "$work/log" "waiting for the edit dialog"
+    echo $(($(now_us) - start))
+    end_program
+}
+
+# Microseconds of the same search without a window, from the start of search_alone to its end.
+search_alone() {
+    local start
+    start=$(now_us)
+    taskset -c "$core" "$build/bench/search_alone" status "$save" "$(IFS=,; echo "${values[*]}")" >/dev/null
+    echo $(($(now_us) - start))
+}
+
+# "min / median / max" of the numbers on standard input, two decimals.
+spread() {
+    sort -g | awk '{v[NR] = $1} END {printf "%.2f / %.2f / %.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
+}
+
+x_start || { echo "bench-window: Xvfb did not start" >&2; exit 1; }
+x_start_wm || { echo "bench-window: the window manager did not start" >&2; exit 1; }
+
+echo "pinned to core $core; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+first_window "$exe" "$ROAD_NOTES_TITLE" >/dev/null  # once unmeasured: the libraries into the cache
+first_window "$build/bench/minimal_window" minimal minimal >/dev/null
+window_ratios=()
+search_ratios=()
+for i in $(seq 1 "$pairs"); do
+    program=$(first_window "$exe" "$ROAD_NOTES_TITLE")
+    minimal=$(first_window "$build/bench/minimal_window" minimal minimal)
+    window_ratios+=("$(awk -v a="$program" -v b="$minimal" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: first window $((program / 1000)) ms, minimal Qt window $((minimal / 1000)) ms"
+done
+for i in $(seq 1 "$pairs"); do
+    through=$(search_through_windows)
+    alone=$(search_alone)
+    search_ratios+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: search of 64 MiB through the windows $((through / 1000)) ms, without a window $((alone / 1000)) ms"
+done
+echo "ratio first-window/minimal-window $(printf '%s\n' "${window_ratios[@]}" | spread)   (min / median / max; goal <= 1.30)"
+echo "ratio search-64MiB-window/alone $(printf '%s\n' "${search_ratios[@]}" | spread)   (min / median / max; goal <= 1.50)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
