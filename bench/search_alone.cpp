@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     const auto outcome = run.Run(*kind, argv[2], values);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (!outcome || ui.prompts() == 0) {
-        std::fprintf(stderr, "search_alone: the search found nothing: %s\n", run.LastFailure().reason.c_str());
+        std::fprintf(stderr, "search_alone: the search found nothing: %s\n",
+                     run.LastFailure().reason.c_str());
         return 1;
     }
     std::printf("search %.1f ms, %d matches\n", took.count(), ui.prompts());

@@ -46,6 +46,11 @@ TBackwardReadAhead::TBackwardReadAhead(TReadPiece read, std::int64_t size, TOpti
         finished_ = true;
         return;
     }
+    // Without a read from the cache, every chunk waits for the disk: the reading starts at once.
+    if (!cached_) {
+        readOn_ = true;
+        HandOver(0);
+    }
     thread_ = std::thread([this] { Run(); });
     if (advise_ && options_.adviseAhead > 0)
         adviser_ = std::thread([this] { Advise(); });
@@ -155,7 +160,7 @@ TBackwardReadAhead::TChunk TBackwardReadAhead::Complete(std::uint8_t* buffer, st
     return TChunk{from, buffer, count};
 }
 
-TBackwardReadAhead::TChunk TBackwardReadAhead::Give(const TChunk& chunk)
+void TBackwardReadAhead::Give(const TChunk& chunk)
 {
     last_ = chunk;
     ++given_;
@@ -166,7 +171,22 @@ TBackwardReadAhead::TChunk TBackwardReadAhead::Give(const TChunk& chunk)
         nextTo_ = chunk.offset;
         nextFrom_ = (nextTo_ - 1) / size * size;
     }
-    return chunk;
+}
+
+void TBackwardReadAhead::HandOver(std::size_t done)
+{
+    handed_ = true;
+    ready_ = false;
+    handedBuffer_ = buffers_[given_ % 2].get();
+    handedFrom_ = nextFrom_;
+    handedTo_ = nextTo_;
+    handedDone_ = done;
+    readingFrom_ = nextFrom_;
+    if (!advising_) {
+        advising_ = true;
+        adviseFrom_ = nextTo_;
+    }
+    changed_.notify_all();
 }
 
 std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::duration wait)
@@ -175,43 +195,40 @@ std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::durat
         return std::nullopt;
     std::unique_lock<std::mutex> lock(mutex_);
     if (!handed_) {
+        // What the cache holds is copied here at once, as a plain read would: no thread is woken,
+        // none waited for.
         std::uint8_t* buffer = buffers_[given_ % 2].get();
         readingFrom_ = nextFrom_;
         const bool advising = advising_;
         lock.unlock();
         if (advising)
             changed_.notify_all();
-        // What the cache holds is copied here at once, as a plain read would: no thread is woken,
-        // none waited for.
-        std::size_t done = 0;
         const auto count = static_cast<std::size_t>(nextTo_ - nextFrom_);
-        if (cached_) {
-            done = std::min(cached_(nextFrom_, buffer, count), count);
-            if (done == count)
-                return Give(Complete(buffer, nextFrom_, nextTo_));
+        const std::size_t done = cached_ ? std::min(cached_(nextFrom_, buffer, count), count) : 0;
+        if (done == count) {
+            const TChunk chunk = Complete(buffer, nextFrom_, nextTo_);
+            lock.lock();
+            Give(chunk);
+            return chunk;
         }
         lock.lock();
-        handed_ = true;
-        ready_ = false;
-        handedBuffer_ = buffer;
-        handedFrom_ = nextFrom_;
-        handedTo_ = nextTo_;
-        handedDone_ = done;
-        if (!advising_) {
-            advising_ = true;
-            adviseFrom_ = nextTo_;
-        }
-        changed_.notify_all();
+        // The disk must be waited for: the thread reads the rest, and from now on each chunk
+        // below as soon as its buffer is free, as the disk brings one after the other.
+        readOn_ = true;
+        HandOver(done);
     }
     if (!changed_.wait_for(lock, wait, [&] { return ready_; }))
         return std::nullopt;
     if (failure_)
         std::rethrow_exception(failure_);  // again at every later call
+    const TChunk chunk = readyChunk_;
     handed_ = false;
     ready_ = false;
-    const TChunk chunk = readyChunk_;
-    lock.unlock();
-    return Give(chunk);
+    Give(chunk);
+    // The buffer of the chunk before is free now: the next one is read while the caller works.
+    if (readOn_ && !finished_)
+        HandOver(0);
+    return chunk;
 }
 
 }  // namespace arcsaga

@@ -89,7 +89,10 @@ private:
     bool ReadRest(std::uint8_t* buffer, std::int64_t from, std::int64_t to, std::size_t done);
     // The chunk of the given bounds in buffer, followed by the overlap from the chunk above.
     TChunk Complete(std::uint8_t* buffer, std::int64_t from, std::int64_t to);
-    TChunk Give(const TChunk& chunk);
+    // The caller's side, under mutex_: chunk is the caller's now, and the next one is due.
+    void Give(const TChunk& chunk);
+    // Under mutex_: the thread reads the next chunk's bytes from `done` on.
+    void HandOver(std::size_t done);
 
     TReadPiece read_;
     TAdvise advise_;
@@ -102,17 +105,20 @@ private:
     // Two buffers: the chunk given last, and the one below it being filled.
     std::unique_ptr<std::uint8_t[], TFreeAligned> buffers_[2];
 
-    // The caller's side only: the bounds of the chunk to give next, and the chunk given last.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Changed by the caller under mutex_ (so that the thread sees them as it takes a chunk to
+    // read): the bounds of the chunk to give next, and the chunk given last.
     std::int64_t nextFrom_ = 0;
     std::int64_t nextTo_ = 0;
     std::size_t given_ = 0;
     TChunk last_;
-    bool finished_ = false;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Guarded by mutex_: the chunk handed to the thread (its bounds, buffer and the bytes the
-    // cache gave already), whether the thread has it ready, and the failure of its read.
+    bool finished_ = false;  // the caller's own
+    // Guarded by mutex_: whether the thread reads each next chunk as soon as its buffer is free
+    // (once a chunk had to wait for the disk, or with no read from the cache at all); the chunk
+    // handed to the thread (its bounds, buffer and the bytes the cache gave already), whether
+    // the thread has it ready, and the failure of its read.
+    bool readOn_ = false;
     bool handed_ = false;
     bool ready_ = false;
     std::uint8_t* handedBuffer_ = nullptr;

@@ -1,7 +1,7 @@
 // Tests of the backward read-ahead: the chunks it hands over cover the file from its end down,
-// with their overlap, whatever the sizes; what the cache holds is taken there and only the rest
-// read; the pieces of a slow read shrink and grow back; a
-// failed read comes back in place of its chunk.
+// with their overlap, whatever the sizes; what the cache holds is taken there, only the rest read,
+// and read ahead from the first chunk the cache did not hold; the pieces of a slow read shrink and grow back;
+// a failed read comes back in place of its chunk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +181,15 @@ TEST(ReadAheadTest, WhatTheCacheHoldsIsReadThereAndOnlyTheRestWaitedFor)
         }  // the adviser has ended
 
         ASSERT_EQ(chunks.size(), 11u);
-        EXPECT_EQ(asked, chunks.size()) << "the cache is asked once for every chunk";
+        const auto top = [&](std::size_t k) { return k == 0 ? size : chunks[k - 1].offset; };
+        std::size_t firstMiss = 0;  // the first chunk the cache did not wholly hold
+        while (firstMiss < chunks.size() &&
+               c.holds[std::min(firstMiss, c.holds.size() - 1)] >=
+                   static_cast<std::size_t>(top(firstMiss) - chunks[firstMiss].offset))
+            ++firstMiss;
+        EXPECT_EQ(asked, std::min(firstMiss + 1, chunks.size()))
+            << "the cache is asked for every chunk up to the first it did not wholly hold; from then on "
+               "the disk is read ahead";
         // Every byte comes once, from the cache or from a read that waits: a read never goes
         // over bytes the cache gave.
         std::vector<int> times(file.bytes.size(), 0);
@@ -195,14 +203,54 @@ TEST(ReadAheadTest, WhatTheCacheHoldsIsReadThereAndOnlyTheRestWaitedFor)
             << "the reading thread reads only what the cache did not hold";
         EXPECT_EQ(!advisedTops.empty(), c.advised) << "a file wholly in the cache is never advised";
         if (!advisedTops.empty()) {
-            const auto top = [&](std::size_t k) { return k == 0 ? size : chunks[k - 1].offset; };
-            std::size_t firstMiss = 0;
-            while (c.holds[std::min(firstMiss, c.holds.size() - 1)] >=
-                   static_cast<std::size_t>(top(firstMiss) - chunks[firstMiss].offset))
-                ++firstMiss;
             EXPECT_EQ(advisedTops.front(), top(firstMiss))
                 << "the advice starts at the top of the first chunk the cache did not wholly hold";
         }
+    }
+}
+
+// Once a chunk had to be read from the disk (here: no read from the cache at all, or a cache that
+// holds only the file's last chunk), the chunk below is read while the caller still works on the
+// one it was given: the disk never waits for the caller. (Read only when asked for, a scan of
+// two saves side by side would read them one after the other.)
+TEST(ReadAheadTest, FromTheFirstChunkReadFromTheDiskOnTheNextIsReadBeforeItIsAskedFor)
+{
+    constexpr std::size_t kChunk = 4096;
+    for (const bool cacheHoldsTheTop : {false, true}) {
+        SCOPED_TRACE(cacheHoldsTheTop ? "the cache holds the last chunk" : "no read from the cache");
+        MemoryFile file{Numbered(6 * kChunk), {}};
+        std::mutex mutex;
+        std::condition_variable changed;
+        const TBackwardReadAhead::TReadPiece read = file.Reader();
+        TBackwardReadAhead::TOptions options;
+        options.chunk = kChunk;
+        TBackwardReadAhead ahead(
+            [&](std::int64_t offset, void* buffer, std::size_t count) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                read(offset, buffer, count);
+                changed.notify_all();
+            },
+            static_cast<std::int64_t>(file.bytes.size()), options, {},
+            cacheHoldsTheTop ? TBackwardReadAhead::TReadCached(
+                                   [&](std::int64_t offset, void* buffer, std::size_t count) -> std::size_t {
+                                       if (offset < static_cast<std::int64_t>(5 * kChunk))
+                                           return 0;
+                                       std::memcpy(buffer, file.bytes.data() + offset, count);
+                                       return count;
+                                   })
+                             : TBackwardReadAhead::TReadCached());
+        const std::int64_t firstRead = cacheHoldsTheTop ? 4 * kChunk : 5 * kChunk;
+        for (std::int64_t offset = 5 * kChunk; offset >= firstRead; offset -= kChunk) {
+            const auto chunk = ahead.Next(std::chrono::seconds(10));
+            ASSERT_TRUE(chunk);
+            EXPECT_EQ(chunk->offset, offset);
+        }
+        // The caller holds the first chunk the disk gave, and asks for nothing more.
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return !file.reads.empty() &&
+                   file.reads.back().first == firstRead - static_cast<std::int64_t>(kChunk);
+        })) << "the chunk below was not read until it was asked for";
     }
 }
 
