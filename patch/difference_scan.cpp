@@ -6,7 +6,7 @@
 
 #include "patch/field_condition.h"
 #include "patch/record_match.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga {
 

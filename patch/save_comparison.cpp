@@ -5,9 +5,9 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
-#include "platform/slice_reader.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga {
 

@@ -8,7 +8,7 @@
 
 #include "patch/change_log.h"
 #include "patch/failure_advice.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
 #include "patch/search_ui.h"
 
