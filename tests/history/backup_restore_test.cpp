@@ -15,7 +15,7 @@
 #include "savefile/file_stream.h"
 #include "savefile/file_operations.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -144,4 +144,4 @@ TEST_F(BackupRestoreTest, ALastRenameThatFailsStillFlushesTheSwapAndClaimsNoBack
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test
