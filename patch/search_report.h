@@ -10,7 +10,7 @@
 #include "patch/failure_advice.h"
 #include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 
