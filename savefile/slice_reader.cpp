@@ -1,6 +1,6 @@
 // pread in slices, reads from the cache alone (preadv2 without waiting), posix_fadvise for the
 // read-ahead, and the unlocked read-only open.
-#include "platform/slice_reader.h"
+#include "savefile/slice_reader.h"
 
 #include <cerrno>
 #include <cstring>

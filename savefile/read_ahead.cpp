@@ -1,6 +1,6 @@
 // The backward reading: chunks from the cache on the caller's thread, the rest on the reading
 // thread, and the advice below.
-#include "platform/read_ahead.h"
+#include "savefile/read_ahead.h"
 
 #include <algorithm>
 #include <memory>
