@@ -21,6 +21,7 @@
 
 #include "bench/bench_buffers.h"
 #include "bench/bench_files.h"
+#include "bench/paired_timing.h"
 #include "patch/candidate_list.h"
 #include "patch/difference_scan.h"
 #include "patch/record_layout.h"
@@ -164,40 +165,6 @@ void MeasureDifferences(benchmark::State& state, bool cold)
     std::size_t found = 0;
     OnSaves(state, cold, {Saves().searched, Saves().other}, [&] { found = DifferencesOnce(); });
     state.counters["places"] = static_cast<double>(found);
-}
-
-// The same figures timed in pairs: in each iteration the baseline and then the figure, back to
-// back, the files dropped from the cache before each when cold. On a machine whose disk and
-// processors others share, the load drifts between benchmarks run one after the other; within
-// a pair it has little time to. The time is the figure's; the counter paired_ratio is the median
-// of the pairs' ratios.
-void MeasurePaired(benchmark::State& state, bool cold, const std::vector<std::string>& paths,
-                   const std::function<void()>& baseline, const std::function<void()>& figure)
-{
-    const auto timed = [&](const std::function<void()>& body) {
-        if (cold) {
-            for (const std::string& path : paths) DropFromCache(path);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    try {
-        if (!cold) {
-            for (const std::string& path : paths) ReadForward(path, false);
-        }
-        std::vector<double> ratios;
-        for (auto _ : state) {
-            const double base = timed(baseline);
-            const double took = timed(figure);
-            state.SetIterationTime(took);
-            ratios.push_back(took / base);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        state.counters["paired_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
 }
 
 void CompareOnce(std::size_t count)

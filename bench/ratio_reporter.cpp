@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace arcsaga::bench {
@@ -118,6 +119,20 @@ void TRatioReporter::PrintRatios() const
     timeRatio("search-warm/read", "search-warm/4GiB", "read-warm/4GiB", "none");
     timeRatio("search-cold/read", "search-cold/4GiB", "read-cold/4GiB", "<= 1.05");
     timeRatio("search-cold/memchr", "search-cold/4GiB", "memchr-file-cold/4GiB", "none");
+    // The same, each search and its baseline timed back to back: the median of the pairs and
+    // their spread.
+    for (const auto& [what, name, goal] :
+         {std::tuple<const char*, const char*, const char*>{"search-warm/memchr-paired",
+                                                            "paired-search-warm/4GiB", "<= 1.05"},
+          std::tuple<const char*, const char*, const char*>{"search-cold/read-paired",
+                                                            "paired-search-cold/4GiB", "<= 1.05"}}) {
+        const TFigure* figure = find(name);
+        if (figure == nullptr || figure->counters.count("paired_ratio") == 0)
+            continue;
+        std::printf("ratio %s status@4GiB %.2f   (goal %s; pairs %.2f to %.2f; processor time %.2f)\n", what,
+                    figure->counters.at("paired_ratio"), goal, figure->counters.at("paired_min"),
+                    figure->counters.at("paired_max"), figure->counters.at("paired_processor_ratio"));
+    }
     // The comparison of two 512 MiB saves beside one read of the other save and beside a
     // `cmp -l`-style read of both; the start by differences beside that cmp.
     for (const std::string heat : {"warm", "cold"}) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "bench/bench_search_ui.h"
 #include "bench/comparison_bench.h"
 #include "bench/in_use_bench.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
@@ -307,6 +309,29 @@ void MeasureLargeSearch(benchmark::State& state, bool cold)
     state.counters["polls_over_10ms"] = overGoal;
 }
 
+// The whole search of the large save and its baseline (memchr over a forward read warm, the
+// forward read alone cold) in pairs, back to back: the ratio of each pair is taken while the
+// machine's load stays much the same.
+void MeasurePairedLargeSearch(benchmark::State& state, bool cold)
+{
+    try {
+        const std::string& path = LargeSave();
+        MeasurePaired(
+            state, cold, {path}, [&] { ReadForward(path, !cold); },
+            [&] {
+                TBenchSearchUi ui;  // skips every match
+                TSearchRun run(ui);
+                const auto outcome = run.Run(StatusKind(), path, SearchValues(StatusLayout()));
+                if (outcome != TSearchOutcome::soNotFound || ui.prompts() != kLargeCopies)
+                    throw std::runtime_error("the search did not offer the eight matches: " +
+                                             run.LastFailure().reason);
+            });
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.SetBytesProcessed(state.iterations() * kLargeSize);
+}
+
 // The baselines of the large save: memchr over it while it is in the page cache, and a plain
 // forward read of it from the disk.
 void MeasureLargeRead(benchmark::State& state, bool cold, bool memchr)
@@ -430,6 +455,14 @@ void RegisterAll()
     addLarge("read-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, false); });
     addLarge("memchr-file-cold/4GiB", [](benchmark::State& state) { MeasureLargeRead(state, true, true); });
     addLarge("search-cold/4GiB", [](benchmark::State& state) { MeasureLargeSearch(state, true); });
+    for (const bool cold : {false, true}) {
+        benchmark::RegisterBenchmark(
+            cold ? "paired-search-cold/4GiB" : "paired-search-warm/4GiB",
+            [cold](benchmark::State& state) { MeasurePairedLargeSearch(state, cold); })
+            ->UseManualTime()
+            ->Iterations(cold ? 3 : 7)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace
