@@ -160,7 +160,7 @@ TEST_F(CandidateListTest, OpensOnTheDialogsCandidateAndGoesToTheOneChosen)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const auto windowForm =
-            MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, QString());
+            MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
         const ModelCheck check(Table(&window)->model());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("候補一覧"));
@@ -187,7 +187,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
     const QString path = WriteFile(QStringLiteral("avsave00.dat"), other);
 
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(Table(&window)->model());
     auto* only = FindChild<QCheckBox>(&window, "DifferingOnlyBox");
@@ -245,7 +245,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
 TEST_F(CandidateListTest, AnOtherSaveThatCannotBeReadIsToldAndTheListStays)
 {
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(Table(&window)->model());
     TDialogScript script;
@@ -270,7 +270,8 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
     QByteArray before = candidates_.image();
     PutWord(before, 3001, 71);
     const QString other = WriteFile(QStringLiteral("avsave02.dat"), before);
-    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, save);
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, SaveAt(save));
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(Table(&window)->model());
     TDialogScript script;
@@ -307,7 +308,7 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollReadingOnlyTheRowsShown
     for (std::size_t i = 0; i < kMillion; ++i) positions[i] = static_cast<std::int64_t>(kMillion - 1 - i);
     const TImageCandidates many(image, std::move(positions), kLength);
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, QString());
+        MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(Table(&window)->model());
     Run(window, [&](QWidget* w) {

@@ -105,7 +105,7 @@ TEST_F(NarrowingWindowTest, ConditionsAndRoundsNarrowToTheTargetAndTakeBackResto
 
     TNarrowing narrowing(candidates, StatusLayout());
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, searched, &narrowing);
+        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, SaveAt(searched), &narrowing);
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
     const TCandidateListModel& model = window.Model();
@@ -172,7 +172,7 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
     const QString other = WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650));
     {
         const auto windowForm =
-            MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
+            MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
         const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
         window.CompareWith(other);
@@ -210,7 +210,8 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
 TEST_F(NarrowingWindowTest, TheFirstSizeFitsTheScreenAndShowsEveryColumn)
 {
     const TImageCandidates candidates(Generals(600, 650), Positions(), kLength);
-    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
     window.CompareWith(WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650)));
