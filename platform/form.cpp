@@ -42,14 +42,14 @@ void TFormLife::operator()(TForm* form) const
     delete form;
 }
 
-int TForm::ShowModal()
+int TForm::exec()
 {
     if (modalLoop_ != nullptr || isVisible())
         return mrNone;  // already showing: the platform refuses a second modal show
     setWindowModality(Qt::ApplicationModal);
     show();
     if (finished_)
-        return modalResult_;  // closed by its own show event
+        return result();  // closed by its own show event
 
     QPointer<TForm> alive(this);
     QEventLoop loop;
@@ -58,16 +58,7 @@ int TForm::ShowModal()
     if (!alive)
         return mrCancel;
     modalLoop_ = nullptr;
-    return modalResult_;
-}
-
-void TForm::SetModalResult(int result)
-{
-    if (result == mrNone) {
-        modalResult_ = mrNone;
-        return;
-    }
-    Finish(result);
+    return result();
 }
 
 void TForm::SetDefaultButton(QPushButton* button)
@@ -88,7 +79,7 @@ void TForm::SetCancelButton(QPushButton* button)
 
 void TForm::SetButtonModalResult(QAbstractButton* button, int result)
 {
-    connect(button, &QAbstractButton::clicked, this, [this, result] { SetModalResult(result); });
+    connect(button, &QAbstractButton::clicked, this, [this, result] { done(result); });
 }
 
 void TForm::resizeEvent(QResizeEvent* event)
@@ -119,7 +110,7 @@ void TForm::setVisible(bool visible)
 
     closing_ = false;
     finished_ = false;
-    modalResult_ = mrNone;
+    setResult(mrNone);
     showing_ = true;
     try {
         FormShow();
@@ -140,17 +131,12 @@ void TForm::setVisible(bool visible)
     geometry_.AfterShow();
 }
 
-void TForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-}
-
 void TForm::Finish(int result)
 {
     if (closing_)
         return;
     closing_ = true;
-    modalResult_ = result;
+    setResult(result);
     try {
         FormClose();
     } catch (const std::exception& error) {

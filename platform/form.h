@@ -19,8 +19,10 @@ class QEventLoop;
 
 namespace arcsaga {
 
-// Modal results, with the platform's codes.
+// Modal results, with the platform's codes. Every dialog's result is read against these names: a
+// plain Qt dialog's Accepted is mrOk.
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+static_assert(int{mrOk} == int{QDialog::Accepted});
 
 // poScreenCenter: centred on the whole screen right after the first show event, then poDesigned.
 enum class TPosition { poScreenCenter, poDesigned };
@@ -58,11 +60,15 @@ public:
     explicit TForm(QWidget* owner = nullptr);
     ~TForm() override;
 
-    // Shows the form modally and returns its modal result (closing by the title bar gives mrCancel).
-    int ShowModal();
-    int ModalResult() const { return modalResult_; }
-    // Closes the form with the given result (FormClose runs first).
-    void SetModalResult(int result);
+    // Shows the form modally and returns its modal result, also kept as result() (closing by the
+    // title bar, reject() or a form destroyed in its loop give mrCancel; a form already shown is
+    // refused with mrNone). It runs its own loop rather than QDialog::exec(), which shows the
+    // form and then waits for a close: a form closed by its own show event (FormShow) would
+    // leave QDialog::exec() waiting for ever, and a form destroyed in the loop would give 0.
+    int exec() override;
+    // Closes the form with the given result, once per showing (FormClose runs first); QDialog's
+    // 0 (reject(), the close event) is mrCancel.
+    void done(int result) override;
 
     // Enter presses the default button unless another button has the focus; Escape presses the
     // cancel button. Both are ignored while a multi-line text has the focus.
@@ -103,18 +109,15 @@ protected:
     virtual void FormDestroy() {}
 
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void done(int result) override;
 
 private:
     void Finish(int result);
 
     TPosition position_ = TPosition::poScreenCenter;
-    int modalResult_ = mrNone;
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 

@@ -2,6 +2,7 @@
 #include "platform/outer_geometry.h"
 
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -15,18 +16,6 @@ namespace {
 
 // How long after a show the window manager may still change the frame around the window.
 constexpr int kFrameSettleMs = 1000;
-
-// Turns the flag on for one scope, and back off however the scope is left.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -106,7 +95,7 @@ void TOuterGeometry::SetOrigin(QPoint origin)
 {
     origin_ = origin;
     originSet_ = true;
-    TFlagScope ours(fittingNow_);
+    const QScopedValueRollback ours(fittingNow_, true);
     window_.move(origin);
 }
 
@@ -114,7 +103,7 @@ void TOuterGeometry::SetOuterSize(QSize outer)
 {
     requestedOuter_ = outer;
     sizeRequested_ = true;
-    TFlagScope ours(fittingNow_);
+    const QScopedValueRollback ours(fittingNow_, true);
     window_.resize(outer.shrunkBy(FrameMargins()));
 }
 
@@ -128,7 +117,7 @@ void TOuterGeometry::FitOuterSize()
     fittedFrame_ = frame;
     frameKnown_ = true;
     const QSize client = requestedOuter_.shrunkBy(frame);
-    TFlagScope ours(fittingNow_);
+    const QScopedValueRollback ours(fittingNow_, true);
     if (window_.size() != client)
         window_.resize(client);
     if (originSet_ && window_.frameGeometry().topLeft() != origin_)
@@ -158,7 +147,7 @@ void TOuterGeometry::BeforeShow(bool centre)
     sizeRequested_ = true;
     if (centre)
         CentreOnScreen();
-    TFlagScope ours(fittingNow_);
+    const QScopedValueRollback ours(fittingNow_, true);
     window_.resize(requestedOuter_.shrunkBy(FrameMargins()));
 }
 

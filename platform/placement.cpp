@@ -51,7 +51,6 @@ bool PlacementIsUsable(int top, int left, int width, int height, int designedWid
 void RestorePlacement(TForm& form, const QString& keyName)
 {
     TRegistry registry;
-    registry.SetRootKey(TRootKey::HKEY_LOCAL_MACHINE);
     registry.OpenKey(KeyOf(keyName), false);
     std::array<int, 4> stored{};  // top, left, width, height
     try {
@@ -74,7 +73,6 @@ void RestorePlacement(TForm& form, const QString& keyName)
 void StorePlacement(TForm& form, const QString& keyName)
 {
     TRegistry registry;
-    registry.SetRootKey(TRootKey::HKEY_LOCAL_MACHINE);
     registry.OpenKey(KeyOf(keyName), true);
     const int values[] = {form.Top(), form.Left(), form.Width(), form.Height()};
     try {

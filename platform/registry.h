@@ -30,8 +30,6 @@ private:
     QString reason_;
 };
 
-enum class TRootKey { HKEY_LOCAL_MACHINE };
-
 class TRegistry {
 public:
     TRegistry();
@@ -41,7 +39,6 @@ public:
     static QString StoreFile();
     static void SetStoreFile(const QString& path);
 
-    void SetRootKey(TRootKey root) { root_ = root; }
     // Opens a key such as "SOFTWARE\KVT\ARCSAGA_E\UNIT1"; true when it exists (or was created).
     // A store file that cannot be parsed is first kept aside as "<file>.corrupt-YYYYMMDD-HHMMSS"
     // and a fresh one takes its place.
@@ -62,7 +59,6 @@ private:
     QVariant ReadValue(const QString& name) const;
     void WriteValue(const QString& name, const QVariant& value);
 
-    TRootKey root_ = TRootKey::HKEY_LOCAL_MACHINE;
     QString key_;
     std::unique_ptr<QSettings> settings_;
 };

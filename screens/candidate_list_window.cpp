@@ -393,7 +393,7 @@ void TCandidateListWindow::GoButtonClick()
     if (rows.isEmpty())
         return;  // no candidate left to go to
     chosen_ = model_->CandidateAt(rows.first().row());
-    SetModalResult(mrOk);
+    done(mrOk);
 }
 
 QString TCandidateListWindow::OpenOtherSave()
@@ -403,7 +403,7 @@ QString TCandidateListWindow::OpenOtherSave()
     PrepareSaveDialog(dialog);
     // In the searched save's folder, where the game keeps its other saves.
     StartSaveDialogAt(dialog, savePath_, false);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == mrOk && !dialog.selectedFiles().isEmpty())
         return dialog.selectedFiles().first();
     return {};
 }

@@ -37,7 +37,7 @@ public:
                          std::size_t current, const QString& savePath, TNarrowing* narrowing = nullptr);
     ~TCandidateListWindow() override;
 
-    // After ShowModal gave mrOk: the index of the candidate chosen.
+    // After exec() gave mrOk: the index of the candidate chosen.
     std::size_t Chosen() const { return chosen_; }
 
     // 「この候補へ(&G)」, Enter and a double click: closes the list with the selected candidate.

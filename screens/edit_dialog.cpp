@@ -103,7 +103,7 @@ void TEditDialog::ShowCandidates()
     const std::size_t current = match_.number - 1;
     const TFormPtr<TCandidateListWindow> window =
         MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_, match_.narrowing);
-    if (window->ShowModal() != mrOk || window->Chosen() == current)
+    if (window->exec() != mrOk || window->Chosen() == current)
         return;  // Escape: the dialog keeps its candidate
     const std::size_t chosen = window->Chosen();
     const std::vector<std::uint8_t> record = candidates.RecordAt(chosen);
@@ -156,7 +156,7 @@ void TEditDialog::ChangeRecord()
             return;
         }
     }
-    SetModalResult(mdChange);
+    done(mdChange);
 }
 
 }  // namespace arcsaga

@@ -89,7 +89,7 @@ void TFoundSavesWindow::Choose(QTreeWidgetItem* row)
     if (row == nullptr)
         return;
     chosen_ = saves_.at(row->data(kNameColumn, kSaveRole).toULongLong()).file.native();
-    SetModalResult(mrOk);
+    done(mrOk);
 }
 
 void TFoundSavesWindow::Refresh()

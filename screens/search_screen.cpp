@@ -212,21 +212,21 @@ void TSearchScreen::OpenFile()
     // It opens in the folder of the last save chosen, with that save selected.
     StartSaveDialogAt(dialog, fileName_.isEmpty() ? LastSaveChosen() : fileName_, true);
     // A cancelled dialog leaves the file chosen before.
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == mrOk)
         ChooseFile(dialog.selectedFiles().value(0));
 }
 
 void TSearchScreen::ShowFoundSaves()
 {
     const TFormPtr<TFoundSavesWindow> window = MakeForm<TFoundSavesWindow>(this, ProgramSaveSearch());
-    if (window->ShowModal() == mrOk)
+    if (window->exec() == mrOk)
         ChooseFile(PathFromBytes(QByteArray::fromStdString(window->ChosenFile())));
 }
 
 void TSearchScreen::ShowHistory()
 {
     const TFormPtr<THistoryWindow> window = MakeForm<THistoryWindow>(this, ProgramHistory(), fileName_);
-    window->ShowModal();
+    window->exec();
 }
 
 void TSearchScreen::ShowHelpTopic()
@@ -237,7 +237,7 @@ void TSearchScreen::ShowHelpTopic()
 void TSearchScreen::ShowAbout()
 {
     const TFormPtr<TAboutBox> about = MakeForm<TAboutBox>(this);
-    about->ShowModal();
+    about->exec();
 }
 
 void TSearchScreen::StartSearch()
@@ -258,7 +258,7 @@ void TSearchScreen::StartSearch()
         dialog.setObjectName(QStringLiteral("CompareDialog1"));
         PrepareSaveDialog(dialog);
         StartSaveDialogAt(dialog, fileName_, false);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != mrOk || dialog.selectedFiles().isEmpty())
             return;
         other = dialog.selectedFiles().first();
     }

@@ -98,7 +98,7 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
         if (filter_)
             open.emplace(*filter_);
         TCursorGuard normal(Qt::ArrowCursor);
-        result.modalResult = dialog->ShowModal();
+        result.modalResult = dialog->exec();
     }
     // The closed dialog hands the focus back to the search screen; the progress window takes it
     // again and is drawn at once, before the rest of the run (the backup copy of a change, or

@@ -97,7 +97,7 @@ void TMainMenu::FormShow()
     int answer = mrNone;
     {
         const TFormPtr<TUsageNotes> notes = MakeForm<TUsageNotes>(this);
-        answer = notes->ShowModal();
+        answer = notes->exec();
     }
     if (answer != mrYes)
         close();  // ends the program before the main menu is shown
@@ -117,7 +117,7 @@ void TMainMenu::Button1Click()
     }
     const TFormPtr<TSearchScreen> search =
         NewSearchScreen(RecordKinds()[static_cast<std::size_t>(index)], this);
-    search->ShowModal();
+    search->exec();
 }
 
 void TMainMenu::Button2Click()

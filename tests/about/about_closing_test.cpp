@@ -20,7 +20,7 @@ const QString kKey = QStringLiteral("SOFTWARE\\KVT\\ARCSAGA_E\\Aboutman");
 
 // Shows the box modally; once it is the active modal window, act(box) runs once. A box that act
 // leaves open is a stray window to the script: it is closed and the test fails.
-void ShowModalAndAct(TAboutBox& box, const std::function<void(TAboutBox&)>& act)
+void ExecAndAct(TAboutBox& box, const std::function<void(TAboutBox&)>& act)
 {
     TDialogScript script;
     script.Then(
@@ -28,7 +28,7 @@ void ShowModalAndAct(TAboutBox& box, const std::function<void(TAboutBox&)>& act)
             return w == &box && QApplication::activeModalWidget() == w && w->isActiveWindow();
         },
         [&box, &act](QWidget*) { act(box); });
-    box.ShowModal();
+    box.exec();
     EXPECT_TRUE(script.Done());
     EXPECT_FALSE(box.isVisible());
 }
@@ -63,7 +63,7 @@ TEST_P(AboutClosingTest, ClosesAndStoresItsPlacement)
 {
     auto box = NewBox();
     QWidget* focus = nullptr;
-    ShowModalAndAct(*box, [&](TAboutBox& shown) {
+    ExecAndAct(*box, [&](TAboutBox& shown) {
         focus = QApplication::focusWidget();
         // Moved away from the centre, so that the stored place is the box's own at closing.
         shown.SetLeft(31);
@@ -88,7 +88,7 @@ TEST_F(AboutEscapeTest, EscapeLeavesTheBoxOpen)
     auto box = NewBox();
     bool openAfterEscape = false;
     bool storedAfterEscape = true;
-    ShowModalAndAct(*box, [&](TAboutBox& shown) {
+    ExecAndAct(*box, [&](TAboutBox& shown) {
         PressKey(Qt::Key_Escape);
         QCoreApplication::processEvents();  // a close queued by the key would happen here
         openAfterEscape = shown.isVisible();
@@ -104,7 +104,7 @@ using AboutPlacementTest = AboutBoxTest;
 TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
 {
     auto first = NewBox();
-    ShowModalAndAct(*first, [](TAboutBox& shown) {
+    ExecAndAct(*first, [](TAboutBox& shown) {
         shown.SetLeft(61);
         shown.SetTop(73);
         shown.close();
@@ -116,7 +116,7 @@ TEST_F(AboutPlacementTest, NextBoxOpensWhereTheLastOneClosed)
     const auto secondForm = MakeForm<TAboutBox>(&otherScreen);
     TAboutBox& second = *secondForm;
     QPoint shownAt;
-    ShowModalAndAct(second, [&](TAboutBox& shown) {
+    ExecAndAct(second, [&](TAboutBox& shown) {
         shownAt = QPoint(shown.Left(), shown.Top());
         shown.close();
     });

@@ -24,11 +24,8 @@
 #include "tool_run.h"
 #include "tools/sample_save.h"
 
+namespace arcsaga::test {
 namespace {
-
-using arcsaga::test::Describe;
-using arcsaga::test::RunTool;
-using arcsaga::test::ToolRun;
 
 // Long enough that a run which ignores the press is still reading seconds later.
 constexpr std::int64_t kSaveSize = std::int64_t{3} << 30;
@@ -47,8 +44,8 @@ const QByteArray kOlderBackup("the backup of an earlier change\n");
 
 std::vector<std::uint8_t> Record()
 {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(arcsaga::StatusLayout().length), 0xA5);
-    arcsaga::PlantRecord(bytes, 0, arcsaga::StatusLayout(), kRecord);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(StatusLayout().length), 0xA5);
+    PlantRecord(bytes, 0, StatusLayout(), kRecord);
     return bytes;
 }
 
@@ -163,7 +160,7 @@ protected:
 
     std::vector<std::uint8_t> RecordNow() const
     {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(arcsaga::StatusLayout().length));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(StatusLayout().length));
         const int fd = open(QFile::encodeName(save_).constData(), O_RDONLY);
         if (fd < 0 || pread(fd, bytes.data(), bytes.size(), kRecordAt) != static_cast<ssize_t>(bytes.size()))
             bytes.clear();
@@ -222,3 +219,4 @@ TEST_F(CancelOnX, EachPressOfCancelEndsTheRunAtOnceAndWritesNothing)
 }
 
 }  // namespace
+}  // namespace arcsaga::test

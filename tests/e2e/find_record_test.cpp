@@ -22,11 +22,8 @@
 #include "tool_run.h"
 #include "tools/sample_save.h"
 
+namespace arcsaga::test {
 namespace {
-
-using arcsaga::test::Describe;
-using arcsaga::test::RunTool;
-using arcsaga::test::ToolRun;
 
 constexpr int kRoadTimeoutMs = 300000;
 constexpr int kFileSize = 8192;
@@ -39,14 +36,14 @@ constexpr TGeneral kPlanted{87, 64, 92, 45, 0xBEEF, 78, 0x1234, 0xCAFE, 850, 0x5
 // A save image of the sample saves' bytes, varied like a game's.
 QByteArray Filler()
 {
-    const std::vector<std::uint8_t> bytes = arcsaga::SampleFiller(kFileSize);
+    const std::vector<std::uint8_t> bytes = SampleFiller(kFileSize);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 // The general's eleven words at `at`, as the sample saves plant them.
 void Put(QByteArray& image, int at, const TGeneral& general)
 {
-    arcsaga::PlantWords(
+    PlantWords(
         std::span(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::size_t>(image.size())),
         static_cast<std::size_t>(at), general);
 }
@@ -338,3 +335,4 @@ TEST_F(FindRecord, ASaveAnotherProgramOnlyReadsIsChanged)
 }
 
 }  // namespace
+}  // namespace arcsaga::test

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+namespace arcsaga::test {
 namespace {
 
 // Starts the program, waits for a visible window of the title, ends the program. The exit code
@@ -55,3 +56,4 @@ TEST(FirstWindow, UsageNotesAppearOnARealDisplay)
 }
 
 }  // namespace
+}  // namespace arcsaga::test

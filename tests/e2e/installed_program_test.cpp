@@ -24,11 +24,8 @@
 
 #include "tool_run.h"
 
+namespace arcsaga::test {
 namespace {
-
-using arcsaga::test::Describe;
-using arcsaga::test::RunTool;
-using arcsaga::test::ToolRun;
 
 const QString kSaveType = QStringLiteral("application/x-arcsaga-save");
 
@@ -82,7 +79,7 @@ protected:
     // The version the installed program prints.
     QString Version() const
     {
-        const ToolRun run = RunTool(Exe(), {QStringLiteral("--version")}, arcsaga::test::WithoutDisplay());
+        const ToolRun run = RunTool(Exe(), {QStringLiteral("--version")}, WithoutDisplay());
         return run.out.section(QLatin1Char(' '), 1).trimmed();
     }
 
@@ -93,7 +90,7 @@ protected:
 // The program a desktop finds: every file in its place, the help page and icons as built.
 TEST_F(InstalledProgram, LaysOutTheProgramItsHelpPageIconsAndDesktopFiles)
 {
-    for (const QString& file : arcsaga::test::InstalledFiles())
+    for (const QString& file : InstalledFiles())
         EXPECT_TRUE(QFileInfo(Installed(file)).isFile()) << file.toStdString();
     const QFileInfo exe(Exe());
     EXPECT_TRUE(exe.isFile() && exe.isExecutable()) << "bin/arcsaga-patch";
@@ -243,7 +240,7 @@ TEST_F(InstalledProgram, ManualPageFormatsCleanlyAndTellsEveryOption)
     QString text = unpack.out;
     text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
     EXPECT_TRUE(text.contains(QStringLiteral("\"arcsaga-patch %1\"").arg(Version()))) << "the page's version";
-    const ToolRun help = RunTool(Exe(), {QStringLiteral("--help")}, arcsaga::test::WithoutDisplay());
+    const ToolRun help = RunTool(Exe(), {QStringLiteral("--help")}, WithoutDisplay());
     ASSERT_EQ(help.exitCode, 0) << Describe(help);
     static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[A-Za-z][\\w-]*"));
     int options = 0;
@@ -517,3 +514,4 @@ TEST(StartCommand, WithoutADisplaySaysSoAndShowsTheXvfbRunForm)
 }
 
 }  // namespace
+}  // namespace arcsaga::test

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+namespace arcsaga::test {
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -181,3 +182,4 @@ TEST_F(SingleInstance, ACopyThatWasKilledDoesNotStopTheNextStart)
 }
 
 }  // namespace
+}  // namespace arcsaga::test

@@ -15,7 +15,7 @@
 #include "platform/file_stream.h"
 #include "patch/file_operations.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -144,4 +144,4 @@ TEST_F(BackupRestoreTest, ALastRenameThatFailsStillFlushesTheSwapAndClaimsNoBack
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -13,10 +13,8 @@
 #include "change_fixture.h"
 #include "patch/failure_advice.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 // Calls `act` once when the transaction has reached `step`.
 class ActAt : public TFileOperations {
@@ -123,4 +121,4 @@ TEST_F(ChangeFixture, ARestoreMovesOnlyTheBackupItChecked)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

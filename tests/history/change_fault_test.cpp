@@ -16,10 +16,8 @@
 #include "patch/held_lock.h"
 #include "patch/held_open.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 enum class TFault {
     FullDisk,              // no space for a new file: its writes and copies fail half way
@@ -285,4 +283,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

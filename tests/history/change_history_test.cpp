@@ -9,7 +9,7 @@
 #include "history/change_history.h"
 #include "history_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::SampleEntry;
@@ -158,4 +158,4 @@ TEST(ChangeHistoryTest, TheLocalDateTimeTextFollowsTheTimeZone)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

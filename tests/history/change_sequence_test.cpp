@@ -13,10 +13,8 @@
 #include "change_fixture.h"
 #include "history/entry_text.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 constexpr std::size_t kAt2 = 6000;  // a second general's record
 const std::vector<int> kSecondValues = {51, 61, 71, 81, 91, 501, 96};
@@ -331,4 +329,4 @@ TEST_F(ChangeFixture, ARecordEndingAtTheFilesLastByteIsChangedAndUndone)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

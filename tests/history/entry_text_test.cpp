@@ -4,10 +4,8 @@
 #include "change_fixture.h"
 #include "history/entry_text.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 const std::string kSavedAgain =
     "この変更の後、セーブデータは保存し直されています。記録の値は変更したときのままなので、元に戻せます。";
@@ -114,4 +112,4 @@ TEST_F(ChangeFixture, TheRestoreQuestionSaysWhenTheGameSavedSinceAndWhereThatPro
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

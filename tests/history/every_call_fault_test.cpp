@@ -16,10 +16,8 @@
 #include "patch/search_report.h"
 #include "platform/errno_text.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 // Counts the calls of the seam and of every stream it opens, and fails the one numbered failAt
 // (counted from 1; 0 fails none).
@@ -267,4 +265,4 @@ INSTANTIATE_TEST_SUITE_P(Operations, EveryCallFaultTest,
                          });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -8,7 +8,7 @@
 #include "history/history_location.h"
 #include "history_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::ScopedEnv;
@@ -73,4 +73,4 @@ TEST(DefaultHistoryStoreTest, WithoutAnyDataFolderIsUnavailable)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "history/sqlite_db.h"
 #include "history_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,4 +227,4 @@ TEST(HistoryMigrationTest, ASecondVersionHistoryIsMigratedAndKeepsPendingStepsUn
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -10,7 +10,7 @@
 #include "history/sqlite_db.h"
 #include "history_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -267,4 +267,4 @@ INSTANTIATE_TEST_SUITE_P(Places, HistoryPlaceTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

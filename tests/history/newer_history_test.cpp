@@ -10,7 +10,7 @@
 #include "history/sqlite_db.h"
 #include "history_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -94,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -12,10 +12,8 @@
 
 #include "change_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 constexpr std::size_t kLargeSave = 96u << 20;  // two pieces of the copy
 
@@ -134,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Moments, RestoreKillTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

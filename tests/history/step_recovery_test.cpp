@@ -13,10 +13,8 @@
 #include "history/entry_state.h"
 #include "history/step_recovery.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 enum class TOperation { Change, Undo, Restore };
 
@@ -225,4 +223,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

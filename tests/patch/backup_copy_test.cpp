@@ -17,10 +17,8 @@
 #include "patch/safe_write.h"
 #include "run_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 // A sparse save larger than one piece of the copy: data at the start, a hole, the record at the end.
 constexpr std::int64_t kSize = kCopyPiece + (8 << 20);
@@ -257,4 +255,4 @@ TEST(BackupGroupTest, TheBackupOfAGroupSharedSaveKeepsItsGroupAndMode)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -8,7 +8,7 @@
 
 #include "patch/entry_value.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 struct GoodEntry {
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(Edges, WordOfValueTest,
                                            WordCase{INT_MIN, 0, "0"}));
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

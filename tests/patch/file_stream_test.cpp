@@ -17,7 +17,7 @@
 #include "platform/file_stream.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -276,9 +276,9 @@ TEST(FileSystemTest, RealPathFollowsLinksAndIsAbsolute)
     std::filesystem::current_path(here);
     ExpectFailure([&] { RealPathOf(folder.File("missing")); }, ENOENT, folder.File("missing"),
                   std::strerror(ENOENT));
-    EXPECT_EQ(FolderOf(expected) + "/" + NameOf(expected), expected);
+    EXPECT_EQ(FolderOf(expected) + "/" + arcsaga::NameOf(expected), expected);
     EXPECT_EQ(FolderOf("save.dat"), ".");
-    EXPECT_EQ(NameOf("save.dat"), "save.dat");
+    EXPECT_EQ(arcsaga::NameOf("save.dat"), "save.dat");
 }
 
 // A file is removed only when no one holds it locked, and never through a link (a fault would
@@ -356,4 +356,4 @@ TEST(FileSystemTest, RenameReplacesTheTargetAndFailuresAreReported)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -30,9 +30,10 @@ void PrintTo(const TFileWriter& writer, std::ostream* os)
     *os << writer.program << " (PID " << writer.pid << ")";
 }
 
-namespace {
+}  // namespace arcsaga
 
-using namespace test;
+namespace arcsaga::test {
+namespace {
 
 std::vector<TFileWriter> WritersOf(const std::string& path)
 {
@@ -227,4 +228,4 @@ TEST(FileWriters, AnotherUsersProcessIsPassedOverAndTheUsersOwnIsSeen)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

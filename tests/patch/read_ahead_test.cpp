@@ -15,7 +15,7 @@
 #include "platform/read_ahead.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -241,4 +241,4 @@ TEST(ReadAheadTest, AFailedReadIsThrownInPlaceOfItsChunk)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

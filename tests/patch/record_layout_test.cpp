@@ -8,7 +8,7 @@
 
 #include "patch/record_layout.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 // What the game's records and the program's ranges fix; the masks, widths and messages follow
@@ -104,4 +104,4 @@ TEST(StatusLayoutTest, TheGameOwnWordsAreNotFields)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -11,7 +11,7 @@
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 TEST(RecordWordsTest, WordsAreLittleEndianAndWriteTouchesOnlyTheirTwoBytes)
@@ -109,4 +109,4 @@ TEST_P(MatchesStopsTest, AtTheFirstDifferingField)
 INSTANTIATE_TEST_SUITE_P(EveryStatusField, MatchesStopsTest, ::testing::Range<std::size_t>(0, 7));
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

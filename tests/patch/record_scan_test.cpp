@@ -16,7 +16,7 @@
 #include "patch/record_match.h"
 #include "patch/record_scan.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
@@ -518,4 +518,4 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, RecordScanTest,
                          });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

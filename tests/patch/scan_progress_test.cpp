@@ -6,7 +6,7 @@
 
 #include "patch/scan_progress.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 struct PercentCase {
@@ -104,4 +104,4 @@ TEST(ScanProgressTest, SlicesOfLargeFilesAreCappedAndStayExact)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

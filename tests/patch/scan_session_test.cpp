@@ -18,10 +18,8 @@
 #include "patch/scan_session.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 // A file of 30 MiB, read in slices of about 300 KiB (one percentage each): a band of the word
 // 0x1357 at every even offset across several slice boundaries, records at the very start and end,
@@ -303,4 +301,4 @@ TEST_F(ScanSessionTest, AStopWhileAReadHangsEndsTheScanAtOnce)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -10,7 +10,7 @@
 #include "patch/search_outcome.h"
 #include "patch/search_report.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 struct OutcomeCase {
@@ -127,4 +127,4 @@ TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -10,10 +10,8 @@
 #include "patch/record_match.h"
 #include "run_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 class CandidatesTest : public RunFixture {};
 
@@ -137,4 +135,4 @@ TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

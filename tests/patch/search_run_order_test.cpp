@@ -11,10 +11,8 @@
 #include "patch/safe_write.h"
 #include "run_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 using TLog = std::vector<std::string>;
 
@@ -267,4 +265,4 @@ TEST_F(WriteOrderTest, NothingIsRecordedWhenNothingWasWritten)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -8,10 +8,8 @@
 #include "patch/record_match.h"
 #include "run_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 // What the user sees during a run in which every match is skipped, reckoned one position per
 // step: candidates from S - 3 down to 0, records compared only where they fit, the bar set after
@@ -168,4 +166,4 @@ TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -14,10 +14,8 @@
 #include "run_fixture.h"
 #include "special_stream_run.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 class SavesTest : public RunFixture {
 protected:
@@ -228,4 +226,4 @@ INSTANTIATE_TEST_SUITE_P(Codes, NoPermissionBitsTest,
                          });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -12,10 +12,8 @@
 #include "patch/scan_progress.h"
 #include "run_fixture.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 class SearchRunTest : public RunFixture {};
 
@@ -479,4 +477,4 @@ TEST_F(SearchRunTest, ARunNeedsOneSearchValuePerField)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -18,10 +18,8 @@
 #include "run_fixture.h"
 #include "special_stream_run.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
-
-using namespace test;
 
 class SafeWriteTest : public RunFixture {
 protected:
@@ -509,4 +507,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

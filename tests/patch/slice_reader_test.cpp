@@ -10,7 +10,7 @@
 #include "platform/slice_reader.h"
 #include "save_files.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -142,4 +142,4 @@ TEST(SliceReaderTest, TwoFilesReadAtOnceWhileOneIsShortened)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

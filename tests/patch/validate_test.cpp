@@ -8,7 +8,7 @@
 #include "patch/record_layout.h"
 #include "patch/validate.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 struct ValidateCase {
@@ -98,4 +98,4 @@ TEST(ValidateSearchEntryTest, UnknownPassesAndNumbersKeepTheirRange)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kStayedOpen = 99;  // the result a test gives a form that a key did not close
 
-// Shows the form modally, runs `act` once it is up and returns ShowModal's result.
+// Shows the form modally, runs `act` once it is up and returns exec()'s result.
 int RunModal(TestForm& form, const std::function<void(TestForm&)>& act)
 {
     TDialogScript script;
@@ -25,7 +25,7 @@ int RunModal(TestForm& form, const std::function<void(TestForm&)>& act)
         QApplication::setActiveWindow(&form);
         act(form);
     });
-    const int result = form.ShowModal();
+    const int result = form.exec();
     EXPECT_TRUE(script.Done());
     return result;
 }
@@ -48,8 +48,8 @@ TEST(FormClosing, EachWayGivesItsResultAndRunsFormCloseOnce)
         {"reject()", [](TestForm& f) { f.reject(); }, mrCancel},
         {"result set twice",
          [](TestForm& f) {
-             f.SetModalResult(mrYes);
-             f.SetModalResult(mrNo);
+             f.done(mrYes);
+             f.done(mrNo);
          },
          mrYes},
     };
@@ -57,7 +57,7 @@ TEST(FormClosing, EachWayGivesItsResultAndRunsFormCloseOnce)
         SCOPED_TRACE(c.name);
         TestForm form;
         EXPECT_EQ(RunModal(form, c.close), c.result);
-        EXPECT_EQ(form.ModalResult(), c.result);
+        EXPECT_EQ(form.result(), c.result);
         EXPECT_EQ(form.closes, 1) << "FormClose runs once per close";
         EXPECT_FALSE(form.isVisible());
     }
@@ -102,7 +102,7 @@ TEST(FormKeys, EnterAndEscapeAsTheFormHandlesThem)
             ASSERT_EQ(QApplication::focusWidget(), target);
             QTest::keyClick(target, c.key, c.modifiers);
             if (f.isVisible())
-                f.SetModalResult(kStayedOpen);
+                f.done(kStayedOpen);
         });
         EXPECT_EQ(result, c.result);
         if (c.result == kStayedOpen) {
@@ -119,8 +119,8 @@ TEST(FormShowEvent, ClosingInTheShowEventKeepsTheFormOffTheScreen)
         visibleDuringShowEvent = f.isVisible();
         f.close();
     };
-    // No poll: ShowModal must return by itself, without a modal loop.
-    EXPECT_EQ(form.ShowModal(), mrCancel);
+    // No poll: exec() must return by itself, without a modal loop.
+    EXPECT_EQ(form.exec(), mrCancel);
     EXPECT_FALSE(visibleDuringShowEvent) << "FormShow runs before the form becomes visible";
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.shows, 1);
@@ -131,7 +131,7 @@ TEST(FormShowEvent, RunsAtEveryShowAndTheCloseEventAtEveryClose)
 {
     TestForm form;
     for (int round = 1; round <= 2; ++round) {
-        EXPECT_EQ(RunModal(form, [](TestForm& f) { f.SetModalResult(mrOk); }), mrOk);
+        EXPECT_EQ(RunModal(form, [](TestForm& f) { f.done(mrOk); }), mrOk);
         EXPECT_EQ(form.shows, round);
         EXPECT_EQ(form.closes, round);
     }
@@ -152,14 +152,14 @@ TEST(FormPlacement, FirstShowCentresOnTheScreenThenKeepsItsPlace)
     RunModal(form, [&](TestForm& f) {
         centred = {f.Left(), f.Top()};
         f.SetLeft(centred.x() + 17);
-        f.SetModalResult(mrOk);
+        f.done(mrOk);
     });
     EXPECT_EQ(centred.x(), screen.x() + (screen.width() - form.Width()) / 2);
     EXPECT_EQ(centred.y(), screen.y() + (screen.height() - form.Height()) / 2);
     EXPECT_EQ(form.Position(), TPosition::poDesigned);
     RunModal(form, [&](TestForm& f) {
         second = {f.Left(), f.Top()};
-        f.SetModalResult(mrOk);
+        f.done(mrOk);
     });
     EXPECT_EQ(second, centred + QPoint(17, 0)) << "a later show leaves the form where it was";
 }
@@ -173,7 +173,7 @@ TEST(FormPlacement, AFormLargerThanTheScreenIsCentredAtZero)
     QPoint shownAt;
     RunModal(form, [&](TestForm& f) {
         shownAt = {f.Left(), f.Top()};
-        f.SetModalResult(mrOk);
+        f.done(mrOk);
     });
     EXPECT_EQ(shownAt, screen.topLeft());
 }
@@ -191,7 +191,7 @@ TEST(FormPlacement, OuterSizeIsTheOneAskedForOnceShown)
     RunModal(form, [&](TestForm& f) {
         outer = f.frameGeometry().size();
         frame = f.frameGeometry().size() - f.geometry().size();
-        f.SetModalResult(mrOk);
+        f.done(mrOk);
     });
     EXPECT_EQ(outer, QSize(333, 222)) << "the client was fitted to the real frame";
     EXPECT_EQ(form.Width(), 333);

@@ -16,7 +16,7 @@
 #include "platform/form.h"
 #include "platform/mask_edit.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 struct MaskCase {
@@ -379,4 +379,4 @@ TEST_F(MaskEditTest, OtherWindowIsNoExit)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test

@@ -98,10 +98,10 @@ TEST(StandardErrorBox, AnErrorEscapingAHandlerIsShownOnceAndTheFormStaysOpen)
         // The click's handler throws; its error box is answered by the next step.
         QTest::mouseClick(form.failing, Qt::LeftButton);
         stillOpen = form.isVisible();
-        form.SetModalResult(mrOk);
+        form.done(mrOk);
     });
     script.Box(QStringLiteral("OK"));
-    form.ShowModal();
+    form.exec();
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u) << "shown once";
     const TSeenBox& seen = script.Boxes()[0];

@@ -79,7 +79,7 @@ protected:
             shown = Outer(form);
             form.close();
         });
-        form.ShowModal();
+        form.exec();
         EXPECT_TRUE(script.Done());
         return shown;
     }

@@ -98,7 +98,7 @@ TEST_P(CandidateChoiceTest, ListButtonIsNoTabStop)
         EXPECT_GT(FindChild<QWidget>(d, "MatchLine")->geometry().top(), list->geometry().bottom());
         d->close();
     });
-    dialog->ShowModal();
+    dialog->exec();
     EXPECT_TRUE(script.Done());
 
     TMatchPrompt alone = candidates.Prompt(0);
@@ -146,7 +146,7 @@ TEST_P(CandidateChoiceTest, TheCandidateChosenInTheListTakesTheDialogsPlace)
         EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    EXPECT_EQ(dialog->ShowModal(), mdChange);
+    EXPECT_EQ(dialog->exec(), mdChange);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(dialog->Number(), 3u);
 }

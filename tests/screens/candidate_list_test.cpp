@@ -78,7 +78,7 @@ protected:
             EXPECT_TRUE(Activate(w));
             act(w);
         });
-        const int result = window.ShowModal();
+        const int result = window.exec();
         EXPECT_TRUE(script.Done());
         return result;
     }
@@ -230,7 +230,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
         EXPECT_EQ(Cell(model, 0, 0), QStringLiteral("2"));
         QTest::keyClick(Table(w), Qt::Key_Return);
     });
-    EXPECT_EQ(window.ShowModal(), mrOk);
+    EXPECT_EQ(window.exec(), mrOk);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(window.Chosen(), 1u);
     EXPECT_EQ(ReadFile(path), longer) << "the other save is only read";
@@ -286,7 +286,7 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
         EXPECT_EQ(window.Model().Comparison()->Differing(), std::vector<std::size_t>{0});
         w->close();
     });
-    window.ShowModal();
+    window.exec();
     EXPECT_TRUE(script.Done());
 }
 

@@ -82,7 +82,7 @@ TEST_P(AnswerTest, ModalResultOfEachAnswer)
         EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton));
         GetParam().keys(d);
     });
-    EXPECT_EQ(dialog.ShowModal(), GetParam().result);
+    EXPECT_EQ(dialog.exec(), GetParam().result);
     ASSERT_TRUE(script.Done());
     if (GetParam().result == mdChange) {
         const std::vector<std::string> texts = dialog.Texts();
@@ -142,7 +142,7 @@ TEST_P(ChangeCheckTest, BadFieldKeepsTheDialogOpen)
         TypeInto(Field(d, c.field), QStringLiteral("50"));
         QTest::keyClick(Field(d, c.field), Qt::Key_Return);
     });
-    EXPECT_EQ(dialog.ShowModal(), mdChange);
+    EXPECT_EQ(dialog.exec(), mdChange);
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, c.message);
@@ -205,7 +205,7 @@ TEST_P(KeyboardRoadTest, TabThriceNewValuesTabReturnChanges)
         EXPECT_EQ(QApplication::focusWidget(), Button(d, kChangeButton)) << "after the last field";
         Keys(d, {Qt::Key_Return});
     });
-    EXPECT_EQ(dialog.ShowModal(), mdChange);
+    EXPECT_EQ(dialog.exec(), mdChange);
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(dialog.Texts(), c.texts);
     EXPECT_TRUE(script.Boxes().empty());
@@ -296,7 +296,7 @@ TEST_P(NoValueAnswerTest, AnswersWithoutCheckingAField)
         c.act(d);
     });
     for (int i = 0; i < c.messages.size(); ++i) script.Box();
-    EXPECT_EQ(dialog.ShowModal(), c.result);
+    EXPECT_EQ(dialog.exec(), c.result);
     EXPECT_TRUE(script.Done());
     QStringList shown;
     for (const TSeenBox& box : script.Boxes()) shown << box.text;
@@ -329,7 +329,7 @@ TEST_F(ScreenTest, AFieldPassedToAnAnswerWithoutValueIsStillCheckedWhenLeftForAn
         afterRefusal = Field(d, 0)->Text();
         d->close();
     });
-    EXPECT_EQ(dialog.ShowModal(), mdAbort);
+    EXPECT_EQ(dialog.exec(), mdAbort);
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, QStringLiteral("値が無効です。有効値は（0～100）です。"));

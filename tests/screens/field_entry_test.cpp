@@ -30,7 +30,7 @@ void WithDialog(TEditDialog& dialog, const std::function<void(QWidget*)>& act)
         EXPECT_TRUE(Activate(d));
         act(d);
     });
-    dialog.ShowModal();
+    dialog.exec();
     EXPECT_TRUE(script.Done());
 }
 
@@ -146,7 +146,7 @@ TEST_P(FallbackTest, ARefusedValueGivesBackTheValueTheUserCameInWith)
             check();
             form->close();
         });
-        form->ShowModal();
+        form->exec();
     } else {
         script.Box();
         ShowActive(*form);

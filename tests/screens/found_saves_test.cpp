@@ -172,7 +172,7 @@ TEST_F(FoundSavesTest, ANameThatIsNoUtf8IsShownReadablyAndChosenByItsBytes)
         ASSERT_TRUE(Activate(w));
         QTest::keyClick(List(w), Qt::Key_Enter);
     });
-    EXPECT_EQ(window->ShowModal(), mrOk);
+    EXPECT_EQ(window->exec(), mrOk);
     EXPECT_EQ(window->ChosenFile(), odd.native());
 }
 

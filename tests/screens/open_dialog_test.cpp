@@ -117,7 +117,7 @@ TEST_F(OpenDialogTest, ShowsHiddenFoldersOffersTheSaveFoldersAndTakesOnlyExistin
         name->setFocus();
         QTest::keyClicks(name, Path(QStringLiteral("nosuch.dat")));
         QTest::keyClick(name, Qt::Key_Return);
-        refused = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        refused = dialog->isVisible() && dialog->result() != mrOk;
         dialog->reject();
     });
     script.Box();  // the dialog's own message that the file does not exist

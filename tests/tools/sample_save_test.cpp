@@ -15,7 +15,7 @@
 #include "patch/save_files.h"
 #include "tools/sample_save.h"
 
-namespace arcsaga {
+namespace arcsaga::test {
 namespace {
 
 using test::Bytes;
@@ -150,4 +150,4 @@ TEST(SampleSaveToolTest, WritesTheFillerWithThePlantingsAndRefusesABadOne)
 }
 
 }  // namespace
-}  // namespace arcsaga
+}  // namespace arcsaga::test
