@@ -9,7 +9,8 @@ std::optional<TUnusedFile> UnusedFileOf(const TFileRead& read, const std::string
     switch (read.problem) {
     case TFileRead::TProblem::None:
     case TFileRead::TProblem::Missing: return std::nullopt;
-    case TFileRead::TProblem::NotRegular: return TUnusedFile{launcher, file, TUnusedFile::TWhy::NotRegular, 0};
+    case TFileRead::TProblem::NotRegular:
+        return TUnusedFile{launcher, file, TUnusedFile::TWhy::NotRegular, 0};
     case TFileRead::TProblem::Unreadable:
         return TUnusedFile{launcher, file, TUnusedFile::TWhy::Unreadable, read.error};
     }

@@ -15,14 +15,18 @@ QString UnusedFileText(const TUnusedFile& file)
     const QString path = ReadablePath(file.file.native());
     switch (file.why) {
     case TUnusedFile::TWhy::NotRegular:
-        return QStringLiteral("%1 のファイル %2 は通常のファイルではないため読まず、そこに書かれた場所を探せませんでした。")
+        return QStringLiteral(
+                   "%1 のファイル %2 "
+                   "は通常のファイルではないため読まず、そこに書かれた場所を探せませんでした。")
             .arg(launcher, path);
     case TUnusedFile::TWhy::Unreadable:
-        return QStringLiteral("%1 のファイル %2 を読めなかったため（%3）、そこに書かれた場所を探せませんでした。")
+        return QStringLiteral(
+                   "%1 のファイル %2 を読めなかったため（%3）、そこに書かれた場所を探せませんでした。")
             .arg(launcher, path, OsErrorText(file.error));
     case TUnusedFile::TWhy::Broken: break;
     }
-    return QStringLiteral("%1 のファイル %2 は壊れているため、そこに書かれた場所を探せませんでした。").arg(launcher, path);
+    return QStringLiteral("%1 のファイル %2 は壊れているため、そこに書かれた場所を探せませんでした。")
+        .arg(launcher, path);
 }
 
 QString UnusedFilesText(const std::vector<TUnusedFile>& files)

@@ -9,7 +9,8 @@
 namespace arcsaga {
 
 // One sentence naming the launcher, the file and why, and that the places it names were not
-// searched: 「Steam のファイル /…/libraryfolders.vdf は壊れているため、そこに書かれた場所を探せませんでした。」
+// searched: 「Steam のファイル /…/libraryfolders.vdf
+// は壊れているため、そこに書かれた場所を探せませんでした。」
 QString UnusedFileText(const TUnusedFile& file);
 
 // The sentences of every file, one a line; empty when there is none.

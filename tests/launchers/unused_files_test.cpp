@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 std::string LibraryList(const fs::path& library)
 {
     return "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library.string() +
-           "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"7024712468386036633\"\n\t\t\"totalsize\"\t\t\"0\"\n"
+           "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"7024712468386036633\"\n\t\t\"totalsize\"\t\t\"0"
+           "\"\n"
            "\t\t\"apps\"\n\t\t{\n\t\t\t\"2280\"\t\t\"1034567\"\n\t\t}\n\t}\n}\n";
 }
 
@@ -53,13 +54,14 @@ void LutrisDatabase(const fs::path& path)
     fs::create_directories(path.parent_path());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, "
-                           "directory TEXT, installed INTEGER, configpath TEXT); CREATE TABLE sources (id "
-                           "INTEGER PRIMARY KEY, uri TEXT UNIQUE); INSERT INTO games (name, slug, configpath) "
-                           "VALUES ('ARCVALE SAGA', 'arcvale-saga', 'arcvale-saga-1700000000')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, "
+                     "directory TEXT, installed INTEGER, configpath TEXT); CREATE TABLE sources (id "
+                     "INTEGER PRIMARY KEY, uri TEXT UNIQUE); INSERT INTO games (name, slug, configpath) "
+                     "VALUES ('ARCVALE SAGA', 'arcvale-saga', 'arcvale-saga-1700000000')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -100,21 +102,24 @@ struct Case {
 TEST_F(UnusedFiles, AFileThatCannotBeUsedIsNamedWithItsLauncherAndWhy)
 {
     const Case cases[] = {
-        {"Steam's list cut off inside a library's block", "Steam", ".local/share/Steam/steamapps/libraryfolders.vdf",
+        {"Steam's list cut off inside a library's block", "Steam",
+         ".local/share/Steam/steamapps/libraryfolders.vdf",
          [this](const fs::path& file) {
              const std::string list = LibraryList(Home(".local/share/Steam"));
              File(file, list);
              CutTo(file, list.find("\t\t\"label\""));
          },
          TUnusedFile::TWhy::Broken},
-        {"Steam's list cut off inside a quoted path", "Steam", ".local/share/Steam/steamapps/libraryfolders.vdf",
+        {"Steam's list cut off inside a quoted path", "Steam",
+         ".local/share/Steam/steamapps/libraryfolders.vdf",
          [this](const fs::path& file) {
              File(file, LibraryList(Home(".local/share/Steam")));
              CutTo(file, 30);
          },
          TUnusedFile::TWhy::Broken},
-        {"Steam's list empty, as a full disk leaves it", "Steam", ".local/share/Steam/steamapps/libraryfolders.vdf",
-         [](const fs::path& file) { File(file, ""); }, TUnusedFile::TWhy::Broken},
+        {"Steam's list empty, as a full disk leaves it", "Steam",
+         ".local/share/Steam/steamapps/libraryfolders.vdf", [](const fs::path& file) { File(file, ""); },
+         TUnusedFile::TWhy::Broken},
         {"a FIFO for Steam's older list", "Steam", ".local/share/Steam/config/libraryfolders.vdf",
          [](const fs::path& file) {
              fs::create_directories(file.parent_path().parent_path() / "steamapps");
@@ -144,8 +149,9 @@ TEST_F(UnusedFiles, AFileThatCannotBeUsedIsNamedWithItsLauncherAndWhy)
              CutTo(file, kBottlesData.find("{}") + 1);
          },
          TUnusedFile::TWhy::Broken},
-        {"a FIFO for a bottle's placeholder.yml", "Bottles", ".local/share/bottles/bottles/Custom/placeholder.yml",
-         [](const fs::path& file) { Fifo(file); }, TUnusedFile::TWhy::NotRegular},
+        {"a FIFO for a bottle's placeholder.yml", "Bottles",
+         ".local/share/bottles/bottles/Custom/placeholder.yml", [](const fs::path& file) { Fifo(file); },
+         TUnusedFile::TWhy::NotRegular},
         {"Heroic's game config cut off", "Heroic", ".config/heroic/GamesConfig/Arcvale.json",
          [](const fs::path& file) {
              File(file, kHeroicGame);
