@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/os_error_text.h"
-#include "screens/readable_path.h"
+#include "platform/path_bytes.h"
 
 namespace arcsaga {
 
