@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         if (const QString missing = MissingRoadTool(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps.sh installs it)";
+            GTEST_SKIP() << missing.toStdString()
+                         << " is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(dir_.isValid());
         env_ = RoadEnvironment(dir_.path());
         ASSERT_FALSE(env_.isEmpty()) << "the road's runtime folder";
