@@ -22,6 +22,12 @@ struct TWrittenRecord {
     std::vector<std::uint8_t> before, after;
 };
 
+// What the log made of one change: kept durably, or the reason it was not.
+struct TRecordResult {
+    bool recorded = false;
+    std::string reason;  // why it was not kept; empty when it was, or when there is no log
+};
+
 class TChangeLog {
 public:
     virtual ~TChangeLog() = default;
@@ -38,9 +44,9 @@ public:
         (void)copyOfSave;
     }
     virtual void ChangeFailed() {}
-    // Keeps the entry; true once it is durable. False when it could not be kept: the change
-    // stands all the same, and the caller tells the user.
-    virtual bool Record(const TWrittenRecord& entry) = 0;
+    // Keeps the entry; recorded once it is durable. Not recorded, with the reason, when it could
+    // not be kept: the change stands all the same, and the caller tells the user.
+    virtual TRecordResult Record(const TWrittenRecord& entry) = 0;
 };
 
 }  // namespace arcsaga
