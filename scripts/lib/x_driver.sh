@@ -67,14 +67,21 @@ x_start_wm() {
         echo "x_driver: openbox is not installed (scripts/install-deps.sh installs it)" >&2
         return 1
     }
-    openbox >/dev/null 2>&1 &
+    local said
+    said=$(mktemp)
+    openbox >/dev/null 2>"$said" &
     WM_PID=$!
-    for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    for _ in $(seq 1 600); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            rm -f "$said"
+            return 0
+        fi
         kill -0 "$WM_PID" 2>/dev/null || break
         sleep 0.05
     done
-    echo "x_driver: the window manager did not start" >&2
+    echo "x_driver: the window manager did not start; it said:" >&2
+    cat "$said" >&2
+    rm -f "$said"
     return 1
 }
 
