@@ -27,22 +27,19 @@ public:
     {
     }
 
-    void CreateProgress() override {}
-    void SetProgress(int percent) override
+    void Progress(int percent, const std::string&) override
     {
+        // The run's first progress brings the dialog up.
+        if (!shown_) {
+            shown_ = TClock::now();
+            lastPoll_ = *shown_;
+        }
         // The screens repaint the panel when the number changes.
         if (percent != progress_ && !firstRepaint_)
             firstRepaint_ = TClock::now();
         progress_ = percent;
     }
-    void SetProgressText(int percent, const std::string&) override { SetProgress(percent); }
-    void ShowProgress() override
-    {
-        shown_ = TClock::now();
-        lastPoll_ = *shown_;
-    }
-    void RepaintProgress() override {}
-    TPromptResult PromptMatch(const TMatchPrompt&) override
+    TPromptResult Prompt(const TMatchPrompt&) override
     {
         ++prompts_;
         if (changeTo_.empty())
@@ -51,7 +48,7 @@ public:
         for (int value : changeTo_) result.texts.push_back(std::to_string(value));
         return result;
     }
-    bool CancelPressed() override
+    bool Cancelled() override
     {
         const TClock::time_point now = TClock::now();
         if (lastPoll_)
@@ -59,16 +56,14 @@ public:
         lastPoll_ = now;
         return cancelAfterFirstRepaint_ && firstRepaint_.has_value();
     }
-    void HideProgress() override {}
-    void DestroyProgress() override {}
-    void ShowMessage(const std::string&, const std::string&, TMessageIcon) override {}
+    void Closing(const TSearchReport&) override {}
 
     int prompts() const { return prompts_; }
-    // Seconds from the UI's making (just before Run) to ShowProgress and to the first repaint of
-    // the percentage; negative when it did not happen.
+    // Seconds from the UI's making (just before Run) to the dialog's showing (the first progress)
+    // and to the first repaint of the percentage; negative when it did not happen.
     double SecondsToShow() const { return SecondsTo(shown_); }
     double SecondsToFirstRepaint() const { return SecondsTo(firstRepaint_); }
-    // The longest time from ShowProgress or a poll to the next poll, in seconds.
+    // The longest time from the showing or a poll to the next poll, in seconds.
     double LongestWithoutPoll() const { return std::chrono::duration<double>(longestWithoutPoll_).count(); }
 
 private:

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -23,8 +25,8 @@
 #include "patch/difference_scan.h"
 #include "patch/record_layout.h"
 #include "patch/save_comparison.h"
-#include "platform/file_stream.h"
-#include "platform/slice_reader.h"
+#include "savefile/file_stream.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga::bench {
 namespace {
@@ -111,6 +113,10 @@ const TKeptCandidates& Candidates(std::size_t count)
     return *made;
 }
 
+void CompareOnce(std::size_t count);
+void CmpOnce();
+std::size_t DifferencesOnce();
+
 // Runs body once per iteration, the files given in the page cache (warm) or dropped from it
 // before each (cold; the drop is not timed).
 template <class Body>
@@ -136,11 +142,8 @@ void OnSaves(benchmark::State& state, bool cold, const std::vector<std::string>&
 
 void MeasureComparison(benchmark::State& state, std::size_t count, bool cold)
 {
-    const TKeptCandidates& candidates = Candidates(count);
-    OnSaves(state, cold, {Saves().other}, [&] {
-        const TSaveComparison comparison(candidates, kLength, Saves().other);
-        benchmark::DoNotOptimize(comparison.Differing().size());
-    });
+    Candidates(count);
+    OnSaves(state, cold, {Saves().other}, [&] { CompareOnce(count); });
 }
 
 void MeasureReadOther(benchmark::State& state, bool cold)
@@ -153,37 +156,83 @@ void MeasureReadOther(benchmark::State& state, bool cold)
 // differing one counted.
 void MeasureCmp(benchmark::State& state, bool cold)
 {
-    OnSaves(state, cold, {Saves().searched, Saves().other}, [&] {
-        const TReadOnlyFile a(Saves().searched);
-        const TReadOnlyFile b(Saves().other);
-        std::vector<std::uint8_t> x(4 * kMiB), y(4 * kMiB);
-        std::size_t differing = 0;
-        for (std::int64_t at = 0; at < a.Size(); at += static_cast<std::int64_t>(x.size())) {
-            const std::size_t got = a.ReadAt(at, x.data(), x.size());
-            const std::size_t other = b.ReadAt(at, y.data(), got);
-            for (std::size_t i = 0; i < other; i += 64) {
-                const std::size_t n = std::min<std::size_t>(64, other - i);
-                if (std::memcmp(x.data() + i, y.data() + i, n) != 0) {
-                    for (std::size_t k = i; k < i + n; ++k) differing += x[k] != y[k] ? 1 : 0;
-                }
-            }
-        }
-        benchmark::DoNotOptimize(differing);
-    });
+    OnSaves(state, cold, {Saves().searched, Saves().other}, [&] { CmpOnce(); });
 }
 
 void MeasureDifferences(benchmark::State& state, bool cold)
 {
     std::size_t found = 0;
-    OnSaves(state, cold, {Saves().searched, Saves().other}, [&] {
-        const TFileStream file(Saves().searched, TFileStream::Mode::OpenReadOnly);
-        const TSliceReader reader(file);
-        const TReadOnlyFile other(Saves().other);
-        TDifferencePlaces places;
-        FindDifferencePlaces(StatusLayout(), reader, file.Size(), other, places);
-        found = places.positions.size();
-    });
+    OnSaves(state, cold, {Saves().searched, Saves().other}, [&] { found = DifferencesOnce(); });
     state.counters["places"] = static_cast<double>(found);
+}
+
+// The same figures timed in pairs: in each iteration the baseline and then the figure, back to
+// back, the files dropped from the cache before each when cold. On a machine whose disk and
+// processors others share, the load drifts between benchmarks run one after the other; within
+// a pair it has little time to. The time is the figure's; the counter paired_ratio is the median
+// of the pairs' ratios.
+void MeasurePaired(benchmark::State& state, bool cold, const std::vector<std::string>& paths,
+                   const std::function<void()>& baseline, const std::function<void()>& figure)
+{
+    const auto timed = [&](const std::function<void()>& body) {
+        if (cold) {
+            for (const std::string& path : paths) DropFromCache(path);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    try {
+        if (!cold) {
+            for (const std::string& path : paths) ReadForward(path, false);
+        }
+        std::vector<double> ratios;
+        for (auto _ : state) {
+            const double base = timed(baseline);
+            const double took = timed(figure);
+            state.SetIterationTime(took);
+            ratios.push_back(took / base);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["paired_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+void CompareOnce(std::size_t count)
+{
+    const TSaveComparison comparison(Candidates(count), kLength, Saves().other);
+    benchmark::DoNotOptimize(comparison.Differing().size());
+}
+
+void CmpOnce()
+{
+    const TReadOnlyFile a(Saves().searched);
+    const TReadOnlyFile b(Saves().other);
+    std::vector<std::uint8_t> x(4 * kMiB), y(4 * kMiB);
+    std::size_t differing = 0;
+    for (std::int64_t at = 0; at < a.Size(); at += static_cast<std::int64_t>(x.size())) {
+        const std::size_t got = a.ReadAt(at, x.data(), x.size());
+        const std::size_t other = b.ReadAt(at, y.data(), got);
+        for (std::size_t i = 0; i < other; i += 64) {
+            const std::size_t n = std::min<std::size_t>(64, other - i);
+            if (std::memcmp(x.data() + i, y.data() + i, n) != 0) {
+                for (std::size_t k = i; k < i + n; ++k) differing += x[k] != y[k] ? 1 : 0;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(differing);
+}
+
+std::size_t DifferencesOnce()
+{
+    const TFileStream file(Saves().searched, TFileStream::Mode::OpenReadOnly);
+    const TSliceReader reader(file);
+    const TReadOnlyFile other(Saves().other);
+    TDifferencePlaces places;
+    FindDifferencePlaces(StatusLayout(), reader, file.Size(), other, places);
+    return places.positions.size();
 }
 
 }  // namespace
@@ -203,6 +252,26 @@ void RegisterComparisonBenchmarks()
             [cold](benchmark::State& s) { MeasureComparison(s, 16'384, cold); });
         add("differences-" + heat + "/10k/512MiB",
             [cold](benchmark::State& s) { MeasureDifferences(s, cold); });
+    }
+    const auto paired = [](const std::string& name, auto&& body) {
+        benchmark::RegisterBenchmark(name.c_str(), body)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    };
+    const auto readOther = [] { ReadForward(Saves().other, false); };
+    for (const bool cold : {false, true}) {
+        const std::string heat = cold ? "cold" : "warm";
+        for (const std::size_t count : {std::size_t{1'000'000}, std::size_t{16'384}}) {
+            paired("paired-compare-" + heat + (count > 100'000 ? "/1M" : "/16k") + "/512MiB",
+                   [=](benchmark::State& s) {
+                       Candidates(count);
+                       MeasurePaired(s, cold, {Saves().other}, readOther, [=] { CompareOnce(count); });
+                   });
+        }
+        paired("paired-differences-" + heat + "/10k/512MiB", [=](benchmark::State& s) {
+            MeasurePaired(s, cold, {Saves().searched, Saves().other}, CmpOnce, [] { DifferencesOnce(); });
+        });
     }
 }
 

@@ -132,6 +132,18 @@ void TRatioReporter::PrintRatios() const
                     "cmp-" + heat + "/512MiB", "none");
         timeRatioAt("10k@512MiB", "differences-" + heat + "/cmp", "differences-" + heat + "/10k/512MiB",
                     "cmp-" + heat + "/512MiB", "<= 1.20");
+        // The same, each pair of baseline and figure timed back to back: the median of the pairs.
+        const auto pairedRatio = [&](const std::string& what, const std::string& layout,
+                                     const std::string& name, const char* goal) {
+            if (const TFigure* figure = find(name); figure && figure->counters.count("paired_ratio"))
+                print(what, layout, figure->counters.at("paired_ratio"), goal);
+        };
+        pairedRatio("compare-" + heat + "/read-paired", "1M@512MiB", "paired-compare-" + heat + "/1M/512MiB",
+                    warm ? "<= 1.10" : "<= 1.20");
+        pairedRatio("compare-" + heat + "/read-paired", "16k@512MiB",
+                    "paired-compare-" + heat + "/16k/512MiB", warm ? "none" : "<= 0.60");
+        pairedRatio("differences-" + heat + "/cmp-paired", "10k@512MiB",
+                    "paired-differences-" + heat + "/10k/512MiB", "<= 1.20");
     }
     const auto counter = [](const TFigure* figure, const std::string& name) {
         const auto it = figure->counters.find(name);

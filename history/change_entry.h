@@ -31,28 +31,35 @@ TFileIdentity IdentityOf(const struct stat& st);
 // A stat's modification time in nanoseconds since the epoch.
 std::int64_t ModifiedNsOf(const struct stat& st);
 
-struct TChangeEntry {
-    std::int64_t id = 0;                         // given by the history when recorded
-    std::chrono::system_clock::time_point when;  // UTC, as the system clock gives it
-    std::string path;                            // the save's real absolute path, links followed
-    std::string chosenPath;                      // the path the user chose it by; empty if not known
-    TFileIdentity file;                          // the save at the time of the entry
-    std::optional<std::int64_t> modifiedNs;      // the save's modification time after the write
+// What an entry of the history and a step still under way both say of one write: the save, the
+// record, its bytes before and after, and the entries it refers to.
+struct TRecordWrite {
+    TChangeAction action = TChangeAction::Change;
+    std::string path;        // the save's real absolute path, links followed
+    std::string chosenPath;  // the path the user chose it by; empty if not known
     // The record kind's key, e.g. "national", "status"; a restore has none (entries of the first
     // program say "file").
     std::string kind;
-    std::int64_t offset = 0;           // of the record in the save
-    std::vector<std::uint8_t> before;  // the bytes at offset before the write
-    std::vector<std::uint8_t> after;   // the bytes written there; as long as before
-    TChangeAction action = TChangeAction::Change;
-    std::optional<std::int64_t> undoneId;  // for an undo: the entry it took back
+    std::int64_t offset = 0;               // of the record in the save
+    std::vector<std::uint8_t> before;      // the bytes at offset before the write
+    std::vector<std::uint8_t> after;       // the bytes written there; as long as before
+    std::optional<std::int64_t> undoneId;  // for an undo: the entry it takes back
+    // For a restore: the entry whose "before" the backup held, when the history knew it.
+    std::optional<std::int64_t> backupOfId;
+
+    bool operator==(const TRecordWrite&) const = default;
+};
+
+struct TChangeEntry : TRecordWrite {
+    std::int64_t id = 0;                         // given by the history when recorded
+    std::chrono::system_clock::time_point when;  // UTC, as the system clock gives it
+    TFileIdentity file;                          // the save at the time of the entry
+    std::optional<std::int64_t> modifiedNs;      // the save's modification time after the write
     // Whether the backup beside the save was, after this entry, the save as it was before it
     // (a change and a restore make it so; an undo leaves the backup alone), and which file that
     // backup was, when known.
     bool madeBackup = false;
     std::optional<TFileIdentity> backupFile;
-    // For a restore: the entry whose "before" the backup held, when the history knew it.
-    std::optional<std::int64_t> backupOfId;
 
     bool operator==(const TChangeEntry&) const = default;
 };

@@ -136,41 +136,60 @@ THistoryResult<T> Guarded(const std::unique_ptr<TSqliteDb>& db, const std::strin
     }
 }
 
+// An insert into the table of the part an entry and a pending step share, bound to ?1 to ?13 by
+// BindRecordWrite, and then the table's own four columns, ?14 to ?17.
+std::string InsertSql(const char* table, const char* ownColumns)
+{
+    return std::string("INSERT INTO ") + table +
+           " (action_key, path, chosen_path, kind, record_offset, bytes_before, bytes_after, undone_id, "
+           "backup_of_id, device, inode, size, at_ns, " +
+           ownColumns +
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+}
+
+void BindRecordWrite(TSqliteStatement& insert, const TRecordWrite& write, const TFileIdentity& file,
+                     std::chrono::system_clock::time_point when)
+{
+    insert.Bind(1, std::string(ActionKey(write.action)));
+    insert.Bind(2, write.path);
+    if (write.chosenPath.empty()) {
+        insert.BindNull(3);
+    } else {
+        insert.Bind(3, write.chosenPath);
+    }
+    insert.Bind(4, write.kind);
+    insert.Bind(5, write.offset);
+    insert.Bind(6, write.before);
+    insert.Bind(7, write.after);
+    BindOptional(insert, 8, write.undoneId);
+    BindOptional(insert, 9, write.backupOfId);
+    insert.Bind(10, static_cast<std::int64_t>(file.device));
+    insert.Bind(11, static_cast<std::int64_t>(file.inode));
+    insert.Bind(12, file.size);
+    insert.Bind(13, NanosecondsOf(when));
+}
+
+// Binds a backup's device and inode, or nulls when it is not known.
+void BindBackupFile(TSqliteStatement& insert, int index, const std::optional<TFileIdentity>& backup)
+{
+    if (backup) {
+        insert.Bind(index, static_cast<std::int64_t>(backup->device));
+        insert.Bind(index + 1, static_cast<std::int64_t>(backup->inode));
+    } else {
+        insert.BindNull(index);
+        insert.BindNull(index + 1);
+    }
+}
+
 // Inserts the entry; its new id.
 std::int64_t InsertEntry(TSqliteDb& db, const TChangeEntry& entry)
 {
-    TSqliteStatement insert(
-        db,
-        "INSERT INTO changes (at_ns, path, device, inode, size, kind, record_offset, "
-        "bytes_before, bytes_after, action_key, undone_id, chosen_path, modified_ns, "
-        "made_backup, backup_device, backup_inode, backup_of_id) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-    insert.Bind(1, NanosecondsOf(entry.when));
-    insert.Bind(2, entry.path);
-    insert.Bind(3, static_cast<std::int64_t>(entry.file.device));
-    insert.Bind(4, static_cast<std::int64_t>(entry.file.inode));
-    insert.Bind(5, entry.file.size);
-    insert.Bind(6, entry.kind);
-    insert.Bind(7, entry.offset);
-    insert.Bind(8, entry.before);
-    insert.Bind(9, entry.after);
-    insert.Bind(10, std::string(ActionKey(entry.action)));
-    BindOptional(insert, 11, entry.undoneId);
-    if (entry.chosenPath.empty()) {
-        insert.BindNull(12);
-    } else {
-        insert.Bind(12, entry.chosenPath);
-    }
-    BindOptional(insert, 13, entry.modifiedNs);
-    insert.Bind(14, std::int64_t{entry.madeBackup ? 1 : 0});
-    const auto backupPart = [&](auto part) -> std::optional<std::int64_t> {
-        if (!entry.backupFile)
-            return std::nullopt;
-        return static_cast<std::int64_t>(part(*entry.backupFile));
-    };
-    BindOptional(insert, 15, backupPart([](const TFileIdentity& file) { return file.device; }));
-    BindOptional(insert, 16, backupPart([](const TFileIdentity& file) { return file.inode; }));
-    BindOptional(insert, 17, entry.backupOfId);
+    const std::string sql = InsertSql("changes", "modified_ns, made_backup, backup_device, backup_inode");
+    TSqliteStatement insert(db, sql.c_str());
+    BindRecordWrite(insert, entry, entry.file, entry.when);
+    BindOptional(insert, 14, entry.modifiedNs);
+    insert.Bind(15, std::int64_t{entry.madeBackup ? 1 : 0});
+    BindBackupFile(insert, 16, entry.backupFile);
     insert.Step();
     return db.LastInsertId();
 }
@@ -397,38 +416,13 @@ THistoryResult<std::int64_t> TChangeHistory::BeginStep(const TPendingStep& step)
         return THistoryResult<std::int64_t>::Failed("the change history can only be read: " +
                                                     readOnlyReason_);
     return Guarded<std::int64_t>(db_, unavailableReason_, [&](TSqliteDb& db) {
-        TSqliteStatement insert(
-            db,
-            "INSERT INTO pending_steps (at_ns, action_key, path, chosen_path, device, inode, size, kind, "
-            "record_offset, bytes_before, bytes_after, undone_id, copy_path, backup_path, backup_device, "
-            "backup_inode, backup_of_id) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-        insert.Bind(1, NanosecondsOf(step.when));
-        insert.Bind(2, std::string(ActionKey(step.action)));
-        insert.Bind(3, step.path);
-        if (step.chosenPath.empty()) {
-            insert.BindNull(4);
-        } else {
-            insert.Bind(4, step.chosenPath);
-        }
-        insert.Bind(5, static_cast<std::int64_t>(step.file.device));
-        insert.Bind(6, static_cast<std::int64_t>(step.file.inode));
-        insert.Bind(7, step.file.size);
-        insert.Bind(8, step.kind);
-        insert.Bind(9, step.offset);
-        insert.Bind(10, step.before);
-        insert.Bind(11, step.after);
-        BindOptional(insert, 12, step.undoneId);
-        insert.Bind(13, step.copyPath);
-        insert.Bind(14, step.backupPath);
-        if (step.backupFile) {
-            insert.Bind(15, static_cast<std::int64_t>(step.backupFile->device));
-            insert.Bind(16, static_cast<std::int64_t>(step.backupFile->inode));
-        } else {
-            insert.BindNull(15);
-            insert.BindNull(16);
-        }
-        BindOptional(insert, 17, step.backupOfId);
+        const std::string sql =
+            InsertSql("pending_steps", "copy_path, backup_path, backup_device, backup_inode");
+        TSqliteStatement insert(db, sql.c_str());
+        BindRecordWrite(insert, step, step.file, step.when);
+        insert.Bind(14, step.copyPath);
+        insert.Bind(15, step.backupPath);
+        BindBackupFile(insert, 16, step.backupFile);
         insert.Step();  // one statement: it commits itself, synced to the disk
         return db.LastInsertId();
     });

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "history/change_history.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 
 namespace arcsaga {
 
@@ -53,12 +53,11 @@ void THistoryChangeLog::ChangeFailed()
         history_.EndStep(*std::exchange(stepId_, std::nullopt));
 }
 
-bool THistoryChangeLog::Record(const TWrittenRecord& record)
+TRecordResult THistoryChangeLog::Record(const TWrittenRecord& record)
 {
     const THistoryResult<std::int64_t> recorded =
         history_.Record(EntryOf(record), std::exchange(stepId_, std::nullopt));
-    lastError_ = recorded.error();
-    return recorded.ok();
+    return {recorded.ok(), recorded.ok() ? std::string() : recorded.error()};
 }
 
 }  // namespace arcsaga

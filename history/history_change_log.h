@@ -18,15 +18,13 @@ public:
     // Notes the change as a pending step of the history (a note that cannot be kept leaves the
     // change unprotected against a crash, not stopped).
     void BeginChange(const TWrittenRecord& record, const std::string& copyOfSave) override;
-    // Records the written record as a change, timed now, and ends its step; false with LastError
-    // when it could not.
-    bool Record(const TWrittenRecord& record) override;
+    // Records the written record as a change, timed now, and ends its step; not recorded, with
+    // the history's reason, when it could not.
+    TRecordResult Record(const TWrittenRecord& record) override;
     void ChangeFailed() override;
-    const std::string& LastError() const { return lastError_; }
 
 private:
     TChangeHistory& history_;
-    std::string lastError_;
     std::optional<std::int64_t> stepId_;
 };
 

@@ -13,24 +13,16 @@
 
 namespace arcsaga {
 
-struct TPendingStep {
+struct TPendingStep : TRecordWrite {
     std::int64_t id = 0;  // given by the history when noted
     std::chrono::system_clock::time_point when;
-    TChangeAction action = TChangeAction::Change;
-    std::string path;        // the save's real path
-    std::string chosenPath;  // as chosen; empty if not known
-    TFileIdentity file;      // the save as the step began (device, inode, size)
-    std::string kind;        // a change's and an undo's record kind; empty for a restore
-    std::int64_t offset = 0;
-    std::vector<std::uint8_t> before, after;  // the record's bytes before and after the step
-    std::optional<std::int64_t> undoneId;     // an undo: the entry it takes back
+    TFileIdentity file;  // the save as the step began (device, inode, size)
     // The file that holds the save as it was while the step runs: a change's new backup under its
     // temporary name, a restore's kept copy ("<save>.before-restore-<time>"); empty for an undo.
     std::string copyPath;
     std::string backupPath;  // "<save>.bak"
     // A restore: the backup as the step began; a change: the copy that is to become the backup.
     std::optional<TFileIdentity> backupFile;
-    std::optional<std::int64_t> backupOfId;  // a restore: the entry the backup belonged to
     // The entry recorded for the step, when it was recorded while the step stayed open (a restore
     // whose kept copy could not become the backup).
     std::optional<std::int64_t> entryId;

@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 
@@ -20,6 +20,12 @@ struct TWrittenRecord {
     std::string kind;  // TRecordKind::key, e.g. "status"
     std::int64_t offset = 0;
     std::vector<std::uint8_t> before, after;
+};
+
+// What the log made of one change: kept durably, or the reason it was not.
+struct TRecordResult {
+    bool recorded = false;
+    std::string reason;  // why it was not kept; empty when it was, or when there is no log
 };
 
 class TChangeLog {
@@ -38,9 +44,9 @@ public:
         (void)copyOfSave;
     }
     virtual void ChangeFailed() {}
-    // Keeps the entry; true once it is durable. False when it could not be kept: the change
-    // stands all the same, and the caller tells the user.
-    virtual bool Record(const TWrittenRecord& entry) = 0;
+    // Keeps the entry; recorded once it is durable. Not recorded, with the reason, when it could
+    // not be kept: the change stands all the same, and the caller tells the user.
+    virtual TRecordResult Record(const TWrittenRecord& entry) = 0;
 };
 
 }  // namespace arcsaga

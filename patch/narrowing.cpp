@@ -113,7 +113,12 @@ void TNarrowing::Keep(TRound& round, std::size_t r)
     round.keptAll = round.conditions.KeepAll();
     if (round.keptAll)
         return;
+    // Counted first, so that the list takes its room once, exactly: 8 bytes a candidate kept.
     const TSaveComparison& save = *round.save;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < save.Count(); ++k) kept += Meets(r, save.CandidateOf(k)) ? 1 : 0;
+    round.kept.shrink_to_fit();
+    round.kept.reserve(kept);
     for (std::size_t k = 0; k < save.Count(); ++k) {
         const std::size_t c = save.CandidateOf(k);
         if (Meets(r, c))

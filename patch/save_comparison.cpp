@@ -2,12 +2,15 @@
 #include "patch/save_comparison.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
-#include "platform/slice_reader.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 
@@ -17,11 +20,38 @@ namespace {
 // read would (a few pages), up to a read of kMaxRead.
 constexpr std::int64_t kMergeGap = 16 * 1024;
 constexpr std::int64_t kMaxRead = 4 * 1024 * 1024;
-// Sparse records: the system is asked for the pages of the reads ahead, up to this much of the
-// file or this many reads, so that the disk has all of them to fetch at once instead of one
-// after the other.
-constexpr std::int64_t kAskAhead = 256 * 1024 * 1024;
+// Sparse records: the system is asked for the pages of up to this many reads ahead, by this
+// many threads, so that the disk has all of them to fetch at once instead of one after the other.
 constexpr std::size_t kAskAheadReads = 8192;
+constexpr std::size_t kAskers = 4;
+
+// Records are a few words long: compared and copied a word at a time, inline, rather than by a
+// call per record (a million of them is a figure the comparison is measured by).
+std::uint64_t Word(const std::uint8_t* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    if (count < 8)
+        return std::equal(a, a + count, b);
+    std::uint64_t differing = Word(a + count - 8) ^ Word(b + count - 8);
+    for (std::size_t at = 0; at + 8 <= count; at += 8) differing |= Word(a + at) ^ Word(b + at);
+    return differing == 0;
+}
+
+void CopyBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* into)
+{
+    if (count < 8) {
+        std::copy_n(from, count, into);
+        return;
+    }
+    for (std::size_t at = 0; at + 8 <= count; at += 8) std::memcpy(into + at, from + at, 8);
+    std::memcpy(into + count - 8, from + count - 8, 8);
+}
 
 }  // namespace
 
@@ -38,7 +68,7 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
     differs_.assign(count, 0);
     Read(candidates, progress);
     if (!stopped_)
-        Compare(candidates);
+        Collect();
 }
 
 TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t recordLength,
@@ -49,24 +79,17 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
         throw std::invalid_argument("save comparison: one record a candidate is needed");
     present_.assign(candidates.Count(), 1);
     differs_.assign(candidates.Count(), 0);
-    Compare(candidates);
+    for (std::size_t k = 0; k < Count(); ++k) differs_[k] = DiffersFromList(candidates, k) ? 1 : 0;
+    Collect();
 }
 
-void TSaveComparison::Compare(const TCandidateList& candidates)
+void TSaveComparison::Collect()
 {
-    std::vector<std::uint8_t> listed;
     for (std::size_t k = 0; k < Count(); ++k) {
-        const std::size_t candidate = CandidateOf(k);
-        const std::uint8_t* current = candidates.KeptRecord(candidate);
-        if (current == nullptr) {
-            listed = candidates.RecordAt(candidate);
-            current = listed.data();
-        }
-        const std::span<const std::uint8_t> other = RecordAt(k);
-        if (!Present(k) || !std::equal(current, current + length_, other.begin(), other.end())) {
+        if (!Present(k))
             differs_[k] = 1;
+        if (differs_[k] != 0)
             differing_.push_back(k);
-        }
     }
 }
 
@@ -85,6 +108,23 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
     return {records_.data() + k * length_, length_};
 }
 
+bool TSaveComparison::DiffersFromList(const TCandidateList& candidates, std::size_t k) const
+{
+    const std::uint8_t* other = records_.data() + k * length_;
+    const std::size_t candidate = CandidateOf(k);
+    if (const std::uint8_t* current = candidates.KeptRecord(candidate))
+        return !SameBytes(other, current, length_);
+    const std::vector<std::uint8_t> listed = candidates.RecordAt(candidate);
+    return !std::equal(other, other + length_, listed.begin(), listed.end());
+}
+
+void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)
+{
+    CopyBytes(bytes, length_, records_.data() + k * length_);
+    present_[k] = 1;
+    differs_[k] = DiffersFromList(candidates, k) ? 1 : 0;
+}
+
 void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& progress)
 {
     // A FIFO or a device would block the open or never end; a folder cannot be read.
@@ -92,94 +132,100 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
         throw EFileStreamError("cannot read \"" + path_ + "\": not a regular file");
     const TReadOnlyFile file(path_);
     const std::int64_t size = file.Size();
-    const auto length = static_cast<std::int64_t>(length_);
     const std::size_t count = Count();
     if (count == 0)
         return;
 
-    // File order. The run lists its candidates nearest the end first, so that is the list
-    // reversed, kept implicit; any other order is sorted.
-    const auto positionOf = [&](std::size_t k) { return candidates.PositionAt(CandidateOf(k)); };
+    // From the end of the file down, as the run lists its candidates: when they are in that
+    // order already (the run's own) it stays implicit; any other order is sorted.
+    std::vector<std::int64_t> positions(count);
+    for (std::size_t k = 0; k < count; ++k) positions[k] = candidates.PositionAt(CandidateOf(k));
     std::vector<std::size_t> order;
-    bool descending = true;
-    for (std::size_t k = 1; k < count && descending; ++k) descending = positionOf(k) <= positionOf(k - 1);
-    if (!descending) {
+    if (!std::is_sorted(positions.begin(), positions.end(), std::greater<>())) {
         order.resize(count);
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return positionOf(a) < positionOf(b); });
+                         [&](std::size_t a, std::size_t b) { return positions[a] > positions[b]; });
     }
-    const auto entryAt = [&](std::size_t j) { return order.empty() ? count - 1 - j : order[j]; };
+    ReadInFileOrder(candidates, file, size, TFromTheEnd{positions, order}, progress);
+}
 
-    // One read: entries [first, last) in file order, bytes [from, to) of the file. A record the
-    // file does not hold whole ends the reading: every record after it lies past the end too.
+void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file,
+                                      std::int64_t size, const TFromTheEnd& entries,
+                                      const TProgress& progress)
+{
+    // The reads in file order: entries [first, last) of the order from the end, going down,
+    // bytes [from, to) of the file; neighbouring records read together, up to kMaxRead.
+    const auto length = static_cast<std::int64_t>(length_);
     struct TRead {
         std::size_t first = 0, last = 0;
         std::int64_t from = 0, to = 0;
     };
-    const auto readFrom = [&](std::size_t j) {
-        TRead read{j, j, 0, 0};
-        if (j >= count)
-            return read;
-        read.from = positionOf(entryAt(j));
-        if (read.from < 0 || read.from + length > size)
-            return read;
-        read.to = read.from + length;
-        for (read.last = j + 1; read.last < count; ++read.last) {
-            const std::int64_t at = positionOf(entryAt(read.last));
-            if (at + length > size || at - read.to > kMergeGap || at + length - read.from > kMaxRead)
-                break;
-            read.to = std::max(read.to, at + length);
-        }
-        return read;
-    };
-
-    // Dense (records closer on average than a merge gap): the file is read through, the system
-    // reading ahead as for any forward read. Sparse: its pages are asked for ahead.
-    const bool dense = static_cast<std::int64_t>(count) * kMergeGap >= size;
-    if (dense)
-        file.ReadInFileOrder();
-    std::size_t asked = 0;  // entries in file order whose pages have been asked for
-    std::size_t readsAhead = 0;
-    std::int64_t askedTo = 0;
-
-    std::vector<std::uint8_t> buffer;
-    for (std::size_t j = 0; j < count;) {
-        const TRead read = readFrom(j);
-        if (read.last == read.first)
-            break;  // the other save ends before this record and every one after it
-        if (!dense) {
-            if (j < asked)
-                --readsAhead;  // this read was asked for; the reads are the same ones either way
-            while (asked < count && readsAhead < kAskAheadReads && askedTo < read.from + kAskAhead) {
-                const TRead ahead = readFrom(std::max(asked, j));
-                if (ahead.last == ahead.first) {
-                    asked = count;
-                    break;
-                }
-                file.ReadAhead(ahead.from, ahead.to);
-                asked = ahead.last;
-                askedTo = ahead.to;
-                ++readsAhead;
-            }
-        }
-        buffer.resize(static_cast<std::size_t>(read.to - read.from));
-        const std::size_t got = file.ReadAt(read.from, buffer.data(), buffer.size());
-        for (std::size_t at = read.first; at < read.last; ++at) {
-            const std::size_t k = entryAt(at);
-            const std::int64_t offset = positionOf(k) - read.from;
-            if (offset + length > static_cast<std::int64_t>(got))
-                continue;  // the file was shortened while it was read
-            std::copy_n(buffer.begin() + offset, length_,
-                        records_.begin() + static_cast<std::ptrdiff_t>(k * length_));
-            present_[k] = 1;
-        }
-        j = read.last;
-        if (progress && !progress(static_cast<int>(read.to * 100 / std::max<std::int64_t>(size, 1)))) {
-            stopped_ = true;
-            return;
+    std::vector<TRead> reads;
+    for (std::size_t j = entries.Count(); j > 0; --j) {
+        const std::int64_t at = entries.PositionOf(j - 1);
+        if (at < 0)
+            continue;
+        if (at + length > size)
+            break;  // this record and every one after it lie past the end
+        if (!reads.empty() && at - reads.back().to <= kMergeGap &&
+            at + length - reads.back().from <= kMaxRead) {
+            reads.back().first = j - 1;
+            reads.back().to = std::max(reads.back().to, at + length);
+        } else {
+            reads.push_back(TRead{j - 1, j, at, at + length});
         }
     }
+
+    // Dense (records closer on average than a merge gap): the file is read through, the system
+    // reading ahead as for any forward read. Sparse: each read takes the system microseconds to
+    // ask the disk for, so a few threads ask for the pages of the reads ahead at once, never
+    // more than kAskAheadReads ahead, and the disk has many to fetch.
+    const bool dense = static_cast<std::int64_t>(entries.Count()) * kMergeGap >= size;
+    if (dense)
+        file.ReadInFileOrder();
+    std::atomic<std::size_t> readTo{0};
+    std::atomic<bool> done{false};
+    const auto ask = [&](std::size_t first) {
+        for (std::size_t r = first; r < reads.size() && !done; r += kAskers) {
+            for (std::size_t at = readTo.load(); r >= at + kAskAheadReads && !done; at = readTo.load())
+                readTo.wait(at);
+            file.ReadAhead(reads[r].from, reads[r].to);
+        }
+    };
+    std::vector<std::jthread> askers;
+    const auto finish = [&] {
+        done = true;
+        readTo.store(reads.size());
+        readTo.notify_all();
+        askers.clear();
+    };
+    for (std::size_t t = 0; !dense && t < kAskers && t < reads.size(); ++t) askers.emplace_back(ask, t);
+
+    std::vector<std::uint8_t> buffer;
+    try {
+        for (std::size_t r = 0; r < reads.size(); ++r) {
+            const TRead& read = reads[r];
+            buffer.resize(static_cast<std::size_t>(read.to - read.from));
+            const std::size_t got = file.ReadAt(read.from, buffer.data(), buffer.size());
+            if (got < buffer.size())
+                FailShortened(file.path(), read.from + static_cast<std::int64_t>(got));
+            for (std::size_t j = read.first; j < read.last; ++j) {
+                const auto offset = static_cast<std::size_t>(entries.PositionOf(j) - read.from);
+                Take(candidates, entries.EntryAt(j), buffer.data() + offset);
+            }
+            readTo.store(r + 1);
+            readTo.notify_all();
+            if (progress && !progress(static_cast<int>(read.to * 100 / std::max<std::int64_t>(size, 1)))) {
+                stopped_ = true;
+                break;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 }  // namespace arcsaga

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patch/candidate_list.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga {
 
@@ -24,10 +25,10 @@ public:
     // (KeptRecord, else RecordAt). The other save is opened read only and without a lock (the
     // game may hold it or write it), and never written. It is read once, in file order: where
     // the candidates are dense in large reads with the system reading ahead, where they are
-    // sparse only the pages their records are on, all asked for ahead at once, neighbouring
-    // records read together. progress, when given, is asked between reads; when it stops the
-    // reading, Stopped() is true and nothing else of the comparison may be used.
-    // Throws EFileStreamError when the other save cannot be opened or read, or is no regular file.
+    // sparse only the pages their records are on, asked for ahead by a few threads at once,
+    // neighbouring records read together. progress, when given, is asked between reads; when it stops the
+    // reading, Stopped() is true and nothing else of the comparison may be used. Throws EFileStreamError when
+    // the other save cannot be opened or read (or is shortened while it is read), or is no regular file.
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
                     const TProgress& progress = {}, const std::vector<std::size_t>* subset = nullptr);
 
@@ -55,8 +56,21 @@ public:
     const std::vector<std::size_t>& Differing() const { return differing_; }
 
 private:
+    // The entries in the order of their positions from the end of the file down.
+    struct TFromTheEnd {
+        const std::vector<std::int64_t>& positions;  // by entry
+        const std::vector<std::size_t>& order;       // empty: the entries' own order
+        std::size_t Count() const { return positions.size(); }
+        std::size_t EntryAt(std::size_t j) const { return order.empty() ? j : order[j]; }
+        std::int64_t PositionOf(std::size_t j) const { return positions[EntryAt(j)]; }
+    };
     void Read(const TCandidateList& candidates, const TProgress& progress);
-    void Compare(const TCandidateList& candidates);
+    void ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file, std::int64_t size,
+                         const TFromTheEnd& entries, const TProgress& progress);
+    // Entry k's record from the other save's bytes, and whether it differs from the list's.
+    void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);
+    bool DiffersFromList(const TCandidateList& candidates, std::size_t k) const;
+    void Collect();
 
     std::string path_;
     std::size_t length_;

@@ -19,6 +19,13 @@ void AddLine(std::string& text, const std::string& line)
 
 TClosingMessage ClosingMessageOf(const TSearchReport& report)
 {
+    switch (report.start) {
+    case TPathKind::Regular: break;
+    case TPathKind::Missing:
+        return {std::string(kMissingFileMessage) + "\n" + MissingFileLine(report.places.save),
+                kMissingFileCaption, TMessageIcon::Error};
+    case TPathKind::Other: return {kNotASaveFileMessage, kMissingFileCaption, TMessageIcon::Error};
+    }
     TClosingMessage message{OutcomeMessage(report.outcome), kOutcomeCaption, TMessageIcon::Information};
     switch (report.outcome) {
     case TSearchOutcome::soFailed:
@@ -26,7 +33,7 @@ TClosingMessage ClosingMessageOf(const TSearchReport& report)
         message.icon = TMessageIcon::Warning;
         break;
     case TSearchOutcome::soChanged:
-        AddLine(message.text, ChangedBackupLine(report.backupPath, report.recorded));
+        AddLine(message.text, ChangedBackupLine(report.backupPath, report.history.recorded));
         if (report.problem.kind != TFailureKind::None) {
             AddLine(message.text, ChangeProblemLine(report.problem, report.places));
             message.icon = TMessageIcon::Warning;

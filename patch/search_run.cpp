@@ -9,20 +9,21 @@
 #include <string>
 #include <utility>
 
-#include "patch/change_transaction.h"
+#include "savefile/change_transaction.h"
 #include "patch/difference_scan.h"
 #include "patch/entry_value.h"
-#include "patch/in_use_check.h"
+#include "savefile/in_use_check.h"
 #include "patch/narrowing.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "patch/save_comparison.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 #include "patch/scan_candidates.h"
 #include "patch/scan_session.h"
 #include "patch/validate.h"
-#include "platform/slice_reader.h"
+#include "savefile/slice_reader.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 
@@ -97,17 +98,11 @@ TSearchRun::TSearchRun(TSearchUi& ui, TChangeLog* changeLog) : ui_(ui), changeLo
 
 bool TSearchRun::FileIsThere(const std::string& fileName)
 {
-    switch (KindOfPath(fileName)) {
-    case TPathKind::Regular: return true;
-    case TPathKind::Missing: {
-        ui_.ShowMessage(std::string(kMissingFileMessage) + "\n" + MissingFileLine(fileName),
-                        kMissingFileCaption, TMessageIcon::Error);
-        return false;
-    }
-    case TPathKind::Other:
-        ui_.ShowMessage(kNotASaveFileMessage, kMissingFileCaption, TMessageIcon::Error);
-        return false;
-    }
+    report_.start = KindOfPath(fileName);
+    if (report_.start == TPathKind::Regular)
+        return true;
+    report_.places.save = fileName;
+    ui_.Closing(report_);
     return false;
 }
 
@@ -131,7 +126,6 @@ std::optional<TSearchOutcome> TSearchRun::Run(const TRecordKind& kind, const std
     if (!FileIsThere(fileName))
         return std::nullopt;
 
-    ui_.CreateProgress();
     try {
         Load(state);
         Scan(state);
@@ -161,19 +155,16 @@ std::optional<TSearchOutcome> TSearchRun::Finish(TState& state)
         state.reader.reset();
         if (state.file)
             state.file->Close();
-        ui_.HideProgress();
     } catch (...) {
         Fail(state, TFailureKind::CloseFailed);
     }
     state.file.reset();
-    ui_.DestroyProgress();
 
     report_.outcome = OutcomeOf(state.flags);
     if (report_.outcome == TSearchOutcome::soChanged)
         report_.backupPath = BackupPathOf(state.realPath);
     report_.places = {state.fileName, state.realPath.empty() ? std::string() : BackupPathOf(state.realPath)};
-    const TClosingMessage closing = ClosingMessageOf(report_);
-    ui_.ShowMessage(closing.text, closing.caption, closing.icon);
+    ui_.Closing(report_);
     return report_.outcome;
 }
 
@@ -185,7 +176,6 @@ std::optional<TSearchOutcome> TSearchRun::RunByDifference(const TRecordKind& kin
     TState state(kind, fileName, std::nullopt);
     if (!FileIsThere(fileName))
         return std::nullopt;
-    ui_.CreateProgress();
     try {
         Load(state);
         ScanDifferences(state, otherPath);
@@ -194,6 +184,11 @@ std::optional<TSearchOutcome> TSearchRun::RunByDifference(const TRecordKind& kin
         Fail(state, TFailureKind::ReadFailed);
     }
     return Finish(state);
+}
+
+void TSearchRun::ShowPercent(int percent)
+{
+    ui_.Progress(percent, PercentText(percent));
 }
 
 void TSearchRun::Fail(TState& state, TFailureKind otherwise)
@@ -218,8 +213,7 @@ void TSearchRun::Load(TState& state)
     // Nothing of a save that another program writes is read: a game under Wine holds no lock.
     RefuseIfWrittenElsewhere(state.realPath, state.whenRead);
     state.size = static_cast<std::int64_t>(state.whenRead.st_size);
-    ui_.SetProgress(0);
-    ui_.ShowProgress();
+    ShowPercent(0);
     state.reader = std::make_unique<TSliceReader>(*state.file);
     RemoveLeftoverBackupTemps(state.realPath);
 }
@@ -227,7 +221,7 @@ void TSearchRun::Load(TState& state)
 // Both polls (a click, Enter) are made on every pass.
 bool TSearchRun::PollCancel(TState& state)
 {
-    if (ui_.CancelPressed())
+    if (ui_.Cancelled())
         state.flags.aborted = true;
     return state.flags.aborted;
 }
@@ -245,7 +239,7 @@ void TSearchRun::Scan(TState& state)
             if (PollCancel(state))
                 return false;
             if (percent)
-                ui_.SetProgress(*percent);
+                ShowPercent(*percent);
             return true;
         },
         &records);
@@ -273,7 +267,7 @@ void TSearchRun::ScanDifferences(TState& state, const std::string& otherPath)
         FindDifferencePlaces(state.layout, *state.reader, state.size, other, places, [&](int percent) {
             if (PollCancel(state))
                 return false;
-            ui_.SetProgress(percent);
+            ShowPercent(percent);
             return true;
         });
     if (!whole)
@@ -306,18 +300,18 @@ void TSearchRun::Offer(TState& state)
     // The candidates the list shows, in turn: those a narrowing kept, within their ranges.
     for (std::size_t i = state.narrowing->NextShown(0); i < count;) {
         if (state.session)
-            ui_.SetProgress(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
+            ShowPercent(state.session->PercentAtMatch(state.candidates->PositionAt(i)));
         const std::size_t answered = Decide(state, i);
         if (PollCancel(state))
             return;
         if (state.flags.changed) {
-            ui_.SetProgress(100);
+            ShowPercent(100);
             return;
         }
         i = state.narrowing->NextShown(answered + 1);
     }
     if (count > 0)
-        ui_.SetProgress(100);  // where the scan of one position per step ends after the last skip
+        ShowPercent(100);  // where the scan of one position per step ends after the last skip
 }
 
 // Offers candidate index and returns the index of the one the answer is for: the offered one,
@@ -331,20 +325,18 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
     TMatchPrompt match;
     match.words = RecordWords(state.layout, shown.data(), 0);
     match.position = candidates.PositionAt(index);
-    match.number = index + 1;
+    match.save = state.save;
+    match.index = index;
     match.count = candidates.Count();
     match.candidates = &candidates;
     match.narrowing = state.narrowing.get();
     match.listFirst = std::exchange(state.listFirst, false);
-    const TPromptResult result = ui_.PromptMatch(match);
-    std::size_t answered = index;
-    if (result.number != 0) {
-        if (result.number > candidates.Count()) {
-            throw ERunFailure(TFailureKind::BadValue, "the edit dialog answered for candidate " +
-                                                          std::to_string(result.number) + " of " +
-                                                          std::to_string(candidates.Count()));
-        }
-        answered = result.number - 1;
+    const TPromptResult result = ui_.Prompt(match);
+    const std::size_t answered = result.index.value_or(index);
+    if (answered >= candidates.Count()) {
+        throw ERunFailure(TFailureKind::BadValue, "the edit dialog answered for candidate index " +
+                                                      std::to_string(answered) + " of " +
+                                                      std::to_string(candidates.Count()) + " candidates");
     }
     switch (result.modalResult) {
     case mdChange: {
@@ -364,8 +356,7 @@ std::size_t TSearchRun::Decide(TState& state, std::size_t index)
         break;
     }
     case mdAbort: state.flags.aborted = true; break;
-    case mdSkip: ui_.RepaintProgress(); break;
-    default:  // no decision (e.g. another modal result): go on as after a skip, unrepainted
+    default:  // a skip, or no decision (e.g. another modal result): go on
         break;
     }
     return answered;
@@ -380,7 +371,7 @@ void TSearchRun::WriteBack(TState& state)
     const TCopyProgress progress = [&](std::int64_t done, std::int64_t total) {
         copyShown = true;
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        ui_.SetProgressText(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
+        ui_.Progress(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
         return !PollCancel(state);
     };
     TWrittenRecord entry;
@@ -406,7 +397,7 @@ void TSearchRun::WriteBack(TState& state)
         return;  // stopped during the backup copy: aborted, nothing written
     report_.problem = transaction.Problem();
     if (copyShown)
-        ui_.SetProgress(100);
+        ShowPercent(100);
     // The change is written: what the history is told of the files after it cannot undo that.
     try {
         const struct stat written = state.file->Stat();
@@ -423,15 +414,15 @@ void TSearchRun::WriteBack(TState& state)
 }
 
 // A history that cannot keep the entry never undoes or fails the change: the run goes on, and
-// the screens tell the user from LastChangeRecorded.
+// the screens tell the user the report's reason.
 void TSearchRun::RecordChange(const TWrittenRecord& entry)
 {
     if (changeLog_ == nullptr)
         return;
     try {
-        report_.recorded = changeLog_->Record(entry);
+        report_.history = changeLog_->Record(entry);
     } catch (...) {
-        report_.recorded = false;
+        report_.history = {false, CurrentFailure(TFailureKind::None).reason};
     }
 }
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "patch/change_log.h"
-#include "patch/file_operations.h"
+#include "savefile/file_operations.h"
 #include "patch/record_kind.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
 #include "patch/search_report.h"
 #include "patch/search_ui.h"
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 
@@ -26,8 +26,8 @@ public:
     explicit TSearchRun(TSearchUi& ui, TChangeLog* changeLog = nullptr);
     ~TSearchRun() override;
 
-    // The only entry. Shows the missing-file message and returns nullopt when the name is empty
-    // or names no regular file; otherwise shows the closing message and returns the outcome.
+    // The only entry. Closes with the missing-file message and returns nullopt when the name is
+    // empty or names no regular file; otherwise closes with the report and returns the outcome.
     // values holds one value per field of the kind's layout, nullopt for a field whose value the
     // user does not know ("?"); std::invalid_argument when the count differs or none is known.
     std::optional<TSearchOutcome> Run(const TRecordKind& kind, const std::string& fileName,
@@ -48,8 +48,6 @@ public:
     const TRunFailure& LastFailure() const { return report_.failure; }
     // The record the last run wrote; nullopt when it wrote none.
     const std::optional<TWrittenRecord>& LastChange() const { return report_.written; }
-    // Whether the change log kept that change durably (false without a log, or when it failed).
-    bool LastChangeRecorded() const { return report_.recorded; }
 
 private:
     struct TState;
@@ -61,6 +59,7 @@ private:
     std::optional<TSearchOutcome> Finish(TState& state);
     void Offer(TState& state);
     bool PollCancel(TState& state);
+    void ShowPercent(int percent);
     std::size_t Decide(TState& state, std::size_t index);
     void WriteBack(TState& state);
     void RecordChange(const TWrittenRecord& entry);

@@ -128,6 +128,20 @@ QString ShownFileName(const QString& path)
     return ShownPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
+QString ReadablePath(std::string_view bytes)
+{
+    const QString path = PathFromBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString readable;
+    readable.reserve(path.size());
+    for (const QChar unit : path) {
+        if (IsEscape(unit.unicode()))
+            readable += QStringLiteral("\\x%1").arg(unit.unicode() - kEscapeBase, 2, 16, QLatin1Char('0'));
+        else
+            readable += unit;
+    }
+    return readable;
+}
+
 QString PathOfLocalFileUrl(const QUrl& url)
 {
     return PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
+
 class QUrl;
 
 namespace arcsaga {
@@ -24,6 +26,11 @@ QString ShownPath(const QString& path);
 
 // The last part of the path (after its last '/'), as the user reads it.
 QString ShownFileName(const QString& path);
+
+// A path's bytes as a list of saves shows them, where two names that differ only in bytes no
+// text encoding can show must still be told apart: each byte that is no part of valid UTF-8 as
+// \xNN, never turned into another file's name.
+QString ReadablePath(std::string_view bytes);
 
 // The path of a file:// URL (a drop from a file manager) by its bytes, which the URL carries
 // percent-encoded; QUrl::toLocalFile would replace those that are not UTF-8.

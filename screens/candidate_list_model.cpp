@@ -135,46 +135,63 @@ void TCandidateListModel::BuildColumns()
 void TCandidateListModel::BuildRows()
 {
     rows_.clear();
+    rows_.shrink_to_fit();
     hidden_ = 0;
     const std::vector<std::size_t>* left = narrowing_.Left();
-    const std::size_t count = left != nullptr ? left->size() : candidates_.Count();
-    const auto candidateOf = [&](std::size_t k) { return left != nullptr ? (*left)[k] : k; };
+    shown_ = left;  // every candidate left, without a copy: the narrowing's own list
     if (narrowing_.HideOutOfRange()) {
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t c = candidateOf(k);
-            if (narrowing_.InRange(c)) {
-                if (!rows_.empty() || hidden_ > 0 || left != nullptr)
-                    rows_.push_back(c);
-            } else {
-                if (rows_.empty() && hidden_ == 0 && left == nullptr) {
-                    rows_.resize(k);  // the rows so far were every candidate in order
-                    std::iota(rows_.begin(), rows_.end(), std::size_t{0});
-                }
-                ++hidden_;
+        // Counted first, so that the rows shown take their room once, exactly.
+        const std::size_t count = left != nullptr ? left->size() : candidates_.Count();
+        const auto candidateOf = [&](std::size_t k) { return left != nullptr ? (*left)[k] : k; };
+        for (std::size_t k = 0; k < count; ++k) hidden_ += narrowing_.InRange(candidateOf(k)) ? 0 : 1;
+        if (hidden_ > 0) {
+            rows_.reserve(count - hidden_);
+            for (std::size_t k = 0; k < count; ++k) {
+                if (narrowing_.InRange(candidateOf(k)))
+                    rows_.push_back(candidateOf(k));
             }
+            shown_ = &rows_;
         }
-    } else if (left != nullptr) {
-        rows_ = *left;
     }
-    identity_ = left == nullptr && hidden_ == 0;
     if (sortColumn_ < 0 || (sortColumn_ == 0 && sortOrder_ == Qt::AscendingOrder))
         return;
-    if (identity_) {
+    if (shown_ == nullptr) {
         rows_.resize(candidates_.Count());
         std::iota(rows_.begin(), rows_.end(), std::size_t{0});
-        identity_ = false;
+    } else if (shown_ != &rows_) {
+        rows_ = *shown_;
     }
-    const TColumn& column = columns_[static_cast<std::size_t>(sortColumn_)];
-    std::vector<std::pair<std::int64_t, std::size_t>> keyed;
-    keyed.reserve(rows_.size());
-    for (std::size_t c : rows_) keyed.emplace_back(SortKey(column, c), c);
-    if (sortOrder_ == Qt::AscendingOrder)
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    else
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t k = 0; k < keyed.size(); ++k) rows_[k] = keyed[k].second;
+    shown_ = &rows_;
+    SortRows(columns_[static_cast<std::size_t>(sortColumn_)]);
+}
+
+void TCandidateListModel::SortRows(const TColumn& column)
+{
+    // The rows are in the run's order (ascending candidates) here, and each sort keeps it among
+    // equal keys. In place: a sort needs no room beside the rows.
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    if (column.kind == TColumnKind::Number) {
+        std::reverse(rows_.begin(), rows_.end());  // descending: ascending is the run's order
+        return;
+    }
+    // A key of a word at most (or -1 where the record is missing) goes into the high bits of the
+    // candidate's own number, and the rows sort as plain numbers.
+    constexpr int kCandidateBits = 44;
+    constexpr std::int64_t kHighestKey = 65536;  // a word, plus one
+    const bool small = column.kind == TColumnKind::Mark || column.kind == TColumnKind::Field;
+    if (small && candidates_.Count() < (std::size_t{1} << kCandidateBits)) {
+        for (std::size_t& c : rows_) {
+            const std::int64_t key = SortKey(column, c) + 1;
+            c |= static_cast<std::size_t>(ascending ? key : kHighestKey - key) << kCandidateBits;
+        }
+        std::sort(rows_.begin(), rows_.end());
+        for (std::size_t& c : rows_) c &= (std::size_t{1} << kCandidateBits) - 1;
+        return;
+    }
+    std::sort(rows_.begin(), rows_.end(), [&](std::size_t a, std::size_t b) {
+        const std::int64_t ka = SortKey(column, a), kb = SortKey(column, b);
+        return ka != kb ? (ascending ? ka < kb : ka > kb) : a < b;
+    });
 }
 
 void TCandidateListModel::sort(int column, Qt::SortOrder order)
@@ -210,26 +227,27 @@ std::int64_t TCandidateListModel::SortKey(const TColumn& column, std::size_t can
 std::size_t TCandidateListModel::CandidateAt(int row) const
 {
     const auto r = static_cast<std::size_t>(row);
-    return identity_ ? r : rows_.at(r);
+    return shown_ == nullptr ? r : shown_->at(r);
 }
 
 int TCandidateListModel::RowOf(std::size_t candidate) const
 {
-    if (identity_)
+    if (shown_ == nullptr)
         return candidate < candidates_.Count() ? static_cast<int>(candidate) : -1;
+    const std::vector<std::size_t>& rows = *shown_;
     if (sortColumn_ < 0 || (sortColumn_ == 0 && sortOrder_ == Qt::AscendingOrder)) {
-        const auto at = std::lower_bound(rows_.begin(), rows_.end(), candidate);
-        return at != rows_.end() && *at == candidate ? static_cast<int>(at - rows_.begin()) : -1;
+        const auto at = std::lower_bound(rows.begin(), rows.end(), candidate);
+        return at != rows.end() && *at == candidate ? static_cast<int>(at - rows.begin()) : -1;
     }
-    const auto at = std::find(rows_.begin(), rows_.end(), candidate);
-    return at != rows_.end() ? static_cast<int>(at - rows_.begin()) : -1;
+    const auto at = std::find(rows.begin(), rows.end(), candidate);
+    return at != rows.end() ? static_cast<int>(at - rows.begin()) : -1;
 }
 
 int TCandidateListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return static_cast<int>(identity_ ? candidates_.Count() : rows_.size());
+    return static_cast<int>(shown_ == nullptr ? candidates_.Count() : shown_->size());
 }
 
 int TCandidateListModel::columnCount(const QModelIndex& parent) const

@@ -1,6 +1,7 @@
 // The rows of the candidate list: one per candidate a narrowing shows, read from the run's
-// candidate list as they are shown, so that a million candidates cost their positions (and the
-// rows' order once the list is narrowed or sorted) and nothing more.
+// candidate list as they are shown, so that a million candidates cost their positions and
+// records, and 8 bytes a row for the rows' order once the list is narrowed (the narrowing's list
+// of those left), some are hidden or it is sorted (sorted in place), and nothing more.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -26,7 +27,8 @@ QString PositionText(std::int64_t position);
 class TCandidateListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Over a narrowing that outlives the model; Refresh after every change to it.
+    // Over a narrowing that outlives the model; Refresh after every change to it, before the
+    // rows are asked for again (the rows may be the narrowing's own list of candidates left).
     explicit TCandidateListModel(TNarrowing& narrowing, QObject* parent = nullptr);
     // Over a narrowing of its own of the candidates, which must outlive the model.
     TCandidateListModel(const TCandidateList& candidates, const TRecordLayout& layout,
@@ -72,6 +74,8 @@ private:
     };
     void BuildColumns();
     void BuildRows();
+    // rows_ in the order of the column (sortOrder_).
+    void SortRows(const TColumn& column);
     QString CellText(const TColumn& column, std::size_t candidate) const;
     // The record of candidate in the save searched, or in the last round's save (null there when
     // that save does not hold it).
@@ -88,9 +92,10 @@ private:
     const TRecordLayout& layout_;
     std::vector<int> otherOffsets_;
     std::vector<TColumn> columns_;
-    // The candidates of the rows, in row order; empty with identity_ (every candidate in order).
+    // The candidates of the rows, in row order: null for every candidate in order, else the
+    // narrowing's list of those left (nothing hidden, no sort) or rows_, the model's own.
+    const std::vector<std::size_t>* shown_ = nullptr;
     std::vector<std::size_t> rows_;
-    bool identity_ = true;
     std::size_t hidden_ = 0;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

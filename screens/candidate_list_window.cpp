@@ -21,11 +21,11 @@
 #include <QSpinBox>
 #include <QTableView>
 
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/save_comparison.h"
 #include "platform/cursor_guard.h"
 #include "platform/designed_fonts.h"
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 #include "platform/message_box.h"
 #include "platform/path_bytes.h"
 #include "platform/placement.h"
@@ -89,7 +89,7 @@ QString ConditionsText(const TRecordLayout& layout, const TRoundConditions& cond
 
 TCandidateListWindow::TCandidateListWindow(QWidget* owner, const TCandidateList& candidates,
                                            const TRecordLayout& layout, std::size_t current,
-                                           const QString& savePath, TNarrowing* narrowing)
+                                           const TSaveIdentity& save, TNarrowing* narrowing)
     : TForm(owner),
       ui(std::make_unique<Ui::frmCandidates>()),
       own_(narrowing == nullptr ? std::make_unique<TNarrowing>(candidates, layout) : nullptr),
@@ -97,7 +97,7 @@ TCandidateListWindow::TCandidateListWindow(QWidget* owner, const TCandidateList&
       model_(std::make_unique<TCandidateListModel>(narrowing_)),
       candidates_(candidates),
       layout_(layout),
-      savePath_(savePath),
+      save_(save),
       chosen_(current)
 {
     ui->setupUi(this);
@@ -401,7 +401,7 @@ QString TCandidateListWindow::OpenOtherSave()
     TSaveFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("CompareDialog1"));
     // In the searched save's folder, where the game keeps its other saves.
-    StartSaveDialogAt(dialog, savePath_, false);
+    StartSaveDialogAt(dialog, PathFromBytes(QByteArray::fromStdString(save_.chosenPath)), false);
     if (dialog.exec() == mrOk && !dialog.selectedFiles().isEmpty())
         return dialog.selectedFiles().first();
     return {};
@@ -425,9 +425,8 @@ bool TCandidateListWindow::SavedEarlier(const QString& path) const
 {
     // The first round compares with the save searched, a later one with the last round's save.
     const std::size_t rounds = narrowing_.RoundCount();
-    const QString reference =
-        rounds <= 1 ? savePath_
-                    : PathFromBytes(QByteArray::fromStdString(narrowing_.Round(rounds - 2).save->path()));
+    const QString reference = PathFromBytes(QByteArray::fromStdString(
+        rounds <= 1 ? save_.chosenPath : narrowing_.Round(rounds - 2).save->path()));
     const QFileInfo other(path);
     const QFileInfo with(reference);
     if (reference.isEmpty() || !with.exists())

@@ -12,6 +12,7 @@
 #include "patch/field_condition.h"
 #include "patch/narrowing.h"
 #include "patch/record_layout.h"
+#include "savefile/save_identity.h"
 #include "platform/form.h"
 
 class QComboBox;
@@ -30,11 +31,11 @@ class TCandidateListWindow : public TForm {
 public:
     // Made through MakeForm, which runs its FormCreate.
     // current: the index in the list of the candidate the edit dialog shows, selected at first.
-    // savePath: the save searched; the comparison's open dialog starts in its folder.
+    // save: the save searched; the comparison's open dialog starts in its folder.
     // narrowing: the run's narrowing of the candidates, kept across the list's openings; null:
     // one of the window's own.
     TCandidateListWindow(QWidget* owner, const TCandidateList& candidates, const TRecordLayout& layout,
-                         std::size_t current, const QString& savePath, TNarrowing* narrowing = nullptr);
+                         std::size_t current, const TSaveIdentity& save, TNarrowing* narrowing = nullptr);
     ~TCandidateListWindow() override;
 
     // After exec() gave mrOk: the index of the candidate chosen.
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<TCandidateListModel> model_;
     const TCandidateList& candidates_;
     const TRecordLayout& layout_;
-    QString savePath_;
+    TSaveIdentity save_;
     std::size_t chosen_;
     QVector<QComboBox*> conditionBoxes_;
     QVector<QSpinBox*> amountBoxes_;

@@ -100,9 +100,9 @@ void TEditDialog::ShowCandidates()
         return;
     match_.listFirst = false;
     const TCandidateList& candidates = *match_.candidates;
-    const std::size_t current = match_.number - 1;
+    const std::size_t current = match_.index;
     const TFormPtr<TCandidateListWindow> window =
-        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, savePath_, match_.narrowing);
+        MakeForm<TCandidateListWindow>(this, candidates, Layout(), current, match_.save, match_.narrowing);
     if (window->exec() != mrOk || window->Chosen() == current)
         return;  // Escape: the dialog keeps its candidate
     const std::size_t chosen = window->Chosen();
@@ -110,7 +110,7 @@ void TEditDialog::ShowCandidates()
     TMatchPrompt match = match_;
     match.words = RecordWords(Layout(), record.data(), 0);
     match.position = candidates.PositionAt(chosen);
-    match.number = chosen + 1;
+    match.index = chosen;
     ShowMatch(match);
     // As in a dialog just opened for it: the focus on "変更".
     change_->setFocus(Qt::OtherFocusReason);
@@ -124,7 +124,7 @@ QString TEditDialog::MatchLine() const
 QString TEditDialog::MatchLineOf(const TMatchPrompt& match)
 {
     return QStringLiteral("候補 %1 / %2　位置 %3")
-        .arg(match.number)
+        .arg(match.index + 1)
         .arg(match.count)
         .arg(PositionText(match.position));
 }

@@ -28,10 +28,8 @@ public:
     // The match's words in the fields, and on a line of its own which match of how many it is
     // and where it lies in the file. The match's candidates, if it has them, are what 一覧 lists.
     void ShowMatch(const TMatchPrompt& match);
-    // The 1-based number of the candidate shown: the match's own, or the one chosen in the list.
-    std::size_t Number() const { return match_.number; }
-    // The save searched, where the list's comparison starts to look for another save.
-    void SetSavePath(const QString& path) { savePath_ = path; }
+    // The index of the candidate shown: the match's own, or the one chosen in the list.
+    std::size_t Index() const { return match_.index; }
     // Every field's text with its blanks, in layout order.
     std::vector<std::string> Texts() const;
     // The line that says which match this is and where: "候補 2 / 3　位置 0x0001A2F4 (107252)".
@@ -55,7 +53,6 @@ private:
     QPushButton* change_ = nullptr;
     QPushButton* list_ = nullptr;
     TMatchPrompt match_;
-    QString savePath_;
 };
 
 }  // namespace arcsaga

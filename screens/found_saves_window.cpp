@@ -11,7 +11,7 @@
 #include "launchers/save_search.h"
 #include "platform/designed_fonts.h"
 #include "platform/placement.h"
-#include "screens/readable_path.h"
+#include "platform/path_bytes.h"
 #include "ui_found_saves_window.h"
 
 namespace arcsaga {

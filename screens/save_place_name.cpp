@@ -1,7 +1,7 @@
 // A save's place among the places the search knows.
 #include "screens/save_place_name.h"
 
-#include "screens/readable_path.h"
+#include "platform/path_bytes.h"
 
 namespace arcsaga {
 

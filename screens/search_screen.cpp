@@ -64,9 +64,7 @@ TSearchScreen::~TSearchScreen() = default;
 
 TFormPtr<TEditDialog> TSearchScreen::NewEditDialog()
 {
-    TFormPtr<TEditDialog> dialog = MakeForm<TEditDialog>(this, kind_);
-    dialog->SetSavePath(fileName_);
-    return dialog;
+    return MakeForm<TEditDialog>(this, kind_);
 }
 
 void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
@@ -272,9 +270,10 @@ void TSearchScreen::StartSearch()
     lastOutcome_ = other.isEmpty() ? run.Run(kind_, PathBytes(fileName_).toStdString(), values)
                                    : run.RunByDifference(kind_, PathBytes(fileName_).toStdString(),
                                                          PathBytes(other).toStdString());
-    lastFailure_ = run.LastFailure();
-    if (run.LastChange() && !run.LastChangeRecorded())
-        TellHistoryNotRecorded(log.LastError());
+    const TSearchReport& report = run.Report();
+    lastFailure_ = report.failure;
+    if (report.written && !report.history.recorded)
+        TellHistoryNotRecorded(report.history.reason);
     // The reason goes to standard error too, so that a report of the failure can quote it.
     if (lastFailure_.kind != TFailureKind::None)
         std::cerr << "arcsaga-patch: " << lastFailure_.reason << std::endl;

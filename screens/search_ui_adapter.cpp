@@ -1,4 +1,5 @@
-// The Qt side of a run: each operation on the progress dialog, the edit dialog or a message box.
+// The Qt side of a run: the progress dialog from the run's first progress to its end, the edit
+// dialog at each match, the closing message.
 #include "screens/search_ui_adapter.h"
 
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "platform/cursor_guard.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
+#include "patch/search_report.h"
 #include "screens/progress_dialog.h"
 #include "screens/edit_dialog.h"
 
@@ -47,9 +49,16 @@ void TQtSearchUi::CreateProgress()
     filter_ = std::make_unique<TCancelFilter>(progress_->btnCancel1());
 }
 
-void TQtSearchUi::SetProgress(int percent)
+void TQtSearchUi::Progress(int percent, const std::string& text)
 {
-    SetProgressText(percent, std::to_string(percent) + " %");
+    const bool first = !progress_;
+    if (first)
+        CreateProgress();
+    SetProgressText(percent, text);
+    if (first) {
+        progress_->show();
+        BringProgressForward();
+    }
 }
 
 void TQtSearchUi::SetProgressText(int percent, const std::string& text)
@@ -63,12 +72,6 @@ void TQtSearchUi::SetProgressText(int percent, const std::string& text)
         progress_->Panel1()->repaint();
 }
 
-void TQtSearchUi::ShowProgress()
-{
-    progress_->show();
-    BringProgressForward();
-}
-
 void TQtSearchUi::BringProgressForward()
 {
     progress_->raise();
@@ -77,12 +80,7 @@ void TQtSearchUi::BringProgressForward()
     progress_->repaint();
 }
 
-void TQtSearchUi::RepaintProgress()
-{
-    progress_->repaint();
-}
-
-TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
+TPromptResult TQtSearchUi::Prompt(const TMatchPrompt& match)
 {
     // Input made before the dialog appears must not answer it: what is waiting goes through the
     // scan's filter first, and a press of "中止" among it ends the run without the dialog (the
@@ -107,12 +105,15 @@ TPromptResult TQtSearchUi::PromptMatch(const TMatchPrompt& match)
         BringProgressForward();
     if (result.modalResult == mdChange)
         result.texts = dialog->Texts();
+    // A skip draws the progress window once more, before the scan goes on.
+    if (result.modalResult == mdSkip && progress_)
+        progress_->repaint();
     // The candidate chosen in the dialog's list, if the user went to another one.
-    result.number = dialog->Number();
+    result.index = dialog->Index();
     return result;
 }
 
-bool TQtSearchUi::CancelPressed()
+bool TQtSearchUi::Cancelled()
 {
     if (!filter_)
         return false;
@@ -126,21 +127,16 @@ bool TQtSearchUi::CancelPressed()
     return filter_->TakePresses(serve);
 }
 
-void TQtSearchUi::HideProgress()
+void TQtSearchUi::Closing(const TSearchReport& report)
 {
-    progress_->hide();
-}
-
-void TQtSearchUi::DestroyProgress()
-{
+    if (progress_)
+        progress_->hide();
     served_.reset();
     filter_.reset();
     progress_.reset();
-}
-
-void TQtSearchUi::ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon)
-{
-    ShowMessageBox(QString::fromStdString(text), QString::fromStdString(caption), IconOf(icon));
+    const TClosingMessage closing = ClosingMessageOf(report);
+    ShowMessageBox(QString::fromStdString(closing.text), QString::fromStdString(closing.caption),
+                   IconOf(closing.icon));
 }
 
 }  // namespace arcsaga

@@ -1,4 +1,5 @@
-// The search screens' side of a run: the progress dialog, the edit dialog and the message box.
+// The search screens' side of a run: the progress dialog's life, the edit dialog and the closing
+// message.
 #pragma once
 
 #include <chrono>
@@ -26,21 +27,23 @@ public:
     TQtSearchUi(QWidget& owner, TEditDialogMaker makeEditDialog);
     ~TQtSearchUi() override;
 
-    void CreateProgress() override;
-    void ShowProgress() override;
-    void SetProgress(int percent) override;
-    void SetProgressText(int percent, const std::string& text) override;
-    void RepaintProgress() override;
-    bool CancelPressed() override;
-    TPromptResult PromptMatch(const TMatchPrompt& match) override;
-    void HideProgress() override;
-    void DestroyProgress() override;
-    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override;
+    // The first call of a run makes the progress dialog (the hourglass, the scan's input filter)
+    // and shows it; the percent panel is repainted at once whenever its text changes.
+    void Progress(int percent, const std::string& text) override;
+    bool Cancelled() override;
+    // After the dialog the progress window is brought forward and drawn again; after a skip it
+    // is drawn once more.
+    TPromptResult Prompt(const TMatchPrompt& match) override;
+    // The progress dialog is hidden and destroyed (the cursor restored) before the message.
+    void Closing(const TSearchReport& report) override;
 
     // The progress dialog while a run has one, else null.
-    TProgressDialog* Progress() const { return progress_.get(); }
+    TProgressDialog* ProgressDialog() const { return progress_.get(); }
 
 private:
+    void CreateProgress();
+    // The bar at percent and the panel reading text, the panel repainted when the text changed.
+    void SetProgressText(int percent, const std::string& text);
     // In front of the run's other windows, active, "中止" focused, drawn now.
     void BringProgressForward();
 

@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "held_open.h"
-#include "patch/safe_write.h"
+#include "savefile/held_open.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 
 namespace arcsaga::test {
@@ -43,7 +43,7 @@ protected:
     // Whether the percent text said, at some repaint, that the backup is being made.
     bool BackupProgressShown() const
     {
-        for (const std::string& text : ui.repainted) {
+        for (const std::string& text : ui.shownTexts) {
             if (text.rfind(kBackupProgressText, 0) == 0 &&
                 text.size() > std::string(kBackupProgressText).size())
                 return true;
@@ -76,7 +76,7 @@ TEST_F(BackupCopyTest, TheCopyIsShownAndTheChangeMade)
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_TRUE(BackupProgressShown());
-    EXPECT_EQ(ui.repainted.back(), "100 %");
+    EXPECT_EQ(ui.shownTexts.back(), "100 %");
     EXPECT_EQ(StatPath(backup).st_size, kSize);
 }
 
@@ -185,10 +185,11 @@ TEST_F(BackupCopyTest, TheWindowIsAnsweredWhileTheCopyHangs)
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(gate.pollsWhileStalled, 3) << "the run did not poll while the copy hung";
-    EXPECT_NE(std::find(ui.repainted.begin(), ui.repainted.end(), std::string(kBackupProgressText) + " 0 %"),
-              ui.repainted.end())
+    EXPECT_NE(
+        std::find(ui.shownTexts.begin(), ui.shownTexts.end(), std::string(kBackupProgressText) + " 0 %"),
+        ui.shownTexts.end())
         << "the window said nothing while the copy hung";
-    EXPECT_EQ(ui.repainted.back(), "100 %");
+    EXPECT_EQ(ui.shownTexts.back(), "100 %");
     EXPECT_EQ(StatPath(backup).st_size, kSize);
 }
 

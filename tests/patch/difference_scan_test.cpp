@@ -12,8 +12,8 @@
 #include "patch/field_condition.h"
 #include "patch/record_kind.h"
 #include "patch/record_match.h"
-#include "patch/run_failure.h"
-#include "platform/file_stream.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_stream.h"
 #include "save_files.h"
 
 namespace arcsaga::test {
@@ -141,11 +141,20 @@ TEST_F(DifferenceScanTest, StopsWhenToldAndAShortenedSaveFails)
     const Bytes a(12 << 20, 0);
     TDifferencePlaces places;
     int polls = 0;
+    int last = 0;
     EXPECT_FALSE(FindIn(a, a, places, [&](int percent) {
-        EXPECT_GT(percent, 0);
+        EXPECT_GE(percent, last) << "the share read only grows";
+        EXPECT_LE(percent, 100);
+        last = percent;
         return ++polls < 2;
     }));
     EXPECT_EQ(polls, 2);
+    // Asked while the reads have not come back too; read whole, the last share told is all.
+    EXPECT_TRUE(FindIn(a, a, places, [&](int percent) {
+        last = percent;
+        return true;
+    }));
+    EXPECT_EQ(last, 100);
     Bytes longer = a;
     longer.resize(a.size() + 200);
     EXPECT_THROW(FindIn(a, longer, places, {}, static_cast<std::int64_t>(a.size()) + 100), ERunFailure);

@@ -98,7 +98,7 @@ TEST_F(BlockedBackupTest, AFolderInTheWayOfTheBackupIsNamedWithTheSystemsReason)
 
     EXPECT_EQ(failure.kind, TFailureKind::BackupFailed) << failure.reason;
     EXPECT_EQ(ui.calls.back(),
-              "ShowMessage 書き換え処理でエラーが発生しました。\nバックアップ「" + backup +
+              "Closing 書き換え処理でエラーが発生しました。\nバックアップ「" + backup +
                   "」を作成できませんでした。理由：ファイルの場所にフォルダがあります（EISDIR）。ファイル"
                   "は変更していません。|ファイル書き換え処理|Warning");
     EXPECT_EQ(ReadBytes(save), original);

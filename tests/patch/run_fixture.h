@@ -11,7 +11,7 @@
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/search_run.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 #include "save_files.h"
 #include "scripted_search_ui.h"
 
@@ -34,7 +34,7 @@ inline const std::vector<int>& NewValuesOf(const TRecordKind& kind)
 
 inline std::string Closing(const std::string& message)
 {
-    return "ShowMessage " + message + "|ファイル書き換え処理|Information";
+    return "Closing " + message + "|ファイル書き換え処理|Information";
 }
 inline const std::string kChangedMessage = "書き換え処理は正常に終了しました。";
 inline const std::string kAbortedMessage = "書き換え処理は中止されました。";
@@ -79,7 +79,7 @@ protected:
     {
         TRunFailure expected = failure;
         expected.kind = kind;
-        return "ShowMessage 書き換え処理でエラーが発生しました。\n" + FailureLine(expected, {save, backup}) +
+        return "Closing 書き換え処理でエラーが発生しました。\n" + FailureLine(expected, {save, backup}) +
                "|ファイル書き換え処理|Warning";
     }
 

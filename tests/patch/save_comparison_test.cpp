@@ -5,15 +5,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "held_lock.h"
+#include "savefile/held_lock.h"
 #include "patch/candidate_list.h"
 #include "patch/save_comparison.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 #include "save_files.h"
 
 namespace arcsaga::test {
@@ -39,6 +40,27 @@ public:
 private:
     const Bytes& image_;
     std::vector<std::int64_t> positions_;
+};
+
+// The candidates of a run with their records kept, as the scan leaves them.
+class TKeptCandidates : public TCandidateList {
+public:
+    TKeptCandidates(std::vector<std::int64_t> positions, Bytes records)
+        : positions_(std::move(positions)), records_(std::move(records))
+    {
+    }
+    std::size_t Count() const override { return positions_.size(); }
+    std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
+    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    {
+        const auto at = records_.begin() + static_cast<std::ptrdiff_t>(i * kLength);
+        return {at, at + kLength};
+    }
+    const std::uint8_t* KeptRecord(std::size_t i) const override { return records_.data() + i * kLength; }
+
+private:
+    std::vector<std::int64_t> positions_;
+    Bytes records_;
 };
 
 class SaveComparisonTest : public ::testing::Test {
@@ -142,6 +164,77 @@ TEST_F(SaveComparisonTest, ManyCandidatesDenseAndSparseAreEachReadRight)
         differing += covers ? 1 : 0;
     }
     EXPECT_EQ(comparison.Differing().size(), differing);
+}
+
+// Many reads of each kind, on a save far larger than one read: dense (a record every 13 bytes
+// over 10 MiB, read through in several large reads, records straddling their bounds) and sparse
+// (ten thousand records, each on pages of its own, more reads than are asked for ahead at once).
+// The save is mostly a hole: only the records' bytes are written. Each record is the other
+// save's own, and every 97th differs.
+TEST_F(SaveComparisonTest, ManyReadsOfEachKindTakeEveryRecordFromTheOtherSave)
+{
+    struct Row {
+        const char* kind;
+        std::int64_t stride;
+        std::size_t count;
+    };
+    const Row rows[] = {{"dense", 13, (10 << 20) / 13}, {"sparse", 20011, 10000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const std::int64_t size = row.stride * static_cast<std::int64_t>(row.count) + 64;
+        std::vector<std::int64_t> positions;  // nearest the end first
+        for (std::size_t k = row.count; k > 0; --k)
+            positions.push_back(static_cast<std::int64_t>(k - 1) * row.stride + 5);
+        // The other save's bytes at each record (overlapping ones share bytes), written in runs
+        // over a hole; the current save's the same but at every 97th record's tenth byte.
+        const auto otherByte = [](std::int64_t at) {
+            return static_cast<std::uint8_t>((at * 2654435761u) >> 13);
+        };
+        const std::string path = folder_.File(std::string(row.kind) + ".dat");
+        {
+            TFileStream file(path, TFileStream::Mode::CreateNew);
+            file.Truncate(size);
+            Bytes run;
+            std::int64_t runFrom = 0;
+            const auto flush = [&] {
+                file.Seek(runFrom);
+                file.Write(run.data(), run.size());
+                run.clear();
+            };
+            for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
+                if (!run.empty() && *p > runFrom + static_cast<std::int64_t>(run.size()))
+                    flush();
+                if (run.empty())
+                    runFrom = *p;
+                for (std::int64_t at = runFrom + static_cast<std::int64_t>(run.size());
+                     at < *p + static_cast<std::int64_t>(kLength); ++at)
+                    run.push_back(otherByte(at));
+            }
+            flush();
+        }
+        Bytes current(kLength * positions.size());
+        std::vector<bool> differs(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            for (std::size_t b = 0; b < kLength; ++b)
+                current[i * kLength + b] = otherByte(positions[i] + static_cast<std::int64_t>(b));
+            differs[i] = i % 97 == 0;
+            if (differs[i])
+                current[i * kLength + 10] ^= 0x40;
+        }
+        const TKeptCandidates candidates(positions, current);
+        const TSaveComparison comparison(candidates, kLength, path);
+        ASSERT_EQ(comparison.Count(), positions.size());
+        std::size_t wrong = 0, differing = 0;
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const std::span<const std::uint8_t> record = comparison.RecordAt(i);
+            for (std::size_t b = 0; b < kLength && !record.empty(); ++b)
+                wrong += record[b] != otherByte(positions[i] + static_cast<std::int64_t>(b)) ? 1 : 0;
+            wrong += record.size() != kLength || comparison.Differs(i) != differs[i] ? 1 : 0;
+            differing += differs[i] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(comparison.Differing().size(), differing);
+    }
 }
 
 // A record read on its own (farther from the others than records are read together) at the

@@ -6,36 +6,39 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "patch/entry_value.h"
+#include "patch/search_report.h"
 #include "patch/search_ui.h"
 
 namespace arcsaga::test {
 
 class ScriptedSearchUi : public TSearchUi {
 public:
-    // What PromptMatch answers, in turn; once the script is used up, every prompt is skipped.
+    // What Prompt answers, in turn; once the script is used up, every prompt is skipped.
     std::deque<TPromptResult> answers;
     // Waiting presses on the cancel button. A waiting key-down is true for Enter, false for
     // another key: it is taken by the poll but does not cancel. Each poll takes the first waiting
     // click and the first waiting key-down, as the screens do.
     std::deque<bool> waitingMouse;
     std::deque<bool> waitingKeys;
-    // Called inside PromptMatch before it answers, e.g. to rewrite the file behind the run's back
+    // Called inside Prompt before it answers, e.g. to rewrite the file behind the run's back
     // or to queue a cancel press while the edit dialog is up.
     std::function<void(const std::vector<std::uint16_t>& words)> onPrompt;
-    // Called inside PromptMatch with the whole prompt, its candidate list included.
+    // Called inside Prompt with the whole prompt, its candidate list included.
     std::function<void(const TMatchPrompt& match)> onMatch;
-    // Called after each SetProgress with its value, e.g. to shorten the file during the scan.
+    // Called after each Progress with its value, e.g. to shorten the file during the scan.
     std::function<void(int percent)> onProgress;
-    std::function<void()> onHideProgress;
-    // Called at the start of each CancelPressed, e.g. to queue a press at a moment of the run.
+    // Called inside Closing with the report, e.g. to look at the files once the run is done.
+    std::function<void(const TSearchReport& report)> onClosing;
+    // Called at the start of each Cancelled, e.g. to queue a press at a moment of the run.
     std::function<void()> onPoll;
-    bool failCreateProgress = false;
-    bool failHideProgress = false;
+    bool failProgress = false;  // the first Progress throws, as a dialog that cannot be made
 
-    // Every call, e.g. "SetProgress 0", "CancelPressed", "ShowMessage <text>|<caption>|Error".
+    // Every call: "Progress 5" (the panel reading "5 %"), "Progress 40 <text>" (any other text),
+    // "Cancelled", "Prompt 1,2,3", "Closing <text>|<caption>|Error" (the report's closing message).
     std::vector<std::string> calls;
     std::vector<std::vector<std::uint16_t>> promptedWords;
     // Every match offered, with its number, count, position (its candidate list is the run's
@@ -43,19 +46,19 @@ public:
     std::vector<TMatchPrompt> prompts;
     std::vector<std::vector<std::int64_t>> candidatesAtPrompt;  // each prompt's list of positions
     std::vector<int> progressAtPrompt;                          // the bar while each edit dialog was up
-    // The percent panel's text at each of its repaints: as the screens do, each SetProgress or
-    // SetProgressText that changes the text repaints it.
-    std::vector<std::string> repainted;
-    int repaintProgressCount = 0;
+    // The percent panel's texts in the order the run showed them, each change once (the
+    // screens repaint the panel at each).
+    std::vector<std::string> shownTexts;
+    std::vector<TSearchReport> reports;  // the report of each Closing
 
     static TPromptResult Answer(int modalResult, std::vector<std::string> texts = {})
     {
         return TPromptResult{modalResult, std::move(texts)};
     }
-    // The answer given for candidate `number` (1-based), chosen in the candidate list.
-    static TPromptResult For(std::size_t number, TPromptResult answer)
+    // The answer given for the candidate at index, chosen in the candidate list.
+    static TPromptResult For(std::size_t index, TPromptResult answer)
     {
-        answer.number = number;
+        answer.index = index;
         return answer;
     }
     // "変更" with the fields showing these values.
@@ -66,32 +69,23 @@ public:
         return Answer(mdChange, std::move(texts));
     }
 
-    void CreateProgress() override
+    void Progress(int percent, const std::string& text) override
     {
-        calls.push_back("CreateProgress");
-        if (failCreateProgress)
-            throw std::runtime_error("cannot create the progress dialog");
+        calls.push_back("Progress " + std::to_string(percent) +
+                        (text == PercentText(percent) ? "" : " " + text));
+        if (std::exchange(failProgress, false))
+            throw std::runtime_error("cannot make the progress dialog");
+        if (text != text_)
+            shownTexts.push_back(text);
+        text_ = text;
+        progress_ = percent;
+        if (onProgress)
+            onProgress(percent);
     }
-    void ShowProgress() override { calls.push_back("ShowProgress"); }
-    void SetProgress(int percent) override
-    {
-        calls.push_back("SetProgress " + std::to_string(percent));
-        Show(percent, std::to_string(percent) + " %");
-    }
-    void SetProgressText(int percent, const std::string& text) override
-    {
-        calls.push_back("SetProgressText " + std::to_string(percent) + " " + text);
-        Show(percent, text);
-    }
-    void RepaintProgress() override
-    {
-        calls.push_back("RepaintProgress");
-        ++repaintProgressCount;
-    }
-    TPromptResult PromptMatch(const TMatchPrompt& match) override
+    TPromptResult Prompt(const TMatchPrompt& match) override
     {
         const std::vector<std::uint16_t>& words = match.words;
-        std::string call = "PromptMatch";
+        std::string call = "Prompt";
         for (std::size_t i = 0; i < words.size(); ++i) {
             call += i == 0 ? ' ' : ',';
             call += TextOfWord(words[i]);
@@ -113,28 +107,24 @@ public:
         answers.pop_front();
         return answer;
     }
-    bool CancelPressed() override
+    bool Cancelled() override
     {
-        calls.push_back("CancelPressed");
+        calls.push_back("Cancelled");
         if (onPoll)
             onPoll();
         const bool byMouse = Take(waitingMouse);
         const bool byKey = Take(waitingKeys);
         return byMouse || byKey;
     }
-    void HideProgress() override
-    {
-        calls.push_back("HideProgress");
-        if (onHideProgress)
-            onHideProgress();
-        if (failHideProgress)
-            throw std::runtime_error("cannot hide the progress dialog");
-    }
-    void DestroyProgress() override { calls.push_back("DestroyProgress"); }
-    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
+    void Closing(const TSearchReport& report) override
     {
         static const char* const kIcons[] = {"Information", "Warning", "Error", "Question"};
-        calls.push_back("ShowMessage " + text + "|" + caption + "|" + kIcons[static_cast<int>(icon)]);
+        const TClosingMessage message = ClosingMessageOf(report);
+        calls.push_back("Closing " + message.text + "|" + message.caption + "|" +
+                        kIcons[static_cast<int>(message.icon)]);
+        reports.push_back(report);
+        if (onClosing)
+            onClosing(report);
     }
 
     // The calls after the last edit dialog (all of them when there was none).
@@ -142,7 +132,7 @@ public:
     {
         auto last = calls.end();
         for (auto it = calls.begin(); it != calls.end(); ++it) {
-            if (it->rfind("PromptMatch", 0) == 0)
+            if (it->rfind("Prompt ", 0) == 0)
                 last = it;
         }
         return std::vector<std::string>(last == calls.end() ? calls.begin() : last + 1, calls.end());
@@ -166,17 +156,6 @@ private:
         const bool cancels = waiting.front();
         waiting.pop_front();
         return cancels;
-    }
-
-    // The bar and the panel as the screens show them: the panel repainted when its text changes.
-    void Show(int percent, const std::string& text)
-    {
-        if (text != text_)
-            repainted.push_back(text);
-        text_ = text;
-        progress_ = percent;
-        if (onProgress)
-            onProgress(percent);
     }
 
     int progress_ = 0;

@@ -95,7 +95,7 @@ TEST(ClosingMessageTest, EachOutcomeCarriesItsOwnLines)
         r.matchCount = matches;
         r.backupPath = backup;
         r.failure.kind = kind;
-        r.recorded = recorded;
+        r.history.recorded = recorded;
         return r;
     };
     const std::string changed = "書き換え処理は正常に終了しました。";

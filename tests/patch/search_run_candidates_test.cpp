@@ -62,7 +62,7 @@ TEST_F(CandidatesTest, EveryPromptCarriesTheListOfAllMatches)
     std::vector<Bytes> records;
     ui.onMatch = [&](const TMatchPrompt& match) {
         ASSERT_NE(match.candidates, nullptr);
-        EXPECT_EQ(match.candidates->PositionAt(match.number - 1), match.position);
+        EXPECT_EQ(match.candidates->PositionAt(match.index), match.position);
         records.clear();
         for (std::size_t i = 0; i < match.candidates->Count(); ++i)
             records.push_back(match.candidates->RecordAt(i));
@@ -91,7 +91,7 @@ struct ChosenCase {
 
 // The answer names the candidate the dialog showed when it was answered (chosen in the list):
 // the run changes that one, or after a skip goes on below it as if the ones between had been
-// skipped; a number outside the list writes nothing.
+// skipped; an index outside the list writes nothing.
 TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
 {
     using S = ScriptedSearchUi;
@@ -100,14 +100,14 @@ TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
     // clang-format off
     const ChosenCase cases[] = {
         {"change the offered one", {S::For(0, change)}, TSearchOutcome::soChanged, {300}, 300},
-        {"change the third at the first", {S::For(3, change)}, TSearchOutcome::soChanged, {300}, 40},
-        {"change the second at the second", {skip, S::For(2, change)}, TSearchOutcome::soChanged, {300, 170}, 170},
-        {"skip from the second on", {S::For(2, skip), change}, TSearchOutcome::soChanged, {300, 40}, 40},
-        {"skip from the last on", {S::For(4, skip)}, TSearchOutcome::soNotFound, {300}, std::nullopt},
-        {"back to the first, skipped", {skip, S::For(1, skip), skip, skip}, TSearchOutcome::soNotFound,
+        {"change the third at the first", {S::For(2, change)}, TSearchOutcome::soChanged, {300}, 40},
+        {"change the second at the second", {skip, S::For(1, change)}, TSearchOutcome::soChanged, {300, 170}, 170},
+        {"skip from the second on", {S::For(1, skip), change}, TSearchOutcome::soChanged, {300, 40}, 40},
+        {"skip from the last on", {S::For(3, skip)}, TSearchOutcome::soNotFound, {300}, std::nullopt},
+        {"back to the first, skipped", {skip, S::For(0, skip), skip, skip}, TSearchOutcome::soNotFound,
          {300, 170, 170, 40, 10}, std::nullopt},
-        {"abort at another", {S::For(3, S::Answer(mdAbort))}, TSearchOutcome::soAborted, {300}, std::nullopt},
-        {"a number past the list", {S::For(5, change)}, TSearchOutcome::soFailed, {300}, std::nullopt,
+        {"abort at another", {S::For(2, S::Answer(mdAbort))}, TSearchOutcome::soAborted, {300}, std::nullopt},
+        {"an index past the list", {S::For(4, change)}, TSearchOutcome::soFailed, {300}, std::nullopt,
          TFailureKind::BadValue},
     };
     // clang-format on

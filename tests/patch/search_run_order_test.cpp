@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patch/change_log.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 
 namespace arcsaga::test {
@@ -103,13 +103,13 @@ private:
 class RecordingChangeLog : public TChangeLog {
 public:
     explicit RecordingChangeLog(TLog& log) : log_(log) {}
-    bool Record(const TWrittenRecord& entry) override
+    TRecordResult Record(const TWrittenRecord& entry) override
     {
         log_.push_back("history");
         entries.push_back(entry);
         if (throws)
             throw std::runtime_error("the history is gone");
-        return durable;
+        return durable ? TRecordResult{true, ""} : TRecordResult{false, "the disk is full"};
     }
     std::vector<TWrittenRecord> entries;
     bool durable = true;
@@ -123,10 +123,10 @@ private:
 class RecordingUi : public ScriptedSearchUi {
 public:
     explicit RecordingUi(TLog& log) : log_(log) {}
-    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
+    void Closing(const TSearchReport& report) override
     {
         log_.push_back("closing message");
-        ScriptedSearchUi::ShowMessage(text, caption, icon);
+        ScriptedSearchUi::Closing(report);
     }
 
 private:
@@ -148,7 +148,7 @@ protected:
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), save, kStatusValues);
         failure = run.LastFailure();
         lastChange = run.LastChange();
-        recorded = run.LastChangeRecorded();
+        recording = run.Report().history;
         return outcome;
     }
 
@@ -160,7 +160,7 @@ protected:
     Bytes original;
     TRunFailure failure;
     std::optional<TWrittenRecord> lastChange;
-    bool recorded = false;
+    TRecordResult recording;  // what the run's report says the history made of the change
 };
 
 // The copy of the save is complete and flushed before the save's first write; the file is
@@ -203,12 +203,13 @@ TEST_F(WriteOrderTest, TheHistoryIsToldTheFileTheRecordAndItsBytes)
     ASSERT_TRUE(lastChange.has_value());
     EXPECT_EQ(lastChange->after, entry.after);
     EXPECT_EQ(lastChange->before, entry.before);
-    EXPECT_TRUE(recorded);
+    EXPECT_TRUE(recording.recorded);
+    EXPECT_EQ(recording.reason, "");
 }
 
 // A history that cannot keep the entry, by saying so or by throwing, never fails or undoes the
 // change: the closing message names the backup but offers no undo (a fault would send the user
-// to 変更履歴 for a change it does not hold), and LastChangeRecorded tells the screens.
+// to 変更履歴 for a change it does not hold), and the report tells the screens why.
 TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
 {
     for (const bool throws : {false, true}) {
@@ -223,7 +224,9 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
         EXPECT_EQ(ui.calls.back(),
                   Closing(kChangedMessage + "\n" + ChangedBackupLine(RealPathOf(save) + ".bak", false)));
         EXPECT_EQ(ui.calls.back().find("元に戻せます"), std::string::npos);
-        EXPECT_FALSE(recorded);
+        EXPECT_FALSE(recording.recorded);
+        EXPECT_EQ(recording.reason, throws ? "the history is gone" : "the disk is full")
+            << "the report carries the history's reason, for the screens to tell";
         EXPECT_TRUE(lastChange.has_value());
         Bytes expected = original;
         PutRecord(expected, 1000, StatusLayout(), kNewStatusValues);
@@ -259,7 +262,7 @@ TEST_F(WriteOrderTest, NothingIsRecordedWhenNothingWasWritten)
 
         EXPECT_TRUE(history.entries.empty());
         EXPECT_FALSE(lastChange.has_value());
-        EXPECT_FALSE(recorded);
+        EXPECT_FALSE(recording.recorded);
         for (const std::string& op : log) EXPECT_NE(op, "save write");
     }
 }

@@ -13,10 +13,10 @@ namespace {
 
 // What the user sees during a run in which every match is skipped, reckoned one position per
 // step: candidates from S - 3 down to 0, records compared only where they fit, the bar set after
-// each step and the percent panel repainted whenever its value changes.
+// each step and the percent panel's text changing whenever its value does.
 struct SeenProgress {
-    std::vector<std::string> repainted;  // percent texts, in order
-    std::vector<int> atPrompt;           // bar position at each edit dialog
+    std::vector<std::string> shownTexts;  // percent texts, each change once, in order
+    std::vector<int> atPrompt;            // bar position at each edit dialog
 };
 
 SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, const std::vector<int>& values)
@@ -36,7 +36,7 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, c
             const int old = bar;
             bar = static_cast<int>(100 - (p * 100) / (size - 4));
             if (bar != old)
-                seen.repainted.push_back(std::to_string(bar) + " %");
+                seen.shownTexts.push_back(std::to_string(bar) + " %");
         }
     }
     return seen;
@@ -47,16 +47,16 @@ SeenProgress PerPositionModel(const TRecordLayout& layout, const Bytes& image, c
 // model shows it at that match, and after the last skip the bar is back at the model's end, 100.
 std::vector<std::string> AfterThePrompts(const SeenProgress& model)
 {
-    std::vector<std::string> repainted = model.repainted;
-    int bar = repainted.empty() ? 0 : std::stoi(repainted.back());
+    std::vector<std::string> shown = model.shownTexts;
+    int bar = shown.empty() ? 0 : std::stoi(shown.back());
     for (int atPrompt : model.atPrompt) {
         if (atPrompt != bar)
-            repainted.push_back(std::to_string(atPrompt) + " %");
+            shown.push_back(std::to_string(atPrompt) + " %");
         bar = atPrompt;
     }
     if (!model.atPrompt.empty() && bar != 100)
-        repainted.push_back("100 %");
-    return repainted;
+        shown.push_back("100 %");
+    return shown;
 }
 
 class ProgressTest : public RunFixture {};
@@ -80,12 +80,12 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
 
         const SeenProgress expected = PerPositionModel(layout, bytes, values);
         EXPECT_EQ(outcome, TSearchOutcome::soNotFound);
-        EXPECT_EQ(ui.repainted, AfterThePrompts(expected))
+        EXPECT_EQ(ui.shownTexts, AfterThePrompts(expected))
             << "the scan, then the bar at each match, then 100";
         EXPECT_EQ(ui.progressAtPrompt, expected.atPrompt);
-        EXPECT_EQ(ui.CallsStartingWith("SetProgress").at(0), "SetProgress 0");
+        EXPECT_EQ(ui.CallsStartingWith("Progress ").at(0), "Progress 0");
         if (size > 4) {
-            EXPECT_EQ(ui.repainted.back(), "100 %");
+            EXPECT_EQ(ui.shownTexts.back(), "100 %");
         }
     }
 }
@@ -99,10 +99,10 @@ TEST_F(ProgressTest, DuringTheScanTheBarNeverGoesBackAndShowsEveryPercentage)
     RunOn(NationalPowerKind(), bytes, kNationalValues);
     std::vector<int> beforePrompt;
     for (const std::string& call : ui.calls) {
-        if (call.rfind("PromptMatch", 0) == 0)
+        if (call.rfind("Prompt ", 0) == 0)
             break;
-        if (call.rfind("SetProgress ", 0) == 0)
-            beforePrompt.push_back(std::stoi(call.substr(12)));
+        if (call.rfind("Progress ", 0) == 0)
+            beforePrompt.push_back(std::stoi(call.substr(9)));
     }
     ASSERT_FALSE(beforePrompt.empty());
     beforePrompt.pop_back();  // the bar set for the edit dialog
@@ -131,9 +131,9 @@ TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits)
 
     std::vector<std::string> expected;
     for (int percent = 1; percent <= 100; ++percent) expected.push_back(std::to_string(percent) + " %");
-    EXPECT_EQ(ui.repainted, expected) << "after the initial 0, every percentage once, in order";
-    EXPECT_EQ(ui.CallsStartingWith("SetProgress").front(), "SetProgress 0");
-    EXPECT_EQ(ui.CallsStartingWith("SetProgress").back(), "SetProgress 100");
+    EXPECT_EQ(ui.shownTexts, expected) << "after the initial 0, every percentage once, in order";
+    EXPECT_EQ(ui.CallsStartingWith("Progress ").front(), "Progress 0");
+    EXPECT_EQ(ui.CallsStartingWith("Progress ").back(), "Progress 100");
 }
 
 TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition)
@@ -148,8 +148,8 @@ TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition)
         << failure.reason;
 
     EXPECT_EQ(ui.progressAtPrompt, std::vector<int>{36});
-    EXPECT_EQ(ui.repainted.back(), "100 %") << "a change jumps to 100";
-    EXPECT_EQ(ui.repainted.at(ui.repainted.size() - 2), "36 %");
+    EXPECT_EQ(ui.shownTexts.back(), "100 %") << "a change jumps to 100";
+    EXPECT_EQ(ui.shownTexts.at(ui.shownTexts.size() - 2), "36 %");
 }
 
 TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered)

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 #include "special_stream_run.h"
 
@@ -87,6 +87,9 @@ TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile)
     ASSERT_TRUE(run.LastChange().has_value());
     EXPECT_EQ(run.LastChange()->save.realPath, RealPathOf(real)) << "the real path is the one reported";
     EXPECT_EQ(run.LastChange()->save.chosenPath, save) << "and the path as chosen, for the history's lists";
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].save, run.LastChange()->save)
+        << "the edit dialog (and its list's comparison) names the save the run resolved";
 }
 
 // Run as root on a user's save (mode 0600): the backup is the user's, with the save's mode, and

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include <ctime>
 #include <ostream>
@@ -11,6 +14,7 @@
 #include "patch/record_match.h"
 #include "patch/scan_progress.h"
 #include "run_fixture.h"
+#include "special_stream_run.h"
 
 namespace arcsaga::test {
 namespace {
@@ -26,9 +30,9 @@ TEST_F(SearchRunTest, ARunThatCannotStartSaysWhyAndShowsNothingElse)
 {
     const std::string fifo = folder.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = "ShowMessage 指定されたファイルが存在しません。\n";
+    const std::string missing = "Closing 指定されたファイルが存在しません。\n";
     const std::string notASave =
-        "ShowMessage 指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";
+        "Closing 指定されたファイルはセーブデータではありません（フォルダや特殊なファイルです）。";
     const struct {
         std::string name;
         std::string call;
@@ -68,11 +72,9 @@ TEST_P(ShortFileTest, EndsNotFoundWithoutComparingPastTheEnd)
     const Bytes zeros(GetParam().size, 0);
     EXPECT_EQ(RunOn(kind, zeros, std::vector<int>(kind.layout.count(), 0)), TSearchOutcome::soNotFound);
     EXPECT_TRUE(ui.promptedWords.empty());
-    ASSERT_GE(ui.calls.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + 3),
-              (std::vector<std::string>{"CreateProgress", "SetProgress 0", "ShowProgress"}));
-    EXPECT_EQ(std::vector<std::string>(ui.calls.end() - 3, ui.calls.end()),
-              (std::vector<std::string>{"HideProgress", "DestroyProgress", Closing(kNotFoundMessage)}));
+    ASSERT_GE(ui.calls.size(), 2u);
+    EXPECT_EQ(ui.calls.front(), "Progress 0") << "the dialog comes up at 0";
+    EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage));
     EXPECT_EQ(ReadBytes(save), zeros);
     EXPECT_FALSE(BackupExists());
     EXPECT_EQ(failure.kind, TFailureKind::None);
@@ -141,8 +143,7 @@ TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder)
     Bytes bytes = Filler(100);
     PutRecord(bytes, 30, StatusLayout(), {7, 8, 9, 10, 11, 1000, 12});
     RunOn(StatusKind(), bytes, {7, 8, 9, 10, 11, 1000, 12});
-    EXPECT_EQ(ui.CallsStartingWith("PromptMatch"),
-              std::vector<std::string>{"PromptMatch 7,8,9,10,11,1000,12"});
+    EXPECT_EQ(ui.CallsStartingWith("Prompt "), std::vector<std::string>{"Prompt 7,8,9,10,11,1000,12"});
 }
 
 // The edit dialog is told which match of how many it shows and where the record lies; the
@@ -158,7 +159,7 @@ TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition)
     ASSERT_EQ(ui.prompts.size(), 3u);
     const std::int64_t positions[] = {250, 120, 17};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(ui.prompts[i].number, i + 1);
+        EXPECT_EQ(ui.prompts[i].index, i);
         EXPECT_EQ(ui.prompts[i].count, 3u);
         EXPECT_EQ(ui.prompts[i].position, positions[i]);
     }
@@ -198,7 +199,6 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt)
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
     EXPECT_EQ(ui.promptedWords.size(), 2u);
-    EXPECT_EQ(ui.repaintProgressCount, 1) << "a skip repaints the progress dialog";
     ASSERT_EQ(ui.progressAtPrompt.size(), 2u);
     EXPECT_LT(ui.progressAtPrompt[0], ui.progressAtPrompt[1]) << "the later record is met first";
     Bytes expected = bytes;
@@ -230,7 +230,7 @@ TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
     EXPECT_FALSE(run.LastChange().has_value());
     const std::vector<std::string> after = ui.CallsAfterLastPrompt();
-    EXPECT_EQ(std::count(after.begin(), after.end(), "SetProgress 100"), 1)
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Progress 100"), 1)
         << "the bar still jumps to 100 at the answer";
 }
 
@@ -257,7 +257,7 @@ TEST_F(DecisionTest, AbortWhichIsAlsoTheTitleBarCloseEndsTheRunAtOnce)
     EXPECT_FALSE(BackupExists());
 }
 
-TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint)
+TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkip)
 {
     for (int result : {0, 3, 4, 6, 7, -1}) {
         SCOPED_TRACE("modal result " + std::to_string(result));
@@ -265,7 +265,6 @@ TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkipWithoutTheRepaint)
         ui.answers = {ScriptedSearchUi::Answer(result), ScriptedSearchUi::Change(kNewNationalValues)};
         EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
         EXPECT_EQ(ui.promptedWords.size(), 2u);
-        EXPECT_EQ(ui.repaintProgressCount, 0);
         Bytes expected = bytes;
         PutRecord(expected, 20, NationalPowerLayout(), kNewNationalValues);
         EXPECT_EQ(ReadBytes(save), expected);
@@ -276,7 +275,6 @@ TEST_F(DecisionTest, SkippingEveryMatchEndsNotFound)
 {
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 2u);
-    EXPECT_EQ(ui.repaintProgressCount, 2);
     EXPECT_EQ(ui.calls.back(), Closing(kNotFoundMessage + "\n" + SkippedMatchesLine(2)));
     EXPECT_FALSE(BackupExists());
 }
@@ -346,7 +344,7 @@ TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll)
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, values), GetParam().outcome);
 
-    const std::vector<std::string> polls = ui.CallsStartingWith("CancelPressed");
+    const std::vector<std::string> polls = ui.CallsStartingWith("Cancelled");
     ASSERT_GE(polls.size(), 1u);
     EXPECT_TRUE(ui.waitingMouse.empty() && ui.waitingKeys.empty())
         << "each waiting press is taken, a click and a key at every poll, even after a cancel";
@@ -379,8 +377,7 @@ TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
     EXPECT_EQ(ReadBytes(save), bytes);
     EXPECT_FALSE(BackupExists());
     const std::vector<std::string> after = ui.CallsAfterLastPrompt();
-    EXPECT_EQ(std::count(after.begin(), after.end(), "SetProgress 100"), 0)
-        << "no jump to 100 after a cancel";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Progress 100"), 0) << "no jump to 100 after a cancel";
 }
 
 // ---- The status words of the game and the bytes around a record.
@@ -416,55 +413,79 @@ TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecor
 
 // ---- The order of the closing steps.
 
-TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesHidesDestroysAndReports)
+TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesTheFileAndReports)
 {
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
     Bytes expected = bytes;
     PutRecord(expected, 30, NationalPowerLayout(), kNewNationalValues);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
-    bool checkedAtHide = false;
-    ui.onHideProgress = [&] {
+    bool checkedAtClosing = false;
+    ui.onClosing = [&](const TSearchReport&) {
         // By now the image is written and the file is closed: its lock is free again.
         EXPECT_EQ(ReadBytes(save), expected);
         EXPECT_NO_THROW(TFileStream(save, TFileStream::Mode::OpenReadWrite));
-        checkedAtHide = true;
+        checkedAtClosing = true;
     };
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
 
-    EXPECT_TRUE(checkedAtHide);
-    const std::vector<std::string> tail(ui.calls.end() - 6, ui.calls.end());
-    EXPECT_EQ(tail,
-              (std::vector<std::string>{"PromptMatch 1234,500,600,700", "CancelPressed", "SetProgress 100",
-                                        "HideProgress", "DestroyProgress", ChangedClosing()}));
+    EXPECT_TRUE(checkedAtClosing);
+    const std::vector<std::string> tail(ui.calls.end() - 4, ui.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Prompt 1234,500,600,700", "Cancelled", "Progress 100",
+                                              ChangedClosing()}));
 }
 
-TEST_F(SearchRunTest, AFailureToCreateTheProgressDialogPropagatesWithoutAClosingMessage)
+// A progress dialog that cannot be brought up ends the run before anything is read, and the run
+// still closes: the screens take down what they made of the dialog (its hourglass, its input
+// filter) only at the closing, so a run that left without it would leave the program deaf.
+TEST_F(SearchRunTest, AProgressDialogThatCannotComeUpEndsTheRunWithItsClosing)
 {
     Bytes bytes = Filler(64);
     PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
-    ui.failCreateProgress = true;
-    EXPECT_THROW(RunOn(NationalPowerKind(), bytes, kNationalValues), std::runtime_error);
-    EXPECT_EQ(ui.calls, std::vector<std::string>{"CreateProgress"});
-    EXPECT_EQ(ReadBytes(save), bytes);
-}
-
-TEST_F(SearchRunTest, AFailureToHideTheDialogAfterAGoodWriteIsStillAFailure)
-{
-    Bytes bytes = Filler(64);
-    PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
-    ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
-    ui.failHideProgress = true;
+    ui.failProgress = true;
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soFailed);
+
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"Progress 0", FailedClosing(TFailureKind::ReadFailed)}));
+    EXPECT_EQ(failure.reason, "cannot make the progress dialog");
+    EXPECT_EQ(ReadBytes(save), bytes);
+    EXPECT_FALSE(BackupExists());
+}
+
+// A save stream whose close fails once, as a close on a network file system can report a write
+// it could not make; the stream's own end closes it.
+class FailingCloseStream : public TFileStream {
+public:
+    using TFileStream::TFileStream;
+    void Close() override
+    {
+        if (std::exchange(failed_, true))
+            return TFileStream::Close();
+        TFileStream::Close();
+        throw EFileStreamError("cannot close \"" + path() + "\": " + std::strerror(EIO), EIO);
+    }
+
+private:
+    bool failed_ = false;
+};
+
+// A close that fails after a good write is still a failure: the record is written, but the user
+// is told that the system reported trouble with the file.
+TEST_F(SearchRunTest, AFailureToCloseTheSaveAfterAGoodWriteIsStillAFailure)
+{
+    Bytes bytes = Filler(64);
+    PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
+    WriteBytes(save, bytes);
+    ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
+    SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite, Streams<FailingCloseStream>());
+
+    EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soFailed);
 
     Bytes expected = bytes;
     PutRecord(expected, 30, NationalPowerLayout(), kNewNationalValues);
     EXPECT_EQ(ReadBytes(save), expected);
-    EXPECT_EQ(std::vector<std::string>(ui.calls.end() - 3, ui.calls.end()),
-              (std::vector<std::string>{"HideProgress", "DestroyProgress",
-                                        FailedClosing(TFailureKind::CloseFailed)}));
+    EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::CloseFailed));
     EXPECT_EQ(failure.kind, TFailureKind::CloseFailed);
 }
 

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "held_lock.h"
-#include "held_open.h"
-#include "patch/safe_write.h"
+#include "savefile/held_lock.h"
+#include "savefile/held_open.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 #include "special_stream_run.h"
 
@@ -65,8 +65,8 @@ TEST_F(SafeWriteTest, AFileLockedByAnotherOpenFailsBeforeAnythingIsRead)
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues), TSearchOutcome::soFailed);
 
     EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"CreateProgress", "HideProgress", "DestroyProgress",
-                                                  FailedClosing(TFailureKind::Locked)}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{FailedClosing(TFailureKind::Locked)}))
+        << "no progress shown, only the closing message";
     holder.Close();
     EXPECT_EQ(ReadBytes(save), original);
     EXPECT_FALSE(BackupExists());
@@ -480,8 +480,8 @@ TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
     EXPECT_EQ(outcome, TSearchOutcome::soFailed);
     EXPECT_EQ(failure.kind, TFailureKind::Locked) << failure.reason;
     EXPECT_EQ(ui.calls.back(),
-              "ShowMessage 書き換え処理でエラーが発生しました。\nゲームなどほかのプログラムがファイル「" +
-                  save + "」を使用中です（wineserver、PID " + std::to_string(pid) +
+              "Closing 書き換え処理でエラーが発生しました。\nゲームなどほかのプログラムがファイル「" + save +
+                  "」を使用中です（wineserver、PID " + std::to_string(pid) +
                   "）。そのプログラムを終了してから、もう一度検索してください。|ファイル書き換え処理|"
                   "Warning");
     EXPECT_EQ(ReadBytes(save), original);
@@ -489,9 +489,7 @@ TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}))
         << "no temporary copy left";
     if (c.phase == TPhase::BeforeTheSearch) {
-        EXPECT_EQ(ui.calls, (std::vector<std::string>{"CreateProgress", "HideProgress", "DestroyProgress",
-                                                      ui.calls.back()}))
-            << "nothing read, no progress shown";
+        EXPECT_EQ(ui.calls, (std::vector<std::string>{ui.calls.back()})) << "nothing read, no progress shown";
     }
 }
 

@@ -86,5 +86,31 @@ TEST(PathBytes, TheFileNameShownIsTheLastPartReadable)
     EXPECT_EQ(ShownFileName(QStringLiteral("avsave01.dat")), QStringLiteral("avsave01.dat"));
 }
 
+// The found-saves list tells apart names that differ only in bytes that are no UTF-8.
+TEST(ReadablePathTest, ShowsUtf8AsItsCharactersAndEveryOtherByteEscaped)
+{
+    struct Case {
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"avsave01.dat", QStringLiteral("avsave01.dat")},
+        {"ゲーム/avsave01.dat", QStringLiteral("ゲーム/avsave01.dat")},
+        {"a\xFF"
+         "b",
+         QStringLiteral("a\\xffb")},
+        {"\xE3\x81", QStringLiteral("\\xe3\\x81")},           // cut short
+        {"\xC0\xAF", QStringLiteral("\\xc0\\xaf")},           // an overlong '/'
+        {"\xED\xA0\x80", QStringLiteral("\\xed\\xa0\\x80")},  // a surrogate
+        {"\xF0\x9F\x8E\xAE", QString::fromUtf8("\xF0\x9F\x8E\xAE")},
+        {"\xF4\x90\x80\x80", QStringLiteral("\\xf4\\x90\\x80\\x80")},  // beyond U+10FFFF
+        {"", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ReadablePath(c.bytes), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace arcsaga::test

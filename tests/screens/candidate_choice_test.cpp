@@ -48,7 +48,7 @@ struct Candidates {
             match.words.push_back(
                 static_cast<std::uint16_t>(record[rule.offset] | record[rule.offset + 1] << 8));
         match.position = list.PositionAt(i);
-        match.number = i + 1;
+        match.index = i;
         match.count = list.Count();
         match.candidates = &list;
         return match;
@@ -129,7 +129,7 @@ TEST_P(CandidateChoiceTest, TheCandidateChosenInTheListTakesTheDialogsPlace)
     });
     script.Then(Is<TEditDialog>(), [&](QWidget* d) {
         EXPECT_EQ(FieldTexts(d, fields), second) << "Escape keeps the dialog's candidate";
-        EXPECT_EQ(dialog->Number(), 2u);
+        EXPECT_EQ(dialog->Index(), 1u);
         QTest::mouseClick(Button(d, kListButton), Qt::LeftButton);
     });
     script.Then(Is<TCandidateListWindow>(), [&](QWidget* w) {
@@ -148,7 +148,7 @@ TEST_P(CandidateChoiceTest, TheCandidateChosenInTheListTakesTheDialogsPlace)
     });
     EXPECT_EQ(dialog->exec(), mdChange);
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(dialog->Number(), 3u);
+    EXPECT_EQ(dialog->Index(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, CandidateChoiceTest,

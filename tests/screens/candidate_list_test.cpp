@@ -157,7 +157,7 @@ TEST_F(CandidateListTest, OpensOnTheDialogsCandidateAndGoesToTheOneChosen)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const auto windowForm =
-            MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, QString());
+            MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
         EXPECT_EQ(window.windowTitle(), QStringLiteral("候補一覧"));
         const int result = Run(window, [&](QWidget* w) {
@@ -183,7 +183,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
     const QString path = WriteFile(QStringLiteral("avsave00.dat"), other);
 
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     auto* only = FindChild<QCheckBox>(&window, "DifferingOnlyBox");
     EXPECT_FALSE(only->isEnabled()) << "nothing to filter before a comparison";
@@ -240,7 +240,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
 TEST_F(CandidateListTest, AnOtherSaveThatCannotBeReadIsToldAndTheListStays)
 {
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, QString());
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     TDialogScript script;
     script.Box();
@@ -264,7 +264,8 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
     QByteArray before = candidates_.image();
     PutWord(before, 3001, 71);
     const QString other = WriteFile(QStringLiteral("avsave02.dat"), before);
-    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, save);
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, SaveAt(save));
     TCandidateListWindow& window = *windowForm;
     TDialogScript script;
     script.Then(IsWindow(&window), [&](QWidget* w) {
@@ -300,7 +301,7 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollReadingOnlyTheRowsShown
     for (std::size_t i = 0; i < kMillion; ++i) positions[i] = static_cast<std::int64_t>(kMillion - 1 - i);
     const TImageCandidates many(image, std::move(positions), kLength);
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, QString());
+        MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     Run(window, [&](QWidget* w) {
         QTableView* table = Table(w);

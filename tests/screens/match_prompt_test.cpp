@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
@@ -126,22 +126,18 @@ TEST_F(ScreenTest, AnEnterMeantForCancelThatLandsAsADialogOpensCancels)
         ++dialogsMade;
         return MakeForm<TEditDialog>(&owner, NationalPowerKind());
     });
-    ui.CreateProgress();
-    ui.SetProgress(0);
-    ui.ShowProgress();
+    ui.Progress(0, PercentText(0));
     auto* progress = owner.findChild<TProgressDialog*>();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(Activate(progress));
     QCoreApplication::postEvent(progress->btnCancel1(),
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 
-    const TPromptResult result = ui.PromptMatch(TMatchPrompt{{10, 20, 30, 40}, 200, 1, 1});
+    const TPromptResult result = ui.Prompt(TMatchPrompt{{10, 20, 30, 40}, 200, 0, 1});
 
     EXPECT_NE(result.modalResult, mdChange);
     EXPECT_EQ(dialogsMade, 0) << "no dialog was shown for the waiting press to answer";
-    EXPECT_TRUE(ui.CancelPressed()) << "the press waits for the run's poll";
-    ui.HideProgress();
-    ui.DestroyProgress();
+    EXPECT_TRUE(ui.Cancelled()) << "the press waits for the run's poll";
 }
 
 }  // namespace

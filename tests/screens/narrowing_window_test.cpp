@@ -104,7 +104,7 @@ TEST_F(NarrowingWindowTest, ConditionsAndRoundsNarrowToTheTargetAndTakeBackResto
 
     TNarrowing narrowing(candidates, StatusLayout());
     const auto windowForm =
-        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, searched, &narrowing);
+        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, SaveAt(searched), &narrowing);
     TCandidateListWindow& window = *windowForm;
     const TCandidateListModel& model = window.Model();
     EXPECT_FALSE(window.ConditionBox(0)->isEnabled()) << "no condition before a comparison";
@@ -170,7 +170,7 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
     const QString other = WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650));
     {
         const auto windowForm =
-            MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
+            MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
         window.CompareWith(other);
         const TCandidateListModel& model = window.Model();
@@ -207,7 +207,8 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
 TEST_F(NarrowingWindowTest, TheFirstSizeFitsTheScreenAndShowsEveryColumn)
 {
     const TImageCandidates candidates(Generals(600, 650), Positions(), kLength);
-    const auto windowForm = MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, QString());
+    const auto windowForm =
+        MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
     window.CompareWith(WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650)));
     window.show();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/mask_edit.h"
+#include "platform/path_bytes.h"
 
 namespace arcsaga::test {
 
@@ -59,6 +60,11 @@ QByteArray ScreenTest::WithNationalRecord(int size, int at)
     QByteArray image = Filler(size);
     PutRecord(image, NationalPowerKind(), at, kNationalValues);
     return image;
+}
+
+TSaveIdentity SaveAt(const QString& path)
+{
+    return ResolveSaveIdentity(PathBytes(path).toStdString());
 }
 
 void TypeNationalSearch(const QWidget* screen)

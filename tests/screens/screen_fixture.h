@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "savefile/save_identity.h"
 #include "support/dialog_script.h"
 #include "support/find_child.h"
 #include "support/fresh_store.h"
@@ -43,6 +44,9 @@ protected:
 
 // The values of the national-power record that the tests of a whole road look for.
 inline const std::vector<int> kNationalValues{10, 20, 30, 40};
+
+// The save at path as a run resolves it, for a window that names the save searched.
+TSaveIdentity SaveAt(const QString& path);
 
 // Types kNationalValues into a national-power search screen's fields, Tab after each.
 void TypeNationalSearch(const QWidget* screen);

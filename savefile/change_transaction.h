@@ -1,0 +1,105 @@
+// The one writer of a save: the change of a record, its undo and the restore from the backup all
+// go through it, in one order, through the TFileOperations seam.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "savefile/file_operations.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_stream.h"
+
+namespace arcsaga {
+
+// How a restore ended when it swapped the files.
+struct TRestoreEnd {
+    // Empty when the backup holds the save as it was; otherwise the file that holds it (the
+    // swap could not finish), never removed by the program.
+    std::string keptCopy;
+    // What failed after the swap (a folder flush, the rename of keptCopy), for the message; empty
+    // when nothing did. code: the errno value of the first failure, 0 when none is known.
+    std::string problem;
+    int code = 0;
+};
+
+// A transaction on one save, open and locked (save.path() names the real file, links followed),
+// whose state was taken when it was opened or read (whenRead). Tells files.Reached(Opened) when
+// made. Every failure throws ERunFailure with its kind; nothing is written to the save unless
+// the steps before the write succeeded, and no byte of the save but the record's is ever
+// written. The on-disk check, made before every step that changes something: the save's size
+// and modification time (to the nanosecond) as in whenRead, its path naming the same file
+// (device and inode), and the record's bytes on disk equal to the bytes expected there; before
+// all that, no other process holding the save open for writing (Locked).
+class TChangeTransaction {
+public:
+    TChangeTransaction(TFileStream& save, const struct stat& whenRead, TFileOperations& files);
+
+    // Told during a long copy, between pieces; its answer false stops the transaction there with
+    // nothing changed, the old backup kept and no temporary file left.
+    void SetCopyProgress(TCopyProgress progress) { progress_ = std::move(progress); }
+
+    // Told once, just before a change writes the record, the name and fstat of the copy that
+    // holds the save as it was (the new backup, under its temporary name), so that what an
+    // interrupted change left can be told apart later. It must not throw: a note that cannot be
+    // kept stops nothing.
+    using TBeforeWrite = std::function<void(const std::string& copyOfSave, const struct stat& copy)>;
+    void SetBeforeWrite(TBeforeWrite beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
+
+    // A change: 1. a copy of the save as it is now (kernel-made, holes kept, the save's owner,
+    // group and permission bits) goes to a new "<save>.bak.tmp<digits>", flushed; 2. the check;
+    // 3. the record's new bytes at offset, flushed; if that fails, `current` goes back in its
+    // place (WriteRestored) and the older backup stays; 4. only now the copy is renamed to
+    // "<save>.bak", the folder flushed. A rename that fails puts the record back as well
+    // (BackupFailed), so that a change never stands without its backup. When the record cannot
+    // be put back (WriteNotRestored), the older backup stays and the copy of the save as it was
+    // is kept for the user under "<save>.before-change-<time>", named by the failure. A folder
+    // flush that fails after the rename leaves the change made, told by Problem(). Equal records
+    // write nothing. False when the copy's progress stopped it (nothing changed).
+    // std::invalid_argument when the records differ in length or do not lie wholly inside the
+    // file as read.
+    bool ChangeRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
+                      const std::vector<std::uint8_t>& replacement);
+
+    // What went wrong after a change was made for good (kind None when nothing did): the user is
+    // told, the change stands.
+    const TRunFailure& Problem() const { return problem_; }
+
+    // An undo: steps 4 and 5 only; the backup is neither made nor replaced.
+    void UndoRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
+                    const std::vector<std::uint8_t>& replacement);
+
+    // A restore: the save and its backup (open and locked too) change places, so that at every
+    // moment the save is whole in its old or its new state and the other state is whole in a
+    // named file. 1. the save as it is gets a second name, keptCopy ("<save>.before-restore-
+    // <time>"): a hard link, or where the file system has none a flushed copy renamed there;
+    // 2. the check; 3. the backup takes the save's owner, group and permission bits, flushed;
+    // 4. the backup is renamed over the save, the folder flushed; 5. keptCopy is renamed to the
+    // backup, the folder flushed. A failure up to 4 leaves both files as they were (keptCopy
+    // removed again) and throws; a failure after 4 is told in the end (with keptCopy when it
+    // stayed apart), and the steps after it are still tried.
+    TRestoreEnd SwapWithBackup(TFileStream& backup, const std::string& keptCopy);
+
+private:
+    void Check(std::int64_t offset, const std::vector<std::uint8_t>& expected);
+    void Write(std::int64_t offset, const std::vector<std::uint8_t>& current,
+               const std::vector<std::uint8_t>& replacement);
+    // A flushed copy of the save as it is now under a new temporary name beside the backup, made
+    // its fstat; false when the progress stopped it (then no file is left).
+    bool CopySave(std::string& tempPath, struct stat& made);
+    void Discard(const std::string& path);
+    // The save could not be put back: the copy of it as it was gets a name the clean-up of
+    // temporary files leaves, and the failure names it.
+    [[noreturn]] void KeepCopyAndFail(const std::string& tempPath, const ERunFailure& failure);
+
+    TFileStream& save_;
+    struct stat whenRead_;
+    TFileOperations& files_;
+    TCopyProgress progress_;
+    TBeforeWrite beforeWrite_;
+    TRunFailure problem_;
+};
+
+}  // namespace arcsaga
