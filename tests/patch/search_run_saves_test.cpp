@@ -12,7 +12,7 @@
 
 #include "savefile/backup_names.h"
 #include "run_fixture.h"
-#include "special_stream_run.h"
+#include "special_streams.h"
 
 namespace arcsaga::test {
 namespace {
@@ -201,7 +201,8 @@ TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
 {
     Bytes original = Filler(300);
     PutRecord(original, 100, StatusLayout(), kStatusValues);
-    SpecialStreamRun run(ui, TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
+    SpecialStreams files(TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
+    TSearchRun run(ui, nullptr, files);
 
     const std::optional<TSearchOutcome> outcome = RunOn(StatusKind(), original, kStatusValues, &run);
 
