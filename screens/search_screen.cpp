@@ -196,9 +196,8 @@ QString TSearchScreen::StatusText() const
 
 void TSearchScreen::OpenFile()
 {
-    QFileDialog dialog(this);
+    TSaveFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    PrepareSaveDialog(dialog);
     // It opens in the folder of the last save chosen, with that save selected.
     StartSaveDialogAt(dialog, fileName_.isEmpty() ? LastSaveChosen() : fileName_, true);
     // A cancelled dialog leaves the file chosen before.
@@ -244,9 +243,8 @@ void TSearchScreen::StartSearch()
                            QString::fromUtf8(kValidateCaption), TMsgIcon::Question,
                            TMsgButtons::YesNoDefaultNo) != mrYes)
             return;
-        QFileDialog dialog(this);
+        TSaveFileDialog dialog(this);
         dialog.setObjectName(QStringLiteral("CompareDialog1"));
-        PrepareSaveDialog(dialog);
         StartSaveDialogAt(dialog, fileName_, false);
         if (dialog.exec() != mrOk || dialog.selectedFiles().isEmpty())
             return;
