@@ -88,7 +88,8 @@ void PrintTo(const OpenFailureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class OpenFailureTest : public ChangeTransactionTest, public ::testing::WithParamInterface<OpenFailureCase> {};
+class OpenFailureTest : public ChangeTransactionTest,
+                        public ::testing::WithParamInterface<OpenFailureCase> {};
 
 // Catches a failed open that throws the stream's own error (no kind for the message), a kind
 // taken from the wrong error, a reason that does not name the file, or an Opened told anyway.
@@ -135,7 +136,8 @@ TEST_F(ChangeTransactionTest, AChangeReturnsTheSaveAndTheBackupItLeft)
         transaction->Close();
     }
 
-    const std::unique_ptr<TChangeTransaction> transaction = TChangeTransaction::Open(ResolveSaveIdentity(save), files);
+    const std::unique_ptr<TChangeTransaction> transaction =
+        TChangeTransaction::Open(ResolveSaveIdentity(save), files);
     const std::optional<TChangeEnd> end = transaction->ChangeRecord(kAt, current, replacement);
     transaction->Close();
 
@@ -157,7 +159,8 @@ TEST_F(ChangeTransactionTest, AnUndoReturnsTheSaveAfterItsWrite)
     const Bytes current = RecordOnDisk();
     Bytes replacement = current;
     replacement[kLength - 1] ^= 0x55;
-    const std::unique_ptr<TChangeTransaction> transaction = TChangeTransaction::Open(ResolveSaveIdentity(save), files);
+    const std::unique_ptr<TChangeTransaction> transaction =
+        TChangeTransaction::Open(ResolveSaveIdentity(save), files);
 
     const struct stat written = transaction->UndoRecord(kAt, current, replacement);
     transaction->Close();
