@@ -31,8 +31,8 @@ protected:
         const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         const Bytes head = Filler(1 << 20);
-        Bytes record(static_cast<std::size_t>(StatusLayout().length), 0);
-        PutRecord(record, 0, StatusLayout(), kStatusValues);
+        const Bytes record = Planted(Bytes(static_cast<std::size_t>(StatusLayout().length), 0),
+                                     {{StatusKind(), 0, kStatusValues}});
         ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
         ASSERT_EQ(::pwrite(fd, record.data(), record.size(), kRecordAt), static_cast<ssize_t>(record.size()));
         ASSERT_EQ(::ftruncate(fd, kSize), 0);
@@ -152,20 +152,16 @@ private:
     CopyGate& gate_;
 };
 
-// A run whose backup copy waits at the gate before its first piece.
-class SlowCopyRun : public TSearchRun {
+// File-system operations whose backup copy waits at the gate before its first piece.
+class SlowCopyFiles : public TFileOperations {
 public:
-    SlowCopyRun(TSearchUi& ui, std::string save, CopyGate& gate)
-        : TSearchRun(ui), save_(std::move(save)), gate_(gate)
-    {
-    }
+    SlowCopyFiles(std::string save, CopyGate& gate) : save_(std::move(save)), gate_(gate) {}
 
-protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
                                             mode_t permissions) override
     {
         if (path == save_)
-            return TSearchRun::OpenStream(path, mode, permissions);
+            return TFileOperations::OpenStream(path, mode, permissions);
         return std::make_unique<SlowCopyStream>(path, mode, permissions, gate_);
     }
 
@@ -179,7 +175,8 @@ private:
 TEST_F(BackupCopyTest, TheWindowIsAnsweredWhileTheCopyHangs)
 {
     CopyGate gate;
-    SlowCopyRun run(ui, save, gate);
+    SlowCopyFiles files(save, gate);
+    TSearchRun run(ui, nullptr, files);
     ui.onPoll = [&] { gate.Poll(3); };
 
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soChanged) << failure.reason;
@@ -199,7 +196,8 @@ TEST_F(BackupCopyTest, CancelWhileTheCopyHangsStopsWithNothingChanged)
 {
     const Bytes before = ReadBytes(save);
     CopyGate gate;
-    SlowCopyRun run(ui, save, gate);
+    SlowCopyFiles files(save, gate);
+    TSearchRun run(ui, nullptr, files);
     // The press comes with the first poll during the hang, and the copy is let go at once.
     ui.onPoll = [&] {
         if (gate.Poll(1))
@@ -228,8 +226,7 @@ TEST(BackupGroupTest, TheBackupOfAGroupSharedSaveKeepsItsGroupAndMode)
     TempFolder folder("/tmp");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     const std::string save = folder.File("save.dat");
-    Bytes bytes = Filler(4096);
-    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(4096, {{StatusKind(), 1000, kStatusValues}});
     WriteBytes(save, bytes);
     ASSERT_EQ(::chown(save.c_str(), 65534, kPlayers), 0);
     ASSERT_EQ(::chmod(save.c_str(), 0660), 0);

@@ -71,15 +71,11 @@ private:
     TLog& log_;
 };
 
-// A run whose file-system operations are real and noted in the log.
-class RecordingRun : public TSearchRun {
+// Real file-system operations, each noted in the log.
+class RecordingFiles : public TFileOperations {
 public:
-    RecordingRun(TSearchUi& ui, TChangeLog* changeLog, std::string save, TLog& log)
-        : TSearchRun(ui, changeLog), save_(std::move(save)), log_(log)
-    {
-    }
+    RecordingFiles(std::string save, TLog& log) : save_(std::move(save)), log_(log) {}
 
-protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
                                             mode_t permissions) override
     {
@@ -91,12 +87,12 @@ protected:
     {
         const bool temp = IsBackupTempName(NameOf(save_), NameOf(from));
         log_.push_back("rename " + (temp ? std::string("temp") : NameOf(from)) + " to " + NameOf(to));
-        TSearchRun::Rename(from, to);
+        TFileOperations::Rename(from, to);
     }
     void SyncFolder(const std::string& path) override
     {
         log_.push_back("sync folder of " + NameOf(path));
-        TSearchRun::SyncFolder(path);
+        TFileOperations::SyncFolder(path);
     }
 
 private:
@@ -142,14 +138,14 @@ class WriteOrderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        original = Filler(4096);
-        PutRecord(original, 1000, StatusLayout(), kStatusValues);
+        original = Image(4096, {{StatusKind(), 1000, kStatusValues}});
         WriteBytes(save, original);
         ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     }
     std::optional<TSearchOutcome> Run()
     {
-        RecordingRun run(ui, &history, RealPathOf(save), log);
+        RecordingFiles files(RealPathOf(save), log);
+        TSearchRun run(ui, &history, files);
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), save, kStatusValues);
         failure = run.LastFailure();
         lastChange = run.LastChange();
@@ -233,9 +229,7 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
         EXPECT_EQ(recording.reason, throws ? "the history is gone" : "the disk is full")
             << "the report carries the history's reason, for the screens to tell";
         EXPECT_TRUE(lastChange.has_value());
-        Bytes expected = original;
-        PutRecord(expected, 1000, StatusLayout(), kNewStatusValues);
-        EXPECT_EQ(ReadBytes(save), expected);
+        EXPECT_EQ(ReadBytes(save), Planted(original, {{StatusKind(), 1000, kNewStatusValues}}));
     }
 }
 
