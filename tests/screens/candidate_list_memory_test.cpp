@@ -51,12 +51,30 @@ void Uncounted(void* bytes) noexcept
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
-void operator delete(void* bytes) noexcept { Uncounted(bytes); }
-void operator delete[](void* bytes) noexcept { Uncounted(bytes); }
-void operator delete(void* bytes, std::size_t) noexcept { Uncounted(bytes); }
-void operator delete[](void* bytes, std::size_t) noexcept { Uncounted(bytes); }
+void* operator new(std::size_t size)
+{
+    return Counted(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Counted(size);
+}
+void operator delete(void* bytes) noexcept
+{
+    Uncounted(bytes);
+}
+void operator delete[](void* bytes) noexcept
+{
+    Uncounted(bytes);
+}
+void operator delete(void* bytes, std::size_t) noexcept
+{
+    Uncounted(bytes);
+}
+void operator delete[](void* bytes, std::size_t) noexcept
+{
+    Uncounted(bytes);
+}
 
 namespace arcsaga::test {
 namespace {
@@ -92,7 +110,8 @@ TEST(CandidateListMemoryTest, RowsCostEightBytesOnceNarrowedHiddenOrSorted)
     for (std::size_t c = 0; c < kCount; ++c) {
         positions[c] = static_cast<std::int64_t>((kCount - c) * 32);
         std::uint8_t* record = records.data() + c * length;
-        for (std::size_t w = 0; w < length; w += 2) WriteWord(record, w, static_cast<std::uint16_t>((c + w) % 90));
+        for (std::size_t w = 0; w < length; w += 2)
+            WriteWord(record, w, static_cast<std::uint16_t>((c + w) % 90));
         std::copy_n(record, length, other.data() + c * length);
         if (c % 3 == 0)
             WriteWord(other.data() + c * length, 16, static_cast<std::uint16_t>(c % 500 + 100));
@@ -102,8 +121,8 @@ TEST(CandidateListMemoryTest, RowsCostEightBytesOnceNarrowedHiddenOrSorted)
     const TScanCandidates candidates(layout, std::move(positions), std::move(records));
     TNarrowing narrowing(candidates, layout);
     narrowing.SetHideOutOfRange(false);
-    narrowing.AddRound(std::make_unique<const TSaveComparison>(candidates, length, "avsave01.dat", std::move(other)),
-                       true);
+    narrowing.AddRound(
+        std::make_unique<const TSaveComparison>(candidates, length, "avsave01.dat", std::move(other)), true);
     TCandidateListModel model(narrowing);
     model.Refresh();
     ASSERT_EQ(model.rowCount(), static_cast<int>(kCount));
@@ -122,8 +141,8 @@ TEST(CandidateListMemoryTest, RowsCostEightBytesOnceNarrowedHiddenOrSorted)
         {"every candidate in order", [&] { model.Refresh(); }, kCount, 0},
         {"sorted by troops", [&] { model.sort(troops, Qt::DescendingOrder); }, kCount, 8},
         {"sorted by position", [&] { model.sort(2, Qt::AscendingOrder); }, kCount, 8},
-        {"sorted by the other save's other words", [&] { model.sort(otherWords + 1, Qt::AscendingOrder); }, kCount,
-         8},
+        {"sorted by the other save's other words", [&] { model.sort(otherWords + 1, Qt::AscendingOrder); },
+         kCount, 8},
         {"back in the run's order", [&] { model.sort(0, Qt::AscendingOrder); }, kCount, 0},
         {"out of range hidden",
          [&] {
@@ -162,7 +181,9 @@ TEST(CandidateListMemoryTest, RowsCostEightBytesOnceNarrowedHiddenOrSorted)
                     perRow(now, row.rows), perRow(held + cost.peak, std::max(row.rows, shownBefore)));
         shownBefore = row.rows;
         EXPECT_LE(now, row.bytesPerRow * static_cast<std::int64_t>(row.rows) + kConstant);
-        EXPECT_LE(held + cost.peak, std::max<std::int64_t>(held, row.bytesPerRow * static_cast<std::int64_t>(row.rows)) + kConstant);
+        EXPECT_LE(
+            held + cost.peak,
+            std::max<std::int64_t>(held, row.bytesPerRow * static_cast<std::int64_t>(row.rows)) + kConstant);
         held = now;
     }
 }
