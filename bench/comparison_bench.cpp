@@ -25,8 +25,8 @@
 #include "patch/difference_scan.h"
 #include "patch/record_layout.h"
 #include "patch/save_comparison.h"
-#include "platform/file_stream.h"
-#include "platform/slice_reader.h"
+#include "savefile/file_stream.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga::bench {
 namespace {

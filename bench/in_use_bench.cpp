@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/bench_files.h"
-#include "patch/in_use_check.h"
-#include "patch/run_failure.h"
+#include "savefile/in_use_check.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga::bench {
 namespace {

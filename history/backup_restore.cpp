@@ -3,11 +3,11 @@
 #include "history/history_operations.h"
 #include <cerrno>
 
-#include "patch/beside_file.h"
-#include "patch/change_transaction.h"
-#include "patch/safe_write.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/beside_file.h"
+#include "savefile/change_transaction.h"
+#include "savefile/backup_names.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -10,7 +10,7 @@
 #include "history/change_entry.h"
 #include "history/history_result.h"
 #include "history/pending_step.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 

@@ -10,8 +10,8 @@
 
 #include "history/history_operations.h"
 
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

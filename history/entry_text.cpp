@@ -8,8 +8,8 @@
 #include <set>
 
 #include "history/change_summary.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -8,7 +8,7 @@
 #include "history/change_entry.h"
 #include "history/entry_state.h"
 #include "history/history_operations.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "history/change_history.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 
 namespace arcsaga {
 

@@ -9,9 +9,9 @@
 
 #include "history/change_entry.h"
 #include "history/change_history.h"
-#include "patch/file_operations.h"
-#include "patch/run_failure.h"
-#include "patch/save_identity.h"
+#include "savefile/file_operations.h"
+#include "savefile/run_failure.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 

@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "patch/beside_file.h"
-#include "patch/safe_write.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/beside_file.h"
+#include "savefile/backup_names.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga {
 

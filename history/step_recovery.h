@@ -8,7 +8,7 @@
 
 #include "history/change_history.h"
 #include "history/pending_step.h"
-#include "patch/file_operations.h"
+#include "savefile/file_operations.h"
 
 namespace arcsaga {
 

@@ -4,10 +4,10 @@
 
 #include "history/history_operations.h"
 #include "history/undo_check.h"
-#include "patch/change_transaction.h"
-#include "patch/safe_write.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/change_transaction.h"
+#include "savefile/backup_names.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

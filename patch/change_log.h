@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 

@@ -9,8 +9,8 @@
 
 #include "patch/field_condition.h"
 #include "patch/record_match.h"
-#include "patch/run_failure.h"
-#include "platform/read_ahead.h"
+#include "savefile/read_ahead.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga {
 

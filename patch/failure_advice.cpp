@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "patch/search_outcome.h"
-#include "platform/errno_text.h"
+#include "savefile/errno_text.h"
 
 namespace arcsaga {
 

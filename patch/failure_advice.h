@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga {
 

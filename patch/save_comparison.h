@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "patch/candidate_list.h"
-#include "platform/slice_reader.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "patch/record_scan.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 
 namespace arcsaga {
 

@@ -11,8 +11,8 @@
 
 #include "patch/record_pattern.h"
 #include "patch/scan_progress.h"
-#include "platform/read_ahead.h"
-#include "platform/slice_reader.h"
+#include "savefile/read_ahead.h"
+#include "savefile/slice_reader.h"
 
 namespace arcsaga {
 

@@ -8,9 +8,9 @@
 
 #include "patch/change_log.h"
 #include "patch/failure_advice.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

@@ -9,20 +9,21 @@
 #include <string>
 #include <utility>
 
-#include "patch/change_transaction.h"
+#include "savefile/change_transaction.h"
 #include "patch/difference_scan.h"
 #include "patch/entry_value.h"
-#include "patch/in_use_check.h"
+#include "savefile/in_use_check.h"
 #include "patch/narrowing.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "patch/save_comparison.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 #include "patch/scan_candidates.h"
 #include "patch/scan_session.h"
 #include "patch/validate.h"
-#include "platform/slice_reader.h"
+#include "savefile/slice_reader.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

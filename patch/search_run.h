@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "patch/change_log.h"
-#include "patch/file_operations.h"
+#include "savefile/file_operations.h"
 #include "patch/record_kind.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
 #include "patch/search_report.h"
 #include "patch/search_ui.h"
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patch/candidate_list.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
 namespace arcsaga {
 

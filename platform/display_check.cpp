@@ -18,7 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/retry_eintr.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

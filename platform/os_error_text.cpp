@@ -1,7 +1,7 @@
 // The Japanese text of an errno value, for the Qt side.
 #include "platform/os_error_text.h"
 
-#include "platform/errno_text.h"
+#include "savefile/errno_text.h"
 
 namespace arcsaga {
 

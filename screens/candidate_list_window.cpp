@@ -21,11 +21,11 @@
 #include <QSpinBox>
 #include <QTableView>
 
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/save_comparison.h"
 #include "platform/cursor_guard.h"
 #include "platform/designed_fonts.h"
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 #include "platform/message_box.h"
 #include "platform/path_bytes.h"
 #include "platform/placement.h"

@@ -12,7 +12,7 @@
 #include "patch/field_condition.h"
 #include "patch/narrowing.h"
 #include "patch/record_layout.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 #include "platform/form.h"
 
 class QComboBox;

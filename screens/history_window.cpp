@@ -13,7 +13,7 @@
 #include "history/entry_text.h"
 #include "history/history_operations.h"
 #include "patch/failure_advice.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "platform/designed_fonts.h"
 #include "platform/message_box.h"
 #include "platform/path_bytes.h"

@@ -9,7 +9,7 @@
 #include "history/change_entry.h"
 #include "history/entry_state.h"
 #include "patch/failure_advice.h"
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 #include "platform/form.h"
 
 class QTreeWidgetItem;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "patch/record_kind.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/search_outcome.h"
 #include "screens/field_form.h"
 #include "screens/kind_screens.h"

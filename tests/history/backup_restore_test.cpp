@@ -11,9 +11,9 @@
 #include "history/change_history.h"
 #include "history/history_operations.h"
 #include "history_fixture.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
-#include "patch/file_operations.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
+#include "savefile/file_operations.h"
 
 namespace arcsaga::test {
 namespace {

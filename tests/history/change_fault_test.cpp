@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "change_fixture.h"
-#include "patch/held_lock.h"
-#include "patch/held_open.h"
+#include "savefile/held_lock.h"
+#include "savefile/held_open.h"
 
 namespace arcsaga::test {
 namespace {

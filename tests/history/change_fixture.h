@@ -13,10 +13,10 @@
 #include "history/history_operations.h"
 #include "patch/record_kind.h"
 #include "patch/run_fixture.h"
-#include "patch/safe_write.h"
-#include "patch/save_identity.h"
+#include "savefile/backup_names.h"
+#include "savefile/save_identity.h"
 #include "patch/search_run.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga::test {
 

@@ -14,7 +14,7 @@
 #include "patch/failure_advice.h"
 #include "patch/scripted_search_ui.h"
 #include "patch/search_report.h"
-#include "platform/errno_text.h"
+#include "savefile/errno_text.h"
 
 namespace arcsaga::test {
 namespace {

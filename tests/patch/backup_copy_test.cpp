@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "held_open.h"
-#include "patch/safe_write.h"
+#include "savefile/held_open.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 
 namespace arcsaga::test {

@@ -12,8 +12,8 @@
 #include "patch/field_condition.h"
 #include "patch/record_kind.h"
 #include "patch/record_match.h"
-#include "patch/run_failure.h"
-#include "platform/file_stream.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_stream.h"
 #include "save_files.h"
 
 namespace arcsaga::test {

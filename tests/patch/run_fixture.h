@@ -11,7 +11,7 @@
 #include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/search_run.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 #include "save_files.h"
 #include "scripted_search_ui.h"
 

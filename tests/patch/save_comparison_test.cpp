@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "held_lock.h"
+#include "savefile/held_lock.h"
 #include "patch/candidate_list.h"
 #include "patch/save_comparison.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
 #include "save_files.h"
 
 namespace arcsaga::test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "patch/record_scan.h"
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 #include "patch/scan_session.h"
 #include "save_files.h"
 

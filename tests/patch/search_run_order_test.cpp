@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patch/change_log.h"
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 
 namespace arcsaga::test {

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 #include "special_stream_run.h"
 

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "held_lock.h"
-#include "held_open.h"
-#include "patch/safe_write.h"
+#include "savefile/held_lock.h"
+#include "savefile/held_open.h"
+#include "savefile/backup_names.h"
 #include "run_fixture.h"
 #include "special_stream_run.h"
 

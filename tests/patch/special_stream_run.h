@@ -11,7 +11,7 @@
 
 #include "patch/search_run.h"
 #include "patch/search_ui.h"
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga::test {
 

@@ -11,7 +11,7 @@
 
 #include "history/change_history.h"
 #include "history/sqlite_db.h"
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 #include "screen_fixture.h"
 #include "screens/history_window.h"
 

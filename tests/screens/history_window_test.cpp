@@ -13,9 +13,9 @@
 #include "history/change_history.h"
 #include "history/history_operations.h"
 #include "history/pending_step.h"
-#include "patch/held_open.h"
-#include "patch/safe_write.h"
-#include "platform/file_paths.h"
+#include "savefile/held_open.h"
+#include "savefile/backup_names.h"
+#include "savefile/file_paths.h"
 #include "screen_fixture.h"
 #include "screens/history_window.h"
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"

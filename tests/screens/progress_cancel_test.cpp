@@ -10,7 +10,7 @@
 
 #include "platform/cursor_guard.h"
 #include "platform/mask_edit.h"
-#include "platform/sparse_copy.h"
+#include "savefile/sparse_copy.h"
 #include "screen_fixture.h"
 #include "screens/edit_dialog.h"
 #include "screens/progress_dialog.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 #include "support/dialog_script.h"
 #include "support/find_child.h"
 #include "support/fresh_store.h"

@@ -11,7 +11,7 @@
 #include <QThread>
 #include <memory>
 
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 #include "patch/search_report.h"
 #include "screen_fixture.h"
 #include "screens/edit_dialog.h"

@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "held_open.h"
-#include "platform/file_paths.h"
-#include "platform/file_writers.h"
-#include "save_files.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_writers.h"
+#include "patch/save_files.h"
 
 namespace arcsaga {
 

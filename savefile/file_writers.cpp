@@ -1,6 +1,6 @@
 // The look through /proc/<pid>/fd and /proc/<pid>/fdinfo for another process's writable
 // descriptor of a file.
-#include "platform/file_writers.h"
+#include "savefile/file_writers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/retry_eintr.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

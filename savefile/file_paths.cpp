@@ -1,5 +1,5 @@
 // Path operations: kinds, parts, stat, realpath, rename, link, remove, folder sync and listing.
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/retry_eintr.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

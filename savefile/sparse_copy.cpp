@@ -1,5 +1,5 @@
 // The sparse copy: data extents by copy_file_range, or by pread and pwrite, holes skipped.
-#include "platform/sparse_copy.h"
+#include "savefile/sparse_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_error.h"
-#include "platform/retry_eintr.h"
+#include "savefile/file_error.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

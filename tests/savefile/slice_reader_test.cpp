@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/slice_reader.h"
-#include "save_files.h"
+#include "savefile/slice_reader.h"
+#include "patch/save_files.h"
 
 namespace arcsaga::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "platform/file_error.h"
+#include "savefile/file_error.h"
 
 namespace arcsaga {
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "held_lock.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
-#include "save_files.h"
+#include "savefile/file_paths.h"
+#include "savefile/file_stream.h"
+#include "patch/save_files.h"
 
 namespace arcsaga::test {
 namespace {

@@ -1,7 +1,7 @@
 // The real file-system operations of a change transaction.
-#include "patch/file_operations.h"
+#include "savefile/file_operations.h"
 
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
-#include "platform/read_ahead.h"
-#include "save_files.h"
+#include "savefile/file_error.h"
+#include "savefile/read_ahead.h"
+#include "patch/save_files.h"
 
 namespace arcsaga::test {
 namespace {

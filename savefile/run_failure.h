@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_writers.h"
+#include "savefile/file_writers.h"
 
 namespace arcsaga {
 

@@ -1,11 +1,11 @@
 // flock and an OFD lock over the whole file.
-#include "platform/file_lock.h"
+#include "savefile/file_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include "platform/retry_eintr.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

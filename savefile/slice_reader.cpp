@@ -1,5 +1,5 @@
 // pread in slices, posix_fadvise for the read-ahead, and the unlocked read-only open.
-#include "platform/slice_reader.h"
+#include "savefile/slice_reader.h"
 
 #include <cerrno>
 #include <cstring>

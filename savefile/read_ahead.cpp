@@ -1,5 +1,5 @@
 // The reading thread of the backward read-ahead and its hand-over of chunks.
-#include "platform/read_ahead.h"
+#include "savefile/read_ahead.h"
 
 #include <algorithm>
 #include <memory>

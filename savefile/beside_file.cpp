@@ -1,11 +1,11 @@
 // Checking a file beside the save on its descriptor, and that its path still names it.
-#include "patch/beside_file.h"
+#include "savefile/beside_file.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-#include "patch/run_failure.h"
-#include "platform/file_paths.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

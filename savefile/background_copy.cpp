@@ -1,5 +1,5 @@
 // The copy's thread and the calling thread's polls while it runs.
-#include "patch/background_copy.h"
+#include "savefile/background_copy.h"
 
 #include <condition_variable>
 #include <exception>

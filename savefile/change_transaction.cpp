@@ -1,17 +1,17 @@
 // The change transaction: backup copy, on-disk check, rename, folder sync, check again, write,
 // flush, put back on failure; and the crash-safe swap of a save with its backup.
-#include "patch/change_transaction.h"
+#include "savefile/change_transaction.h"
 
 #include <cerrno>
 #include <chrono>
 #include <random>
 #include <stdexcept>
 
-#include "patch/background_copy.h"
-#include "patch/beside_file.h"
-#include "patch/in_use_check.h"
-#include "patch/safe_write.h"
-#include "platform/file_paths.h"
+#include "savefile/background_copy.h"
+#include "savefile/beside_file.h"
+#include "savefile/in_use_check.h"
+#include "savefile/backup_names.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

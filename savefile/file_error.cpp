@@ -1,5 +1,5 @@
 // The texts of failed file operations.
-#include "platform/file_error.h"
+#include "savefile/file_error.h"
 
 #include <cerrno>
 #include <cstring>

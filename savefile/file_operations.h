@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

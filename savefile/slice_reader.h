@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -1,8 +1,8 @@
 // The in-use failure for a save that another process holds open for writing.
-#include "patch/in_use_check.h"
+#include "savefile/in_use_check.h"
 
-#include "patch/run_failure.h"
-#include "platform/file_writers.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_writers.h"
 
 namespace arcsaga {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/sparse_copy.h"
+#include "savefile/sparse_copy.h"
 
 namespace arcsaga {
 

@@ -1,5 +1,5 @@
 // Japanese texts for the errno values a file operation meets on a user's machine.
-#include "platform/errno_text.h"
+#include "savefile/errno_text.h"
 
 #include <cerrno>
 #include <cstring>

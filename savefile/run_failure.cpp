@@ -1,10 +1,10 @@
 // The failure kind of an open that the system refused.
-#include "patch/run_failure.h"
+#include "savefile/run_failure.h"
 
 #include <cerrno>
 #include <exception>
 
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "patch/file_operations.h"
-#include "patch/run_failure.h"
-#include "platform/file_stream.h"
+#include "savefile/file_operations.h"
+#include "savefile/run_failure.h"
+#include "savefile/file_stream.h"
 
 namespace arcsaga {
 

@@ -1,12 +1,12 @@
 // The POSIX file stream: open with exclusive advisory locks, size, seek, read, write, fsync.
-#include "platform/file_stream.h"
+#include "savefile/file_stream.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/file_lock.h"
-#include "platform/retry_eintr.h"
+#include "savefile/file_lock.h"
+#include "savefile/retry_eintr.h"
 
 namespace arcsaga {
 

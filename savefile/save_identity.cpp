@@ -1,7 +1,7 @@
 // The save identity from realpath and stat.
-#include "patch/save_identity.h"
+#include "savefile/save_identity.h"
 
-#include "platform/file_paths.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

@@ -1,9 +1,12 @@
 // The backup's names, the kept copies' names, the clean-up of killed runs' copies.
-#include "patch/safe_write.h"
+#include "savefile/backup_names.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+
+#include "savefile/file_error.h"
+#include "savefile/file_paths.h"
 
 namespace arcsaga {
 

@@ -4,15 +4,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
-
-#include "patch/file_operations.h"
-#include "patch/run_failure.h"
-#include "platform/file_paths.h"
-#include "platform/file_stream.h"
 
 namespace arcsaga {
 

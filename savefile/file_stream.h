@@ -7,8 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/file_error.h"
-#include "platform/sparse_copy.h"
+#include "savefile/file_error.h"
+#include "savefile/sparse_copy.h"
 
 namespace arcsaga {
 
