@@ -92,7 +92,9 @@ bool TCancelFilter::IsPress(const QEvent* event) const
 {
     if (event->type() == QEvent::MouseButtonPress)
         return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (event->type() != QEvent::KeyPress || !button_->hasFocus())
+    // A key the button receives is one pressed while it is its window's focus widget; whether
+    // Qt has already made that window the active one does not matter.
+    if (event->type() != QEvent::KeyPress || button_->window()->focusWidget() != button_)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     switch (key->key()) {

@@ -1,7 +1,6 @@
 // Enter and Escape on a form.
 #include "platform/form_keys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,9 +10,17 @@ namespace arcsaga {
 
 namespace {
 
+// The control of the form that keys go to: the form's own focus widget. The application's focus
+// widget is not asked, since it lags behind: a key pressed at once after a dialog over the form
+// closes reaches the form before Qt has made it the active window again.
+QWidget* FocusOf(const QWidget& form)
+{
+    return form.window()->focusWidget();
+}
+
 bool MultiLineTextHasFocus(const QWidget& form)
 {
-    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != &form; w = w->parentWidget()) {
+    for (const QWidget* w = FocusOf(form); w != nullptr && w != &form; w = w->parentWidget()) {
         if (qobject_cast<const QPlainTextEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr)
             return true;
     }
@@ -37,7 +44,7 @@ bool TakeEnterOrEscape(QWidget& form, QKeyEvent& event, QPushButton* defaultButt
     if (MultiLineTextHasFocus(form))
         return true;  // the multi-line text takes both keys
 
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = FocusOf(form);
     if (key == Qt::Key_Escape) {
         for (QWidget* w = focus; w != nullptr && w != &form; w = w->parentWidget()) {
             if (auto* taker = dynamic_cast<TEscapeTaker*>(w); taker != nullptr && taker->TakeEscape())

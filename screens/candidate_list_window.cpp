@@ -398,9 +398,8 @@ void TCandidateListWindow::GoButtonClick()
 
 QString TCandidateListWindow::OpenOtherSave()
 {
-    QFileDialog dialog(this);
+    TSaveFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("CompareDialog1"));
-    PrepareSaveDialog(dialog);
     // In the searched save's folder, where the game keeps its other saves.
     StartSaveDialogAt(dialog, PathFromBytes(QByteArray::fromStdString(save_.chosenPath)), false);
     if (dialog.exec() == mrOk && !dialog.selectedFiles().isEmpty())

@@ -1,10 +1,13 @@
 // The save files' open dialog: its mode, filters, hidden folders, side bar and starting folder.
 #include "screens/save_file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QList>
 #include <QUrl>
 
@@ -38,8 +41,6 @@ QList<QUrl> WithSaveFolders(const QList<QUrl>& standard)
     return urls;
 }
 
-}  // namespace
-
 void PrepareSaveDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -52,6 +53,24 @@ void PrepareSaveDialog(QFileDialog& dialog)
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     dialog.setSidebarUrls(WithSaveFolders(dialog.sidebarUrls()));
     dialog.setNameFilters({QString::fromUtf8(kSaveFilter), QString::fromUtf8(kAllFilesFilter)});
+}
+
+}  // namespace
+
+TSaveFileDialog::TSaveFileDialog(QWidget* owner) : QFileDialog(owner)
+{
+    PrepareSaveDialog(*this);
+}
+
+void TSaveFileDialog::done(int result)
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (QCompleter* completer = edit->completer()) {
+            completer->popup()->hide();
+            edit->setCompleter(nullptr);  // no late listing opens it again
+        }
+    }
+    QFileDialog::done(result);
 }
 
 void StartSaveDialogAt(QFileDialog& dialog, const QString& file, bool selectFile)

@@ -37,6 +37,7 @@
 #include "screens/program_history.h"
 #include "screens/save_file_dialog.h"
 #include "screens/search_ui_adapter.h"
+#include "screens/status_note.h"
 
 namespace arcsaga {
 
@@ -84,6 +85,7 @@ void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
     panel_->setObjectName(QStringLiteral("StatusPanel1"));
     panel_->setFixedWidth(kPanelWidth);
     statusBar_->addWidget(panel_);
+    note_ = new TStatusNote(*statusBar_, *this);
     client_->installEventFilter(this);
     statusBar_->installEventFilter(this);
     panel_->installEventFilter(this);
@@ -194,11 +196,16 @@ QString TSearchScreen::StatusText() const
     return panel_->text();
 }
 
+void TSearchScreen::FormClose()
+{
+    statusBar_->clearMessage();
+    TFieldForm::FormClose();
+}
+
 void TSearchScreen::OpenFile()
 {
-    QFileDialog dialog(this);
+    TSaveFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    PrepareSaveDialog(dialog);
     // It opens in the folder of the last save chosen, with that save selected.
     StartSaveDialogAt(dialog, fileName_.isEmpty() ? LastSaveChosen() : fileName_, true);
     // A cancelled dialog leaves the file chosen before.
@@ -244,9 +251,8 @@ void TSearchScreen::StartSearch()
                            QString::fromUtf8(kValidateCaption), TMsgIcon::Question,
                            TMsgButtons::YesNoDefaultNo) != mrYes)
             return;
-        QFileDialog dialog(this);
+        TSaveFileDialog dialog(this);
         dialog.setObjectName(QStringLiteral("CompareDialog1"));
-        PrepareSaveDialog(dialog);
         StartSaveDialogAt(dialog, fileName_, false);
         if (dialog.exec() != mrOk || dialog.selectedFiles().isEmpty())
             return;

@@ -169,7 +169,11 @@ road_fail() {
 # gdb is there), so that a failure seen once can be read without running it again.
 road_dump_state() {
     echo "--- windows ---"
-    xwininfo -root -tree 2>/dev/null | grep -E '^ {5}0x[0-9a-f]+ "' | head -40 || true
+    local id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "$id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xwininfo -id "$id" 2>/dev/null | grep -oE 'geometry [^ ]+')"
+    done
+    echo "keyboard focus: $(xdotool getwindowfocus 2>/dev/null)"
     [ -n "${ROAD_PID:-}" ] && [ -d "/proc/$ROAD_PID" ] || return 0
     echo "--- threads of $ROAD_PID ---"
     local task

@@ -4,7 +4,9 @@
 # shellcheck shell=bash
 
 # Starts Xvfb on a display number the server picks itself (-displayfd) and exports DISPLAY.
-# Sets XVFB_PID. The screen is large enough for every window of the program at once.
+# Sets XVFB_PID. The screen is large enough for every window of the program at once. The server
+# never resets (-noreset): by default it resets whenever its last client leaves, and a client that
+# connects meanwhile (the window manager, just after the check below) is refused.
 x_start() {
     local attempt
     for attempt in 1 2 3; do
@@ -20,7 +22,7 @@ x_start() {
 x_start_once() {
     local note
     note=$(mktemp)
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$note" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$note" >/dev/null 2>&1 &
     XVFB_PID=$!
     local n=""
     for _ in $(seq 1 200); do
@@ -67,14 +69,25 @@ x_start_wm() {
         echo "x_driver: openbox is not installed (scripts/install-deps.sh installs it)" >&2
         return 1
     }
-    openbox >/dev/null 2>&1 &
+    local said
+    said=$(mktemp)
+    openbox >/dev/null 2>"$said" &
     WM_PID=$!
-    for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    for _ in $(seq 1 600); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            rm -f "$said"
+            return 0
+        fi
         kill -0 "$WM_PID" 2>/dev/null || break
         sleep 0.05
     done
-    echo "x_driver: the window manager did not start" >&2
+    if kill -0 "$WM_PID" 2>/dev/null; then
+        echo "x_driver: the window manager runs but did not take the screen within 30 s; it said:" >&2
+    else
+        echo "x_driver: the window manager ended at once; it said:" >&2
+    fi
+    cat "$said" "$HOME/.cache/openbox/openbox.log" >&2 2>/dev/null
+    rm -f "$said"
     return 1
 }
 

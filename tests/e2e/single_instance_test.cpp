@@ -17,15 +17,16 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-// A private X server on a free display, chosen by the server itself (-displayfd).
+// A private X server on a free display, chosen by the server itself (-displayfd). It never resets:
+// by default it does when its last client leaves, and refuses the next one meanwhile.
 class PrivateX {
 public:
     bool Start()
     {
         server_.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
         server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1280x1024x24")});
+                              QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24")});
         server_.start();
         if (!server_.waitForStarted(kWaitMs))
             return false;

@@ -111,6 +111,33 @@ TEST(FormKeys, EnterAndEscapeAsTheFormHandlesThem)
     }
 }
 
+// A key pressed at once after a dialog over the form closed reaches the form's focused control
+// while Qt has not yet made the form the active window again (seen under load on X11): the key
+// is taken for the control it reached, not for whatever the application calls focused then.
+TEST(FormKeys, AKeyBeforeTheFormIsActiveAgainIsTakenForItsFocusedControl)
+{
+    const KeyCase cases[] = {
+        {"Enter presses the focused button", "ignore", Qt::Key_Return, Qt::NoModifier, {}, mrIgnore},
+        {"Enter does nothing in the notes text", "memo", Qt::Key_Return, Qt::NoModifier, {}, kStayedOpen},
+        {"Escape does nothing in the notes text", "memo", Qt::Key_Escape, Qt::NoModifier, {}, kStayedOpen},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestForm form;
+        const int result = RunModal(form, [&c](TestForm& f) {
+            auto* target = FindChild<QWidget>(&f, c.focus);
+            target->setFocus();
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+            ASSERT_EQ(f.focusWidget(), target);
+            QTest::keyClick(target, c.key, c.modifiers);
+            if (f.isVisible())
+                f.done(kStayedOpen);
+        });
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 TEST(FormShowEvent, ClosingInTheShowEventKeepsTheFormOffTheScreen)
 {
     TestForm form;

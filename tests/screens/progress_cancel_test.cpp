@@ -72,6 +72,14 @@ const PressCase kPresses[] = {
      [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Return); }, true},
     {"SpaceThroughTheWindow",
      [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(WindowOf(p), Qt::Key_Space); }, true},
+    // Under load a key can come before Qt has made the progress window the active one: it
+    // reaches the window's focused "中止" all the same, and counts.
+    {"ReturnBeforeTheWindowIsActive",
+     [](TProgressDialog* p, TSearchScreen*) {
+         QApplication::setActiveWindow(nullptr);
+         QTest::keyClick(WindowOf(p), Qt::Key_Return);
+     },
+     true},
     {"Escape", [](TProgressDialog* p, TSearchScreen*) { QTest::keyClick(p->btnCancel1(), Qt::Key_Escape); },
      false},
     {"EscapeThroughTheWindow",
