@@ -111,8 +111,8 @@ TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace)
 {
     const TRecordKind& kind = *GetParam().kind;
     const TRecordLayout& layout = kind.layout;
-    const std::vector<int>& values = SearchValuesOf(kind);
-    const std::vector<int>& changed = NewValuesOf(kind);
+    const std::vector<int> values = SearchValuesOf(kind);
+    const std::vector<int> changed = NewValuesOf(kind);
     Bytes bytes = Filler(GetParam().size);
     PutRecord(bytes, GetParam().pos, layout, values);
     ui.answers = {ScriptedSearchUi::Change(changed)};
