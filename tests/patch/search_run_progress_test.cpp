@@ -67,7 +67,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
     for (int round = 0; round < 150; ++round) {
         const TRecordKind& kind = RecordKinds()[static_cast<std::size_t>(round) % RecordKinds().size()];
         const TRecordLayout& layout = kind.layout;
-        const std::vector<int>& values = SearchValuesOf(kind);
+        const std::vector<int> values = SearchValuesOf(kind);
         const std::size_t size = random() % 700;
         Bytes bytes = Filler(size);
         for (std::size_t planted = random() % 4; planted > 0 && size >= 22; --planted) {
