@@ -54,9 +54,7 @@ protected:
     // The save with the record holding values.
     static Bytes SaveWith(const std::vector<int>& values)
     {
-        Bytes bytes = Filler(8192);
-        PutRecord(bytes, kAt, StatusLayout(), values);
-        return bytes;
+        return Image(8192, {{StatusKind(), kAt, values}});
     }
 
     // Changes the record from one set of values to another through the real run, on the save
