@@ -7,6 +7,7 @@
 
 #include "patch/entry_value.h"
 #include "patch/record_match.h"
+#include "tools/sample_save.h"
 
 namespace arcsaga::bench {
 
@@ -28,11 +29,9 @@ std::unique_ptr<std::uint8_t[]> MakeRandom()
 
 }  // namespace
 
-const std::vector<int>& SearchValues(const TRecordLayout& layout)
+std::vector<int> SearchValues(const TRecordLayout& layout)
 {
-    static const std::vector<int> national = {9999, 512, 300, 7};
-    static const std::vector<int> status = {90, 85, 70, 60, 100, 1000, 95};
-    return &layout == &NationalPowerLayout() ? national : status;
+    return SampleValues(layout);
 }
 
 std::vector<std::uint16_t> SearchWords(const TRecordLayout& layout)

@@ -16,7 +16,7 @@ constexpr std::size_t kLargestBuffer = 512 * kMiB;
 constexpr std::uint8_t kAbsentByte = 0xFF;
 
 // The search values of each layout: in range, and without the absent byte in their words.
-const std::vector<int>& SearchValues(const TRecordLayout& layout);
+std::vector<int> SearchValues(const TRecordLayout& layout);
 std::vector<std::uint16_t> SearchWords(const TRecordLayout& layout);
 // Every value 0 but the last, which is 1: the first words match all over a buffer of zeros.
 std::vector<std::uint16_t> ZeroButLastWords(const TRecordLayout& layout);

@@ -9,7 +9,8 @@
 
 namespace arcsaga {
 
-std::vector<TGamePlace> AllGamePlaces(const TSavePlaces& places, TFolderReader& reader)
+std::vector<TGamePlace> AllGamePlaces(const TSavePlaces& places, TFolderReader& reader,
+                                      std::vector<TUnusedFile>* unused)
 {
     TGamePlaceList list;
     AddSteamPlaces(list, places, reader);
@@ -18,6 +19,8 @@ std::vector<TGamePlace> AllGamePlaces(const TSavePlaces& places, TFolderReader& 
     AddHeroicPlaces(list, places, reader);
     AddLutrisGamesFolder(list, places, reader);
     AddWinePlaces(list, places);
+    if (unused != nullptr)
+        *unused = list.UnusedFiles();
     return list.Take();
 }
 

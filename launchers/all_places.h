@@ -7,11 +7,13 @@
 #include "launchers/folder_reader.h"
 #include "launchers/game_place.h"
 #include "launchers/save_places.h"
+#include "launchers/unused_file.h"
 
 namespace arcsaga {
 
 // Steam, Lutris's game files, Bottles, Heroic, the prefixes in ~/Games, WINEPREFIX and ~/.wine;
-// each folder once.
-std::vector<TGamePlace> AllGamePlaces(const TSavePlaces& places, TFolderReader& reader);
+// each folder once. The launchers' files that could not be used go into unused when given.
+std::vector<TGamePlace> AllGamePlaces(const TSavePlaces& places, TFolderReader& reader,
+                                      std::vector<TUnusedFile>* unused = nullptr);
 
 }  // namespace arcsaga

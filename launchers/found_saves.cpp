@@ -21,10 +21,11 @@ void SortNewestFirst(std::vector<TFoundSave>& saves)
     std::stable_sort(saves.begin(), saves.end(), Newer);
 }
 
-void TFoundSaves::SetPlaces(std::vector<TGamePlace> places)
+void TFoundSaves::SetPlaces(std::vector<TGamePlace> places, std::vector<TUnusedFile> unused)
 {
     const std::lock_guard lock(mutex_);
     view_.places = std::move(places);
+    view_.unused = std::move(unused);
     ++view_.version;
 }
 

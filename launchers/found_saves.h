@@ -9,20 +9,22 @@
 
 #include "launchers/game_place.h"
 #include "launchers/save_walk.h"
+#include "launchers/unused_file.h"
 
 namespace arcsaga {
 
 // A moment's copy of the search's results.
 struct TFoundSavesView {
-    std::vector<TFoundSave> saves;   // newest first; saves of the same moment by path
-    std::vector<TGamePlace> places;  // every place the search looks in
-    bool finished = false;           // the search has looked everywhere (or was stopped)
-    std::uint64_t version = 0;       // grows with each change
+    std::vector<TFoundSave> saves;    // newest first; saves of the same moment by path
+    std::vector<TGamePlace> places;   // every place the search looks in
+    std::vector<TUnusedFile> unused;  // launchers' files that could not be used: their places are missed
+    bool finished = false;            // the search has looked everywhere (or was stopped)
+    std::uint64_t version = 0;        // grows with each change
 };
 
 class TFoundSaves {
 public:
-    void SetPlaces(std::vector<TGamePlace> places);
+    void SetPlaces(std::vector<TGamePlace> places, std::vector<TUnusedFile> unused = {});
     void Add(TFoundSave save);
     void Finish();
     TFoundSavesView View() const;

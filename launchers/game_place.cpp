@@ -93,4 +93,23 @@ bool TGamePlaceList::Add(TGamePlace place)
     return true;
 }
 
+std::optional<std::string> TGamePlaceList::ReadFile(const std::string& launcher, const fs::path& file)
+{
+    TFileRead read = ReadRegularFileOrWhy(file);
+    if (std::optional<TUnusedFile> unused = UnusedFileOf(read, launcher, file))
+        PassOver(std::move(*unused));
+    return std::move(read.text);
+}
+
+void TGamePlaceList::Broken(const std::string& launcher, const fs::path& file)
+{
+    PassOver({launcher, file, TUnusedFile::TWhy::Broken, 0});
+}
+
+void TGamePlaceList::PassOver(TUnusedFile file)
+{
+    if (std::find(unused_.begin(), unused_.end(), file) == unused_.end())
+        unused_.push_back(std::move(file));
+}
+
 }  // namespace arcsaga

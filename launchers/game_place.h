@@ -3,8 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "launchers/unused_file.h"
 
 namespace arcsaga {
 
@@ -22,7 +25,8 @@ std::string PlaceText(const std::string& launcher, const std::string& place);
 // The place whose folder holds path (the deepest such), or null.
 const TGamePlace* PlaceHolding(const std::vector<TGamePlace>& places, const std::filesystem::path& path);
 
-// Gathers places, each folder once (links followed): the first launcher to name a folder keeps it.
+// Gathers places, each folder once (links followed): the first launcher to name a folder keeps it;
+// and the launchers' files that could not be used on the way.
 class TGamePlaceList {
 public:
     // Adds a prefix when folder holds drive_c; false when it was not added.
@@ -33,9 +37,18 @@ public:
     const std::vector<TGamePlace>& Places() const { return places_; }
     std::vector<TGamePlace> Take() { return std::move(places_); }
 
+    // A launcher's file read for the places it names: its text, or nullopt, the reason kept among
+    // the unused files (a missing file is none: that launcher keeps nothing there).
+    std::optional<std::string> ReadFile(const std::string& launcher, const std::filesystem::path& file);
+    // A launcher's file that was read but is not in its format.
+    void Broken(const std::string& launcher, const std::filesystem::path& file);
+    void PassOver(TUnusedFile file);
+    const std::vector<TUnusedFile>& UnusedFiles() const { return unused_; }
+
 private:
     bool Add(TGamePlace place);
     std::vector<TGamePlace> places_;
+    std::vector<TUnusedFile> unused_;
 };
 
 // Whether folder is a Wine prefix: it holds a drive_c folder.

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "launchers/regular_file.h"
 
@@ -37,12 +38,12 @@ std::optional<nlohmann::json> ParseJson(std::string_view text)
 
 }  // namespace
 
-std::vector<fs::path> PrefixesInHeroicGameConfig(std::string_view text, const fs::path& home)
+std::optional<std::vector<fs::path>> PrefixesInHeroicGameConfig(std::string_view text, const fs::path& home)
 {
-    std::vector<fs::path> prefixes;
     const std::optional<nlohmann::json> json = ParseJson(text);
     if (!json)
-        return prefixes;
+        return std::nullopt;
+    std::vector<fs::path> prefixes;
     for (const auto& [key, settings] : json->items()) {
         if (!settings.is_object())
             continue;  // "version", "explicit"
@@ -54,12 +55,12 @@ std::vector<fs::path> PrefixesInHeroicGameConfig(std::string_view text, const fs
     return prefixes;
 }
 
-THeroicDefaults HeroicDefaults(std::string_view text, const fs::path& home)
+std::optional<THeroicDefaults> HeroicDefaults(std::string_view text, const fs::path& home)
 {
-    THeroicDefaults defaults;
     const std::optional<nlohmann::json> json = ParseJson(text);
     if (!json)
-        return defaults;
+        return std::nullopt;
+    THeroicDefaults defaults;
     const auto settings = json->find("defaultSettings");
     if (settings == json->end() || !settings->is_object())
         return defaults;
@@ -87,19 +88,27 @@ void AddHeroicPlaces(TGamePlaceList& list, const TSavePlaces& places, TFolderRea
     std::vector<fs::path> prefixFolders;
     for (const fs::path& config : configs) {
         for (const TFolderEntry& entry : reader.Entries(config / "GamesConfig")) {
-            if (entry.kind != TFolderEntry::TKind::File || fs::path(entry.name).extension() != ".json")
+            if (entry.kind == TFolderEntry::TKind::Folder || fs::path(entry.name).extension() != ".json")
                 continue;
-            if (const std::optional<std::string> text =
-                    ReadRegularFile(config / "GamesConfig" / entry.name)) {
-                for (const fs::path& prefix : PrefixesInHeroicGameConfig(*text, places.home)) add(prefix);
+            const fs::path file = config / "GamesConfig" / entry.name;
+            if (const std::optional<std::string> text = list.ReadFile("Heroic", file)) {
+                const std::optional<std::vector<fs::path>> prefixes =
+                    PrefixesInHeroicGameConfig(*text, places.home);
+                if (!prefixes)
+                    list.Broken("Heroic", file);
+                for (const fs::path& prefix : prefixes.value_or(std::vector<fs::path>())) add(prefix);
             }
         }
-        if (const std::optional<std::string> text = ReadRegularFile(config / "config.json")) {
-            const THeroicDefaults defaults = HeroicDefaults(*text, places.home);
-            if (!defaults.winePrefix.empty())
-                add(defaults.winePrefix);
-            prefixFolders.insert(prefixFolders.end(), defaults.prefixFolders.begin(),
-                                 defaults.prefixFolders.end());
+        if (const std::optional<std::string> text = list.ReadFile("Heroic", config / "config.json")) {
+            const std::optional<THeroicDefaults> defaults = HeroicDefaults(*text, places.home);
+            if (!defaults) {
+                list.Broken("Heroic", config / "config.json");
+            } else {
+                if (!defaults->winePrefix.empty())
+                    add(defaults->winePrefix);
+                prefixFolders.insert(prefixFolders.end(), defaults->prefixFolders.begin(),
+                                     defaults->prefixFolders.end());
+            }
         }
     }
     // Heroic's own default, also for a config.json that names none.

@@ -33,6 +33,9 @@ public:
             pos_ = 3;
     }
 
+    // Whether the text ended inside a quoted word.
+    bool Cut() const { return cut_; }
+
     TToken Next()
     {
         for (;;) {
@@ -101,6 +104,8 @@ private:
         }
         if (pos_ < text_.size())
             ++pos_;  // the closing quote
+        else
+            cut_ = true;
         return word;
     }
 
@@ -115,25 +120,30 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool cut_ = false;
 };
 
 // Reads keys until the block's closing brace (or the text's end); returns whether a closing
-// brace ended it.
-bool ReadEntries(TTokenizer& tokens, std::vector<TKeyValue>& entries, int depth)
+// brace ended it. cut is set when the text ends inside a block or between a key and its value.
+bool ReadEntries(TTokenizer& tokens, std::vector<TKeyValue>& entries, int depth, bool& cut)
 {
     // Steam's files are a few levels deep; a text nested deeper than this is no KeyValues file.
     constexpr int kMaxDepth = 64;
     for (;;) {
         TToken key = tokens.Next();
-        if (key.kind == TToken::TKind::End)
+        if (key.kind == TToken::TKind::End) {
+            cut = cut || depth > 0;
             return false;
+        }
         if (key.kind == TToken::TKind::Close)
             return true;
         if (key.kind == TToken::TKind::Open) {
             // A block without a key: its keys are read over.
             std::vector<TKeyValue> ignored;
-            if (depth >= kMaxDepth || !ReadEntries(tokens, ignored, depth + 1))
+            if (depth >= kMaxDepth || !ReadEntries(tokens, ignored, depth + 1, cut)) {
+                cut = true;
                 return false;
+            }
             continue;
         }
         TToken value = tokens.Next();
@@ -144,11 +154,14 @@ bool ReadEntries(TTokenizer& tokens, std::vector<TKeyValue>& entries, int depth)
             entries.push_back(std::move(entry));
         } else if (value.kind == TToken::TKind::Open) {
             entry.isBlock = true;
-            const bool closed = depth < kMaxDepth && ReadEntries(tokens, entry.entries, depth + 1);
+            const bool closed = depth < kMaxDepth && ReadEntries(tokens, entry.entries, depth + 1, cut);
             entries.push_back(std::move(entry));
-            if (!closed)
+            if (!closed) {
+                cut = true;
                 return false;
+            }
         } else {
+            cut = cut || value.kind == TToken::TKind::End;
             return value.kind == TToken::TKind::Close;  // a key without value is dropped
         }
     }
@@ -165,13 +178,16 @@ const TKeyValue* TKeyValue::Find(std::string_view name) const
     return nullptr;
 }
 
-std::vector<TKeyValue> ParseKeyValues(std::string_view text)
+std::vector<TKeyValue> ParseKeyValues(std::string_view text, bool* whole)
 {
     TTokenizer tokens(text);
     std::vector<TKeyValue> entries;
+    bool cut = false;
     // A closing brace too many at the top ends nothing: what follows is read on.
-    while (ReadEntries(tokens, entries, 0)) {
+    while (ReadEntries(tokens, entries, 0, cut)) {
     }
+    if (whole != nullptr)
+        *whole = !cut && !tokens.Cut();
     return entries;
 }
 

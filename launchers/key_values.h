@@ -23,7 +23,7 @@ struct TKeyValue {
 // \\ and \") or bare (up to a blank, brace or quote); "//" starts a comment to the line's end; a
 // conditional in brackets after a word ([$WIN32]) is skipped; a UTF-8 byte-order mark is skipped.
 // A text cut short keeps what was whole before the cut: an unfinished block ends at the text's end
-// with the keys it had.
-std::vector<TKeyValue> ParseKeyValues(std::string_view text);
+// with the keys it had, and whole (when given) is set to false; to true for a text read to its end.
+std::vector<TKeyValue> ParseKeyValues(std::string_view text, bool* whole = nullptr);
 
 }  // namespace arcsaga

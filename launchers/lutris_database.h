@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "launchers/unused_file.h"
 
 namespace arcsaga {
 
@@ -13,8 +16,10 @@ struct TLutrisGameRow {
     std::filesystem::path directory;  // the game's folder, what $GAMEDIR stands for; may be empty
 };
 
-// The games of a pga.db; empty when the file is not a regular file or not Lutris's database. The
-// file is opened read-only and never written, also while Lutris has it open.
-std::vector<TLutrisGameRow> ReadLutrisGames(const std::filesystem::path& database);
+// The games of a pga.db; empty when the file is missing, not a regular file or not Lutris's
+// database. The file is opened read-only and never written, also while Lutris has it open. A file
+// there that could not be used is put into unused when given.
+std::vector<TLutrisGameRow> ReadLutrisGames(const std::filesystem::path& database,
+                                            std::optional<TUnusedFile>* unused = nullptr);
 
 }  // namespace arcsaga

@@ -137,21 +137,27 @@ void AddLutrisPlaces(TGamePlaceList& list, const TSavePlaces& places, TFolderRea
     }
     for (const TLutrisHome& lutris : homes) {
         std::map<std::string, TLutrisGameRow> rows;
-        for (TLutrisGameRow& row : ReadLutrisGames(lutris.data / "pga.db")) {
+        std::optional<TUnusedFile> unusedLibrary;
+        for (TLutrisGameRow& row : ReadLutrisGames(lutris.data / "pga.db", &unusedLibrary)) {
             std::string key = row.configpath;
             rows.emplace(std::move(key), std::move(row));
         }
+        if (unusedLibrary)
+            list.PassOver(std::move(*unusedLibrary));
         std::vector<std::string> seen;
         for (const fs::path& games : {lutris.config / "games", lutris.data / "games"}) {
             for (const TFolderEntry& entry : reader.Entries(games)) {
                 const fs::path name(entry.name);
-                if (entry.kind != TFolderEntry::TKind::File || name.extension() != ".yml")
+                // A FIFO or device of that name is read no further than a look at it, and told of.
+                if (entry.kind == TFolderEntry::TKind::Folder || name.extension() != ".yml")
                     continue;
                 const std::string configName = name.stem().string();
                 if (std::find(seen.begin(), seen.end(), configName) != seen.end())
                     continue;
-                const std::optional<std::string> text = ReadRegularFile(games / name);
+                const std::optional<std::string> text = list.ReadFile("Lutris", games / name);
                 const std::optional<TLutrisGameFile> file = text ? ReadLutrisGameFile(*text) : std::nullopt;
+                if (text && !file)
+                    list.Broken("Lutris", games / name);
                 if (!file)
                     continue;
                 seen.push_back(configName);

@@ -18,8 +18,9 @@ constexpr std::chrono::milliseconds kStopWait{500};
 
 void Search(const TSavePlaces& places, TFolderReader& reader, std::stop_token stop, TFoundSaves& found)
 {
-    std::vector<TGamePlace> all = AllGamePlaces(places, reader);
-    found.SetPlaces(all);
+    std::vector<TUnusedFile> unused;
+    std::vector<TGamePlace> all = AllGamePlaces(places, reader, &unused);
+    found.SetPlaces(all, std::move(unused));
     if (!stop.stop_requested())
         FindSaves(all, reader, stop, [&found](TFoundSave save) { found.Add(std::move(save)); });
     found.Finish();

@@ -60,16 +60,19 @@ std::vector<fs::path> SteamRoots(const TSavePlaces& places)
 
 }  // namespace
 
-std::vector<fs::path> LibraryPathsInList(std::string_view text)
+std::vector<fs::path> LibraryPathsInList(std::string_view text, bool* isList)
 {
     std::vector<fs::path> paths;
     const auto add = [&paths](const std::string& path) {
         if (!path.empty() && path.front() == '/')
             paths.emplace_back(path);
     };
-    for (const TKeyValue& top : ParseKeyValues(text)) {
+    bool whole = false;
+    bool found = false;
+    for (const TKeyValue& top : ParseKeyValues(text, &whole)) {
         if (!SameIgnoringCase(top.key, "libraryfolders") || !top.isBlock)
             continue;
+        found = true;
         for (const TKeyValue& entry : top.entries) {
             if (!IsNumber(entry.key))
                 continue;  // contentstatsid, TimeNextStatsReport ...
@@ -81,6 +84,8 @@ std::vector<fs::path> LibraryPathsInList(std::string_view text)
             }
         }
     }
+    if (isList != nullptr)
+        *isList = whole && found;
     return paths;
 }
 
@@ -115,8 +120,11 @@ void AddSteamPlaces(TGamePlaceList& list, const TSavePlaces& places, TFolderRead
             lists.push_back(steamapps / "libraryfolders.vdf");
         lists.push_back(root / "config/libraryfolders.vdf");
         for (const fs::path& file : lists) {
-            if (const std::optional<std::string> text = ReadRegularFile(file)) {
-                for (const fs::path& library : LibraryPathsInList(*text)) addLibrary(library);
+            if (const std::optional<std::string> text = list.ReadFile("Steam", file)) {
+                bool isList = false;
+                for (const fs::path& library : LibraryPathsInList(*text, &isList)) addLibrary(library);
+                if (!isList)
+                    list.Broken("Steam", file);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/designed_fonts.h"
 #include "platform/placement.h"
 #include "platform/path_bytes.h"
+#include "screens/unused_file_text.h"
 #include "ui_found_saves_window.h"
 
 namespace arcsaga {
@@ -73,6 +74,11 @@ QString TFoundSavesWindow::StateText() const
     return ui->StateLabel->text();
 }
 
+QString TFoundSavesWindow::UnusedText() const
+{
+    return ui->UnusedLabel->text();
+}
+
 void TFoundSavesWindow::ChooseButtonClick()
 {
     Choose(ui->SaveList->currentItem());
@@ -122,6 +128,8 @@ void TFoundSavesWindow::Refresh()
     else
         ui->StateLabel->setText(QStringLiteral("見つかったセーブデータ：%1 件").arg(count));
     ui->ChooseButton->setEnabled(count > 0);
+    ui->UnusedLabel->setText(UnusedFilesText(view.unused));
+    ui->UnusedLabel->setVisible(!view.unused.empty());
 }
 
 }  // namespace arcsaga

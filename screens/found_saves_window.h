@@ -35,6 +35,9 @@ public:
 
     // The line above the list: how many were found, and whether the search still runs.
     QString StateText() const;
+    // The lines below the list: the launchers' files the search could not use, whose places it
+    // missed; empty (and not shown) when there are none.
+    QString UnusedText() const;
 
     void ChooseButtonClick();
 

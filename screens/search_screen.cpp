@@ -37,6 +37,7 @@
 #include "screens/program_history.h"
 #include "screens/save_file_dialog.h"
 #include "screens/search_ui_adapter.h"
+#include "screens/status_note.h"
 
 namespace arcsaga {
 
@@ -84,6 +85,7 @@ void TSearchScreen::BindWidgets(const TSearchScreenParts& parts)
     panel_->setObjectName(QStringLiteral("StatusPanel1"));
     panel_->setFixedWidth(kPanelWidth);
     statusBar_->addWidget(panel_);
+    note_ = new TStatusNote(*statusBar_, *this);
     client_->installEventFilter(this);
     statusBar_->installEventFilter(this);
     panel_->installEventFilter(this);
@@ -192,6 +194,12 @@ void TSearchScreen::ShowFileInPanel()
 QString TSearchScreen::StatusText() const
 {
     return panel_->text();
+}
+
+void TSearchScreen::FormClose()
+{
+    statusBar_->clearMessage();
+    TFieldForm::FormClose();
 }
 
 void TSearchScreen::OpenFile()

@@ -30,6 +30,7 @@ namespace arcsaga {
 
 class TEditDialog;
 class TQtSearchUi;
+class TStatusNote;
 
 class TSearchScreen : public TFieldForm {
     Q_OBJECT
@@ -82,6 +83,10 @@ protected:
     void ShowAbout();
     void StartSearch();
 
+    // The passing note goes with the window, and with it the lines it added: the placement
+    // stored is the window's own.
+    void FormClose() override;
+
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +114,7 @@ private:
     QWidget* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* panel_ = nullptr;
+    TStatusNote* note_ = nullptr;  // the bar's passing note, shown whole
     std::unique_ptr<TQtSearchUi> ui_;
     bool searching_ = false;
     QString handedDuringSearch_;  // a file handed over while the search ran

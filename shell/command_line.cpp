@@ -19,6 +19,7 @@
 #include "platform/display_check.h"
 #include "platform/last_save.h"
 #include "platform/path_bytes.h"
+#include "screens/unused_file_text.h"
 
 namespace arcsaga {
 
@@ -223,7 +224,11 @@ std::optional<int> AnswerOnTerminal(const TCommandLine& line)
         return 0;
     case TCommandLine::TAction::Saves: {
         TDiskFolderReader disk;
-        return PrintSaves(std::cout, SearchSavesNow(SavePlacesFromEnvironment(), disk));
+        const TFoundSavesView found = SearchSavesNow(SavePlacesFromEnvironment(), disk);
+        // The saves stay the only lines of the output; what was passed over goes to the errors.
+        for (const TUnusedFile& unused : found.unused)
+            Print(std::cerr, QStringLiteral("%1: %2\n").arg(name, UnusedFileText(unused)));
+        return PrintSaves(std::cout, found);
     }
     case TCommandLine::TAction::Wrong:
         Print(std::cerr, QStringLiteral("%1: %2\n%3Try '%1 --help' for more.\n")

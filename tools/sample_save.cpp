@@ -37,6 +37,22 @@ void CheckInside(std::span<std::uint8_t> image, std::size_t pos, std::size_t len
 
 }  // namespace
 
+std::vector<int> SampleValues(const TRecordLayout& layout)
+{
+    std::vector<int> values;
+    const int parts = static_cast<int>(layout.count()) + 1;
+    for (int i = 0; i + 1 < parts; ++i) values.push_back(layout.fields[i].maximum * (i + 1) / parts);
+    return values;
+}
+
+std::vector<int> OtherSampleValues(const TRecordLayout& layout)
+{
+    std::vector<int> values;
+    for (std::size_t i = 0; i < layout.count(); ++i)
+        values.push_back(i % 2 == 0 ? layout.fields[i].maximum : 0);
+    return values;
+}
+
 std::vector<std::uint8_t> SampleFiller(std::size_t size)
 {
     std::vector<std::uint8_t> image(size);

@@ -16,6 +16,13 @@ namespace arcsaga {
 // size bytes of ((i * 7 + 0x35) ^ (i >> 8)) & 0xFF: no long runs, no repeat within 256 bytes.
 std::vector<std::uint8_t> SampleFiller(std::size_t size);
 
+// Values of a record of the layout, one per field in screen order, made from the fields' ranges so
+// that every kind has them: SampleValues spread inside each range (field i of n at
+// maximum * (i + 1) / (n + 1)), OtherSampleValues each field's maximum and 0 in turn, unlike the
+// first at every field.
+std::vector<int> SampleValues(const TRecordLayout& layout);
+std::vector<int> OtherSampleValues(const TRecordLayout& layout);
+
 // Puts the values, one per field of the layout in screen order, as little-endian words (their low
 // 16 bits) into the record at pos; the bytes between the fields stay as they are.
 // Throws std::invalid_argument when the count of values is not the layout's and std::out_of_range

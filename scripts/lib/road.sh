@@ -7,7 +7,7 @@
 
 ROAD_MENU_TITLE='ARCVALE SAGA ～ミレナ覚醒～'   # the main menu and both edit dialogs
 ROAD_NOTES_TITLE='利用上での注意点'
-ROAD_SEARCH_CAPTION='検索画面（(国力|ステータス)）'  # the caption names the kind
+ROAD_SEARCH_CAPTION='検索画面（[^ ]+）'  # the caption names the kind, whichever it is
 ROAD_SEARCH_TITLE="${ROAD_SEARCH_CAPTION}( - .+)?"  # the chosen file's name follows, once there is one
 ROAD_OPEN_TITLE='開く'                         # Qt's own open dialog, in Japanese
 ROAD_PROGRESS_TITLE='データ検索中...'

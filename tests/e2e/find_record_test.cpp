@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tool_run.h"
+#include "x_road_test.h"
 #include "tools/sample_save.h"
 
 namespace arcsaga::test {
@@ -62,26 +63,14 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class FindRecord : public ::testing::Test {
+class FindRecord : public XRoadTest {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "openbox"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
-        }
-        ASSERT_TRUE(dir_.isValid());
-        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
-        ASSERT_TRUE(QDir().mkpath(runtime));
+        XRoadTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("saves"))));
-        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.remove(QStringLiteral("DISPLAY"));
-        env_.insert(QStringLiteral("HOME"), dir_.path());
-        env_.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
-        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env_.insert(QStringLiteral("ROAD_LOG"), dir_.filePath(QStringLiteral("program.log")));
     }
 
     QString Save(const QString& name, const QByteArray& bytes)
@@ -99,9 +88,6 @@ protected:
                        QStringList{QStringLiteral(ARCSAGA_SOURCE_DIR "/tests/e2e/find_road.sh")} + arguments,
                        env_, dir_.path(), kRoadTimeoutMs);
     }
-
-    QTemporaryDir dir_;
-    QProcessEnvironment env_;
 };
 
 // 知力 and 兵数 unknown: the edit dialog shows the planted general's real values in them, so that

@@ -112,6 +112,28 @@ TEST_F(SavesListing, ListsEverySavePlacedAndNothingElse)
     EXPECT_EQ(run.err, QString());
 }
 
+// Launchers' files that cannot be used are named on the error output, one a line, and the saves
+// found elsewhere stay the only lines of the listing: Heroic's game config as JSON.stringify
+// writes it, cut off, and Bottles' data.yml cut off inside a mapping.
+TEST_F(SavesListing, NamesTheLaunchersFilesItCouldNotReadOnTheErrorOutput)
+{
+    const fs::path wine = SaveAt(Prefix(Home(".wine")) / "drive_c/ProgramData/ARCVALE/avsave01.dat", 8);
+    const fs::path heroic = File(Home(".config/heroic/GamesConfig/Arcvale.json"),
+                                 "{\n  \"Arcvale\": {\n    \"winePrefix\": \"" + Disk("Heroic/ARC").string());
+    const fs::path bottles =
+        File(Home(".local/share/bottles/data.yml"),
+             "custom_bottles_path: /mnt/big disk/bottles\nfunding_dialog_dismissed: false\n"
+             "personal_repositories: {");
+    const ToolRun run = Saves();
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.out.toStdString(), Line(8, "Wine", "~/.wine", wine));
+    EXPECT_EQ(run.err.toStdString(), "arcsaga-patch: Bottles のファイル " + bottles.string() +
+                                         " は壊れているため、そこに書かれた場所を探せませんでした。\n"
+                                         "arcsaga-patch: Heroic のファイル " +
+                                         heroic.string() +
+                                         " は壊れているため、そこに書かれた場所を探せませんでした。\n");
+}
+
 TEST_F(SavesListing, NoSaveFoundIsExitCodeOne)
 {
     Prefix(Home(".wine"));

@@ -1,7 +1,12 @@
 // Running programs for the end-to-end tests, and the layout of an installation.
 #include "tool_run.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace arcsaga::test {
 
@@ -39,6 +44,31 @@ QProcessEnvironment WithoutDisplay()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+QString MissingRoadTool()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "openbox"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    }
+    return {};
+}
+
+QProcessEnvironment RoadEnvironment(const QString& folder)
+{
+    const QDir home(folder);
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) || chmod(QFile::encodeName(runtime).constData(), 0700) != 0)
+        return {};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("HOME"), folder);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("ROAD_LOG"), home.filePath(QStringLiteral("program.log")));
     return env;
 }
 

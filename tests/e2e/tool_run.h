@@ -29,6 +29,16 @@ std::string Describe(const ToolRun& run);
 // This environment without any display: no X11, no Wayland, no platform chosen for Qt.
 QProcessEnvironment WithoutDisplay();
 
+// The tools an X road (tests/e2e/*_road.sh) needs that are missing, by name; empty when all are
+// there.
+QString MissingRoadTool();
+
+// The environment of a road through the program on its own X server, its home in folder: HOME
+// and the XDG data and config folders there, a private runtime folder made there, no display (the
+// road starts its own), and ROAD_LOG, where the program's output goes. Empty when the runtime
+// folder cannot be made.
+QProcessEnvironment RoadEnvironment(const QString& folder);
+
 // The files `cmake --install` lays out under its prefix and the Debian package under /usr.
 QStringList InstalledFiles();
 

@@ -31,8 +31,8 @@ protected:
         const int fd = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         const Bytes head = Filler(1 << 20);
-        Bytes record(static_cast<std::size_t>(StatusLayout().length), 0);
-        PutRecord(record, 0, StatusLayout(), kStatusValues);
+        const Bytes record = Planted(Bytes(static_cast<std::size_t>(StatusLayout().length), 0),
+                                     {{StatusKind(), 0, kStatusValues}});
         ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
         ASSERT_EQ(::pwrite(fd, record.data(), record.size(), kRecordAt), static_cast<ssize_t>(record.size()));
         ASSERT_EQ(::ftruncate(fd, kSize), 0);
@@ -228,8 +228,7 @@ TEST(BackupGroupTest, TheBackupOfAGroupSharedSaveKeepsItsGroupAndMode)
     TempFolder folder("/tmp");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     const std::string save = folder.File("save.dat");
-    Bytes bytes = Filler(4096);
-    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(4096, {{StatusKind(), 1000, kStatusValues}});
     WriteBytes(save, bytes);
     ASSERT_EQ(::chown(save.c_str(), 65534, kPlayers), 0);
     ASSERT_EQ(::chmod(save.c_str(), 0660), 0);

@@ -89,8 +89,7 @@ class BlockedBackupTest : public RunFixture {};
 // A folder where the backup goes: the message says so and names the backup, the save stays.
 TEST_F(BlockedBackupTest, AFolderInTheWayOfTheBackupIsNamedWithTheSystemsReason)
 {
-    Bytes original = Filler(300);
-    PutRecord(original, 100, StatusLayout(), kStatusValues);
+    const Bytes original = Image(300, {{StatusKind(), 100, kStatusValues}});
     ASSERT_EQ(mkdir(backup.c_str(), 0700), 0);
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
 

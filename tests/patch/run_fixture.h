@@ -22,14 +22,14 @@ inline const std::vector<int> kNewStatusValues = {100, 1, 0, 99, 42, 1000, 7};
 inline const std::vector<int> kNationalValues = {1234, 500, 600, 700};
 inline const std::vector<int> kNewNationalValues = {9999, 0, 999, 1};
 
-// The values a test searches for and changes to, by kind.
-inline const std::vector<int>& SearchValuesOf(const TRecordKind& kind)
+// The values a test of every kind searches for and changes to, from the kind's field ranges.
+inline std::vector<int> SearchValuesOf(const TRecordKind& kind)
 {
-    return &kind == &StatusKind() ? kStatusValues : kNationalValues;
+    return SampleValues(kind.layout);
 }
-inline const std::vector<int>& NewValuesOf(const TRecordKind& kind)
+inline std::vector<int> NewValuesOf(const TRecordKind& kind)
 {
-    return &kind == &StatusKind() ? kNewStatusValues : kNewNationalValues;
+    return OtherSampleValues(kind.layout);
 }
 
 inline std::string Closing(const std::string& message)

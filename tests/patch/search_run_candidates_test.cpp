@@ -19,11 +19,9 @@ class CandidatesTest : public RunFixture {};
 // the record really holds in all seven, and the change writes every field.
 TEST_F(CandidatesTest, UnknownFieldsFindTheRecordAndTheDialogShowsItsRealWords)
 {
-    Bytes bytes = Filler(2000);
-    PutRecord(bytes, 901, StatusLayout(), kStatusValues);
     std::vector<int> decoy = kStatusValues;
     decoy[3] = 81;  // a known field differs: no match
-    PutRecord(bytes, 1500, StatusLayout(), decoy);
+    const Bytes bytes = Image(2000, {{StatusKind(), 901, kStatusValues}, {StatusKind(), 1500, decoy}});
     const std::vector<std::optional<int>> values = {50, std::nullopt, 70, 80, 90, std::nullopt, 95};
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     WriteBytes(save, bytes);
@@ -35,9 +33,7 @@ TEST_F(CandidatesTest, UnknownFieldsFindTheRecordAndTheDialogShowsItsRealWords)
     EXPECT_EQ(ui.prompts[0].position, 901);
     const std::vector<std::uint16_t> real(kStatusValues.begin(), kStatusValues.end());
     EXPECT_EQ(ui.promptedWords[0], real) << "the unknown fields show the record's own words";
-    Bytes expected = bytes;
-    PutRecord(expected, 901, StatusLayout(), kNewStatusValues);
-    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(ReadBytes(save), Planted(bytes, {{StatusKind(), 901, kNewStatusValues}}));
     EXPECT_EQ(run.Report().position, 901);
     EXPECT_EQ(run.Report().matchCount, 1u);
 }
@@ -57,8 +53,9 @@ TEST_F(CandidatesTest, ASearchWithNoKnownFieldOrTheWrongCountIsRefusedBeforeAnyt
 // bytes, the words between the fields included.
 TEST_F(CandidatesTest, EveryPromptCarriesTheListOfAllMatches)
 {
-    Bytes bytes = Filler(400);
-    for (std::size_t at : {17, 120, 251}) PutRecord(bytes, at, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(400, {{StatusKind(), 17, kStatusValues},
+                                    {StatusKind(), 120, kStatusValues},
+                                    {StatusKind(), 251, kStatusValues}});
     std::vector<Bytes> records;
     ui.onMatch = [&](const TMatchPrompt& match) {
         ASSERT_NE(match.candidates, nullptr);
@@ -114,8 +111,10 @@ TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
          TFailureKind::BadValue},
     };
     // clang-format on
-    Bytes bytes = Filler(400);
-    for (std::size_t at : {10, 40, 170, 300}) PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(400, {{NationalPowerKind(), 10, kNationalValues},
+                                    {NationalPowerKind(), 40, kNationalValues},
+                                    {NationalPowerKind(), 170, kNationalValues},
+                                    {NationalPowerKind(), 300, kNationalValues}});
     for (const ChosenCase& c : cases) {
         SCOPED_TRACE(c.name);
         ui = ScriptedSearchUi();
@@ -126,9 +125,11 @@ TEST_F(CandidatesTest, AnAnswerForAnotherCandidateActsOnThatOne)
         std::vector<std::int64_t> offered;
         for (const TMatchPrompt& prompt : ui.prompts) offered.push_back(prompt.position);
         EXPECT_EQ(offered, c.offered);
-        Bytes expected = bytes;
-        if (c.changed)
-            PutRecord(expected, *c.changed, NationalPowerLayout(), kNewNationalValues);
+        const Bytes expected =
+            c.changed
+                ? Planted(bytes,
+                          {{NationalPowerKind(), static_cast<std::size_t>(*c.changed), kNewNationalValues}})
+                : bytes;
         EXPECT_EQ(ReadBytes(save), expected);
         EXPECT_EQ(failure.kind, c.failure);
         if (c.outcome == TSearchOutcome::soNotFound) {

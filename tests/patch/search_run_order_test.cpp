@@ -137,8 +137,7 @@ class WriteOrderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        original = Filler(4096);
-        PutRecord(original, 1000, StatusLayout(), kStatusValues);
+        original = Image(4096, {{StatusKind(), 1000, kStatusValues}});
         WriteBytes(save, original);
         ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     }
@@ -228,9 +227,7 @@ TEST_F(WriteOrderTest, AHistoryThatFailsNeverStopsTheChange)
         EXPECT_EQ(recording.reason, throws ? "the history is gone" : "the disk is full")
             << "the report carries the history's reason, for the screens to tell";
         EXPECT_TRUE(lastChange.has_value());
-        Bytes expected = original;
-        PutRecord(expected, 1000, StatusLayout(), kNewStatusValues);
-        EXPECT_EQ(ReadBytes(save), expected);
+        EXPECT_EQ(ReadBytes(save), Planted(original, {{StatusKind(), 1000, kNewStatusValues}}));
     }
 }
 

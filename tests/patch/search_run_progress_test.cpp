@@ -67,7 +67,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
     for (int round = 0; round < 150; ++round) {
         const TRecordKind& kind = RecordKinds()[static_cast<std::size_t>(round) % RecordKinds().size()];
         const TRecordLayout& layout = kind.layout;
-        const std::vector<int>& values = SearchValuesOf(kind);
+        const std::vector<int> values = SearchValuesOf(kind);
         const std::size_t size = random() % 700;
         Bytes bytes = Filler(size);
         for (std::size_t planted = random() % 4; planted > 0 && size >= 22; --planted) {
@@ -94,8 +94,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
 // before the first match is offered.
 TEST_F(ProgressTest, DuringTheScanTheBarNeverGoesBackAndShowsEveryPercentage)
 {
-    Bytes bytes = Filler(3000);
-    PutRecord(bytes, 1000, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(3000, {{NationalPowerKind(), 1000, kNationalValues}});
     RunOn(NationalPowerKind(), bytes, kNationalValues);
     std::vector<int> beforePrompt;
     for (const std::string& call : ui.calls) {
@@ -155,9 +154,10 @@ TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition)
 TEST_F(ProgressTest, MatchesCloserThanOnePercentAreEachOffered)
 {
     const std::size_t size = 1'000'004;  // 10,000 positions per percent
-    Bytes bytes = Filler(size);
-    for (std::size_t at : {500'000, 500'040, 500'062, 509'000})
-        PutRecord(bytes, at, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(size, {{StatusKind(), 500'000, kStatusValues},
+                                     {StatusKind(), 500'040, kStatusValues},
+                                     {StatusKind(), 500'062, kStatusValues},
+                                     {StatusKind(), 509'000, kStatusValues}});
 
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soNotFound) << failure.reason;
 

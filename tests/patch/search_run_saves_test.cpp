@@ -41,8 +41,7 @@ TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse)
     for (const std::int64_t at : {std::int64_t{0}, std::int64_t{8 << 20}, size - 4096}) {
         ASSERT_EQ(::pwrite(fd, block.data(), block.size(), at), 4096);
     }
-    Bytes record(22);
-    PutRecord(record, 0, StatusLayout(), kStatusValues);
+    const Bytes record = Planted(Bytes(22), {{StatusKind(), 0, kStatusValues}});
     ASSERT_EQ(::pwrite(fd, record.data(), record.size(), recordAt), 22);
     ASSERT_EQ(::fsync(fd), 0);
     ASSERT_EQ(::close(fd), 0);
@@ -56,9 +55,8 @@ TEST_F(SavesTest, ASparseSaveAndItsBackupStaySparse)
     EXPECT_LE(AllocatedBytes(backup), before + 64 * 1024) << "the backup holds only the data";
     EXPECT_EQ(StatPath(backup).st_size, size);
     const Bytes saved = ReadBytes(save);
-    Bytes expected = ReadBytes(backup);
-    PutRecord(expected, static_cast<std::size_t>(recordAt), StatusLayout(), kNewStatusValues);
-    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(saved, Planted(ReadBytes(backup),
+                             {{StatusKind(), static_cast<std::size_t>(recordAt), kNewStatusValues}}));
 }
 
 // A save reached through a symbolic link: the real file is changed and backed up beside itself,
@@ -68,17 +66,14 @@ TEST_F(SavesTest, ASaveThroughALinkIsBackedUpBesideTheRealFile)
 {
     ASSERT_EQ(::mkdir(folder.File("game").c_str(), 0700), 0);
     const std::string real = folder.File("game/save.dat");
-    Bytes original = Filler(300);
-    PutRecord(original, 100, StatusLayout(), kStatusValues);
+    const Bytes original = Image(300, {{StatusKind(), 100, kStatusValues}});
     WriteBytes(real, original);
     ASSERT_EQ(::symlink("game/save.dat", save.c_str()), 0);
     TSearchRun run(ui);
 
     ASSERT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soChanged) << failure.reason;
 
-    Bytes expected = original;
-    PutRecord(expected, 100, StatusLayout(), kNewStatusValues);
-    EXPECT_EQ(ReadBytes(real), expected);
+    EXPECT_EQ(ReadBytes(real), Planted(original, {{StatusKind(), 100, kNewStatusValues}}));
     EXPECT_EQ(ReadBytes(real + ".bak"), original);
     struct stat link {};
     ASSERT_EQ(::lstat(save.c_str(), &link), 0);
@@ -101,8 +96,7 @@ TEST_F(SavesTest, AsRootTheBackupOfAUsersSaveIsTheUsers)
     TempFolder shared("/tmp");  // a folder the unprivileged user can reach
     ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
     const std::string path = shared.File("save.dat");
-    Bytes original = Filler(300);
-    PutRecord(original, 100, StatusLayout(), kStatusValues);
+    const Bytes original = Image(300, {{StatusKind(), 100, kStatusValues}});
     WriteBytes(path, original);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
@@ -199,8 +193,7 @@ class NoPermissionBitsTest : public SavesTest, public ::testing::WithParamInterf
 // written and no copy left.
 TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
 {
-    Bytes original = Filler(300);
-    PutRecord(original, 100, StatusLayout(), kStatusValues);
+    const Bytes original = Image(300, {{StatusKind(), 100, kStatusValues}});
     SpecialStreamRun run(ui, TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
 
     const std::optional<TSearchOutcome> outcome = RunOn(StatusKind(), original, kStatusValues, &run);
@@ -208,9 +201,7 @@ TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
     if (GetParam().changes) {
         EXPECT_EQ(outcome, TSearchOutcome::soChanged) << failure.reason;
         EXPECT_EQ(ReadBytes(backup), original);
-        Bytes expected = original;
-        PutRecord(expected, 100, StatusLayout(), kNewStatusValues);
-        EXPECT_EQ(ReadBytes(save), expected);
+        EXPECT_EQ(ReadBytes(save), Planted(original, {{StatusKind(), 100, kNewStatusValues}}));
     } else {
         EXPECT_EQ(outcome, TSearchOutcome::soFailed);
         EXPECT_EQ(failure.kind, TFailureKind::BackupFailed) << failure.reason;

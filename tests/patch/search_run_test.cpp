@@ -110,19 +110,15 @@ class RecordPlaceTest : public RunFixture, public ::testing::WithParamInterface<
 TEST_P(RecordPlaceTest, IsOfferedAndChangedInPlace)
 {
     const TRecordKind& kind = *GetParam().kind;
-    const TRecordLayout& layout = kind.layout;
-    const std::vector<int>& values = SearchValuesOf(kind);
-    const std::vector<int>& changed = NewValuesOf(kind);
-    Bytes bytes = Filler(GetParam().size);
-    PutRecord(bytes, GetParam().pos, layout, values);
+    const std::vector<int> values = SearchValuesOf(kind);
+    const std::vector<int> changed = NewValuesOf(kind);
+    const Bytes bytes = Image(GetParam().size, {{kind, GetParam().pos, values}});
     ui.answers = {ScriptedSearchUi::Change(changed)};
 
     EXPECT_EQ(RunOn(kind, bytes, values), TSearchOutcome::soChanged) << failure.reason;
 
     ASSERT_EQ(ui.promptedWords.size(), 1u);
-    Bytes expected = bytes;
-    PutRecord(expected, GetParam().pos, layout, changed);
-    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(ReadBytes(save), Planted(bytes, {{kind, GetParam().pos, changed}}));
     EXPECT_EQ(ReadBytes(backup), bytes);
 }
 
@@ -140,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder)
 {
-    Bytes bytes = Filler(100);
-    PutRecord(bytes, 30, StatusLayout(), {7, 8, 9, 10, 11, 1000, 12});
+    const Bytes bytes = Image(100, {"status@30=7,8,9,10,11,1000,12"});
     RunOn(StatusKind(), bytes, {7, 8, 9, 10, 11, 1000, 12});
     EXPECT_EQ(ui.CallsStartingWith("Prompt "), std::vector<std::string>{"Prompt 7,8,9,10,11,1000,12"});
 }
@@ -151,8 +146,9 @@ TEST_F(SearchRunTest, TheEditDialogShowsTheWordsOfTheRecordInLayoutOrder)
 // three identical dialogs).
 TEST_F(SearchRunTest, EachMatchIsOfferedWithItsNumberTheCountAndItsPosition)
 {
-    Bytes bytes = Filler(300);
-    for (std::size_t at : {17, 120, 250}) PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(300, {{NationalPowerKind(), 17, kNationalValues},
+                                    {NationalPowerKind(), 120, kNationalValues},
+                                    {NationalPowerKind(), 250, kNationalValues}});
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soNotFound);
 
@@ -183,17 +179,14 @@ TEST_F(SearchRunTest, ACancelDuringTheCountOfAFileOfMatchesEndsTheRunBeforeAnyDi
 
 TEST_F(SearchRunTest, SearchValuesAreComparedAsTheirLow16Bits)
 {
-    Bytes bytes = Filler(64);
-    PutRecord(bytes, 10, NationalPowerLayout(), {1, 2, 3, 4});
+    const Bytes bytes = Image(64, {"national@10=1,2,3,4"});
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, {65537, 2, 3, 4}), TSearchOutcome::soNotFound);
     EXPECT_EQ(ui.promptedWords.size(), 1u);
 }
 
 TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt)
 {
-    Bytes bytes = Filler(300);
-    PutRecord(bytes, 40, StatusLayout(), kStatusValues);
-    PutRecord(bytes, 200, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(300, {{StatusKind(), 40, kStatusValues}, {StatusKind(), 200, kStatusValues}});
     ui.answers = {ScriptedSearchUi::Answer(mdSkip), ScriptedSearchUi::Change(kNewStatusValues)};
 
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
@@ -201,9 +194,8 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt)
     EXPECT_EQ(ui.promptedWords.size(), 2u);
     ASSERT_EQ(ui.progressAtPrompt.size(), 2u);
     EXPECT_LT(ui.progressAtPrompt[0], ui.progressAtPrompt[1]) << "the later record is met first";
-    Bytes expected = bytes;
-    PutRecord(expected, 40, StatusLayout(), kNewStatusValues);
-    EXPECT_EQ(ReadBytes(save), expected) << "only the record nearer the start changed";
+    EXPECT_EQ(ReadBytes(save), Planted(bytes, {{StatusKind(), 40, kNewStatusValues}}))
+        << "only the record nearer the start changed";
 }
 
 // "変更" with the values the record holds (spaces and leading zeros aside) writes nothing and
@@ -211,8 +203,7 @@ TEST_F(SearchRunTest, OfTwoMatchesTheOneNearerTheEndComesFirstAndSkipLeavesIt)
 // earlier change with the already changed data.
 TEST_F(SearchRunTest, ChangingToTheSameValuesWritesNothingAndKeepsTheOlderBackup)
 {
-    Bytes bytes = Filler(120);
-    PutRecord(bytes, 60, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(120, {{NationalPowerKind(), 60, kNationalValues}});
     WriteBytes(save, bytes);
     const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};  // 2001
     ASSERT_EQ(::utimensat(AT_FDCWD, save.c_str(), old, 0), 0);
@@ -240,9 +231,8 @@ class DecisionTest : public RunFixture {
 protected:
     void SetUp() override
     {
-        bytes = Filler(200);
-        PutRecord(bytes, 20, NationalPowerLayout(), kNationalValues);
-        PutRecord(bytes, 150, NationalPowerLayout(), kNationalValues);
+        bytes = Image(
+            200, {{NationalPowerKind(), 20, kNationalValues}, {NationalPowerKind(), 150, kNationalValues}});
     }
     Bytes bytes;
 };
@@ -265,9 +255,7 @@ TEST_F(DecisionTest, AnyOtherModalResultGoesOnLikeASkip)
         ui.answers = {ScriptedSearchUi::Answer(result), ScriptedSearchUi::Change(kNewNationalValues)};
         EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged);
         EXPECT_EQ(ui.promptedWords.size(), 2u);
-        Bytes expected = bytes;
-        PutRecord(expected, 20, NationalPowerLayout(), kNewNationalValues);
-        EXPECT_EQ(ReadBytes(save), expected);
+        EXPECT_EQ(ReadBytes(save), Planted(bytes, {{NationalPowerKind(), 20, kNewNationalValues}}));
     }
 }
 
@@ -294,9 +282,7 @@ class BadEditTest : public RunFixture, public ::testing::WithParamInterface<BadE
 
 TEST_P(BadEditTest, FailsAndWritesNothing)
 {
-    Bytes bytes = Filler(200);
-    PutRecord(bytes, 20, StatusLayout(), kStatusValues);
-    PutRecord(bytes, 150, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(200, {{StatusKind(), 20, kStatusValues}, {StatusKind(), 150, kStatusValues}});
     std::vector<std::string> texts = {"1", "2", "3", "4", "5", "6", "7"};
     texts[GetParam().field] = GetParam().text;
     ui.answers = {ScriptedSearchUi::Answer(mdChange, texts)};
@@ -335,9 +321,9 @@ class CancelTest : public RunFixture, public ::testing::WithParamInterface<Cance
 
 TEST_P(CancelTest, AWaitingPressIsTakenAtTheFirstPoll)
 {
-    Bytes bytes = GetParam().fourByteFile ? Bytes(4, 0) : Filler(100);
-    if (!GetParam().fourByteFile)
-        PutRecord(bytes, 10, NationalPowerLayout(), kNationalValues);  // far from the end
+    // A record far from the end.
+    const Bytes bytes =
+        GetParam().fourByteFile ? Bytes(4, 0) : Image(100, {{NationalPowerKind(), 10, kNationalValues}});
     const std::vector<int> values = GetParam().fourByteFile ? std::vector<int>{0, 0, 0, 0} : kNationalValues;
     ui.waitingMouse = GetParam().mouse;
     ui.waitingKeys = GetParam().keys;
@@ -367,8 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
 {
-    Bytes bytes = Filler(100);
-    PutRecord(bytes, 50, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(100, {{StatusKind(), 50, kStatusValues}});
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     ui.onPrompt = [this](const std::vector<std::uint16_t>&) { ui.waitingMouse.push_back(true); };
 
@@ -384,9 +369,8 @@ TEST_F(SearchRunTest, ACancelWaitingWhenChangeIsAnsweredWinsAndNothingIsWritten)
 
 TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecord)
 {
-    Bytes bytes = Filler(97);
     const std::size_t at = 41;  // odd: words need not be aligned
-    PutRecord(bytes, at, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(97, {{StatusKind(), at, kStatusValues}});
     const Bytes original = bytes;
     ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
 
@@ -415,10 +399,8 @@ TEST_F(SearchRunTest, AStatusChangeLeavesTheGameWordsAndEveryByteOutsideTheRecor
 
 TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesTheFileAndReports)
 {
-    Bytes bytes = Filler(64);
-    PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
-    Bytes expected = bytes;
-    PutRecord(expected, 30, NationalPowerLayout(), kNewNationalValues);
+    const Bytes bytes = Image(64, {{NationalPowerKind(), 30, kNationalValues}});
+    const Bytes expected = Planted(bytes, {{NationalPowerKind(), 30, kNewNationalValues}});
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
     bool checkedAtClosing = false;
     ui.onClosing = [&](const TSearchReport&) {
@@ -441,8 +423,7 @@ TEST_F(SearchRunTest, AChangedRunJumpsTo100ThenClosesTheFileAndReports)
 // filter) only at the closing, so a run that left without it would leave the program deaf.
 TEST_F(SearchRunTest, AProgressDialogThatCannotComeUpEndsTheRunWithItsClosing)
 {
-    Bytes bytes = Filler(64);
-    PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(64, {{NationalPowerKind(), 30, kNationalValues}});
     ui.failProgress = true;
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soFailed);
@@ -474,17 +455,14 @@ private:
 // is told that the system reported trouble with the file.
 TEST_F(SearchRunTest, AFailureToCloseTheSaveAfterAGoodWriteIsStillAFailure)
 {
-    Bytes bytes = Filler(64);
-    PutRecord(bytes, 30, NationalPowerLayout(), kNationalValues);
+    const Bytes bytes = Image(64, {{NationalPowerKind(), 30, kNationalValues}});
     WriteBytes(save, bytes);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
     SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite, Streams<FailingCloseStream>());
 
     EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soFailed);
 
-    Bytes expected = bytes;
-    PutRecord(expected, 30, NationalPowerLayout(), kNewNationalValues);
-    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(ReadBytes(save), Planted(bytes, {{NationalPowerKind(), 30, kNewNationalValues}}));
     EXPECT_EQ(ui.calls.back(), FailedClosing(TFailureKind::CloseFailed));
     EXPECT_EQ(failure.kind, TFailureKind::CloseFailed);
 }

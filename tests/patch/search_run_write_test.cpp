@@ -25,10 +25,8 @@ class SafeWriteTest : public RunFixture {
 protected:
     void SetUp() override
     {
-        original = Filler(500);
-        PutRecord(original, 123, StatusLayout(), kStatusValues);
-        patched = original;
-        PutRecord(patched, 123, StatusLayout(), kNewStatusValues);
+        original = Image(500, {{StatusKind(), 123, kStatusValues}});
+        patched = Planted(original, {{StatusKind(), 123, kNewStatusValues}});
         ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
     }
     Bytes original;
@@ -156,9 +154,8 @@ void WriteInPlace(const std::string& path, std::size_t pos, const Bytes& bytes)
 // whole image written back, would undo the game's save).
 TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive)
 {
-    Bytes game = Filler(1 << 20);
     const std::size_t at = 700'001;
-    PutRecord(game, at, StatusLayout(), kStatusValues);
+    Bytes game = Image(1 << 20, {{StatusKind(), at, kStatusValues}});
     const Bytes read = game;
     const std::vector<std::size_t> gameBytes = {0, 1, 300'000, at - 1, at + 22, (1 << 20) - 1};
     ui.onPrompt = [&](const std::vector<std::uint16_t>&) {
@@ -172,9 +169,7 @@ TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive)
 
     ASSERT_EQ(RunOn(StatusKind(), read, kStatusValues), TSearchOutcome::soChanged) << failure.reason;
 
-    Bytes expected = game;
-    PutRecord(expected, at, StatusLayout(), kNewStatusValues);
-    EXPECT_EQ(ReadBytes(save), expected);
+    EXPECT_EQ(ReadBytes(save), Planted(game, {{StatusKind(), at, kNewStatusValues}}));
     EXPECT_EQ(ReadBytes(backup), game) << "the backup is the file as it was on disk before the write";
 }
 
@@ -182,8 +177,7 @@ TEST_F(SafeWriteTest, OnlyTheRecordIsWrittenSoTheGamesOtherBytesSurvive)
 // run as a failed read, with nothing written (through a map, this was a bus error).
 TEST_F(SafeWriteTest, ASaveShortenedDuringTheScanFailsAsAReadInsteadOfKillingTheProgram)
 {
-    Bytes bytes = Filler(8 << 20);
-    PutRecord(bytes, 1000, StatusLayout(), kStatusValues);
+    const Bytes bytes = Image(8 << 20, {{StatusKind(), 1000, kStatusValues}});
     ui.onProgress = [&](int percent) {
         if (percent > 0 && ReadBytes(save).size() > 4096) {
             ASSERT_EQ(::truncate(save.c_str(), 4096), 0);
@@ -208,9 +202,8 @@ TEST_F(SafeWriteTest, ASaveShortenedWhileAMatchIsOfferedFailsAtTheNextMatch)
 {
     for (const off_t shortened : {off_t{4096}, off_t{8000 + 10}, off_t{8000 + 21}}) {
         SCOPED_TRACE(shortened);
-        Bytes bytes = Filler(1 << 20);
-        PutRecord(bytes, bytes.size() - 100, StatusLayout(), kStatusValues);
-        PutRecord(bytes, 8000, StatusLayout(), kStatusValues);
+        const Bytes bytes = Image(
+            1 << 20, {{StatusKind(), (1 << 20) - 100, kStatusValues}, {StatusKind(), 8000, kStatusValues}});
         ui = {};
         ui.answers = {ScriptedSearchUi::Answer(mdSkip)};
         Bytes listed;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "patch/entry_value.h"
+#include "patch/record_kind.h"
 #include "patch/record_layout.h"
 #include "patch/validate.h"
 
@@ -28,9 +30,12 @@ const char* const k999 = "値が無効です。有効値は（0～999）です�
 const char* const k1000 = "値が無効です。有効値は（0～1000）です。";
 const char* const k9999 = "値が無効です。有効値は（0～9999）です。";
 
-const TRecordLayout& LayoutNamed(const std::string& name)
+const TRecordLayout& LayoutNamed(const std::string& key)
 {
-    return name == "national" ? NationalPowerLayout() : StatusLayout();
+    const TRecordKind* kind = FindRecordKind(key);
+    if (kind == nullptr)
+        throw std::invalid_argument("no record kind \"" + key + "\"");
+    return kind->layout;
 }
 
 class ValidateTest : public ::testing::TestWithParam<ValidateCase> {};

@@ -16,6 +16,7 @@
 #include "patch/save_comparison.h"
 #include "image_candidates.h"
 #include "screen_fixture.h"
+#include "support/model_check.h"
 #include "support/save_image.h"
 #include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
@@ -90,7 +91,8 @@ protected:
 // field by its label, and the four words of the game's own between the fields, in hex.
 TEST_F(CandidateListTest, ShowsEachCandidateWithItsPositionValuesAndOtherWords)
 {
-    const TCandidateListModel model(candidates_, StatusLayout());
+    TCandidateListModel model(candidates_, StatusLayout());
+    const ModelCheck check(&model);
     EXPECT_EQ(Headers(model), (QStringList{"番号", "位置", "武力", "知力", "魅力", "外交", "忠誠", "兵数",
                                            "士気", "他の語"}));
     ASSERT_EQ(model.rowCount(), 3);
@@ -107,6 +109,7 @@ TEST_F(CandidateListTest, ShowsEachCandidateWithItsPositionValuesAndOtherWords)
     // A realm's record has no words between its fields: no column for them.
     const TImageCandidates realms(GeneralsImage(), {8, 0}, 8);
     TCandidateListModel power(realms, NationalPowerLayout());
+    const ModelCheck powerCheck(&power);
     power.Narrowing().SetHideOutOfRange(false);  // the generals' words are out of a realm's ranges
     power.Refresh();
     EXPECT_EQ(Headers(power), (QStringList{"番号", "位置", "金", "宝玉", "家畜", "劣鬼"}));
@@ -159,6 +162,7 @@ TEST_F(CandidateListTest, OpensOnTheDialogsCandidateAndGoesToTheOneChosen)
         const auto windowForm =
             MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 1, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
+        const ModelCheck check(Table(&window)->model());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("候補一覧"));
         const int result = Run(window, [&](QWidget* w) {
             EXPECT_EQ(SelectedRow(w), 1) << "the dialog's candidate";
@@ -185,6 +189,7 @@ TEST_F(CandidateListTest, ComparesWithAnotherSaveAndKeepsOnlyTheDifferingCandida
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(Table(&window)->model());
     auto* only = FindChild<QCheckBox>(&window, "DifferingOnlyBox");
     EXPECT_FALSE(only->isEnabled()) << "nothing to filter before a comparison";
     window.CompareWith(path);
@@ -242,6 +247,7 @@ TEST_F(CandidateListTest, AnOtherSaveThatCannotBeReadIsToldAndTheListStays)
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(Table(&window)->model());
     TDialogScript script;
     script.Box();
     window.CompareWith(Path(QStringLiteral("missing.dat")));
@@ -267,6 +273,7 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, candidates_, StatusLayout(), 0, SaveAt(save));
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(Table(&window)->model());
     TDialogScript script;
     script.Then(IsWindow(&window), [&](QWidget* w) {
         ASSERT_TRUE(Activate(w));
@@ -305,6 +312,7 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollShowingOnlyTheRowsInVie
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, many, StatusLayout(), kMillion - 1, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(Table(&window)->model());
     ASSERT_TRUE(window.Model().Narrowing().HideOutOfRange()) << "the rows were built through the filter";
     many.looks = 0;
     Run(window, [&](QWidget* w) {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include "history/local_time.h"
 #include "launchers/fake_home.h"
 #include "launchers/hanging_folder_reader.h"
@@ -171,6 +173,39 @@ TEST_F(FoundSavesTest, ANameThatIsNoUtf8IsShownReadablyAndChosenByItsBytes)
     });
     EXPECT_EQ(window->exec(), mrOk);
     EXPECT_EQ(window->ChosenFile(), odd.native());
+}
+
+// A launcher's file the search could not use hid every save of the places it names without a
+// word: the window names each such file and why below the list, and says nothing when all were
+// read.
+TEST_F(FoundSavesTest, TheWindowNamesTheLaunchersFilesThatCouldNotBeRead)
+{
+    const fs::path save = Save(Prefix(Home(".wine")) / "drive_c/ARCVALE/avsave01.dat");
+    Search();
+    {
+        const auto window = MakeForm<TFoundSavesWindow>(nullptr, ProgramSaveSearch());
+        EXPECT_EQ(window->UnusedText(), QString());
+        EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("UnusedLabel"))->isVisibleTo(window.get()));
+    }
+    // Steam's library list as Steam writes it, cut off inside its first library's block, and a
+    // FIFO where Lutris keeps a game file.
+    const fs::path list =
+        File(Home(".local/share/Steam/steamapps/libraryfolders.vdf"),
+             "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/mnt/games/SteamLibrary\"\n");
+    const fs::path fifo = Home(".local/share/lutris/games/arcvale-saga-1700000000.yml");
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Search();
+    const auto window = MakeForm<TFoundSavesWindow>(nullptr, ProgramSaveSearch());
+    EXPECT_EQ(
+        window->UnusedText(),
+        QStringLiteral(
+            "Steam のファイル %1 は壊れているため、そこに書かれた場所を探せませんでした。\n"
+            "Lutris のファイル %2 は通常のファイルではないため読まず、そこに書かれた場所を探せませんでした。")
+            .arg(Q(list), Q(fifo)));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("UnusedLabel"))->isVisibleTo(window.get()));
+    EXPECT_EQ(List(window.get())->topLevelItemCount(), 1) << "the saves found elsewhere are still listed";
+    EXPECT_EQ(Row(window.get(), 0)[3], Q(save.parent_path()));
 }
 
 // Two saves of one name in two prefixes read apart in the status bar, each by its launcher and

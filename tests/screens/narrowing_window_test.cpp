@@ -18,6 +18,7 @@
 #include "patch/record_kind.h"
 #include "screen_fixture.h"
 #include "screens/candidate_list_model.h"
+#include "support/model_check.h"
 #include "screens/candidate_list_window.h"
 
 namespace arcsaga::test {
@@ -106,6 +107,7 @@ TEST_F(NarrowingWindowTest, ConditionsAndRoundsNarrowToTheTargetAndTakeBackResto
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, SaveAt(searched), &narrowing);
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
     const TCandidateListModel& model = window.Model();
     EXPECT_FALSE(window.ConditionBox(0)->isEnabled()) << "no condition before a comparison";
 
@@ -172,6 +174,7 @@ TEST_F(NarrowingWindowTest, DifferingRowsAndValuesAreReadableUnderADarkPalette)
         const auto windowForm =
             MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
         TCandidateListWindow& window = *windowForm;
+        const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
         window.CompareWith(other);
         const TCandidateListModel& model = window.Model();
         const int row = model.RowOf(CandidateOf(kTarget));
@@ -210,6 +213,7 @@ TEST_F(NarrowingWindowTest, TheFirstSizeFitsTheScreenAndShowsEveryColumn)
     const auto windowForm =
         MakeForm<TCandidateListWindow>(nullptr, candidates, StatusLayout(), 0, TSaveIdentity());
     TCandidateListWindow& window = *windowForm;
+    const ModelCheck check(FindChild<QTableView>(&window, "CandidateTable")->model());
     window.CompareWith(WriteFile(QStringLiteral("avsave01.dat"), Generals(800, 650)));
     window.show();
     QApplication::processEvents();

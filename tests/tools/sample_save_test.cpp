@@ -13,12 +13,11 @@
 #include "patch/record_kind.h"
 #include "patch/record_match.h"
 #include "patch/save_files.h"
+#include "patch/validate.h"
 #include "tools/sample_save.h"
 
 namespace arcsaga::test {
 namespace {
-
-using test::Bytes;
 
 // Values unlike the filler and unlike each other, with a high byte, one per field.
 std::vector<int> DistinctValues(const TRecordLayout& layout)
@@ -147,6 +146,27 @@ TEST(SampleSaveToolTest, WritesTheFillerWithThePlantingsAndRefusesABadOne)
     ASSERT_TRUE(WIFEXITED(refused));
     EXPECT_EQ(WEXITSTATUS(refused), 2);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"avsave01.dat"});
+}
+
+// The values every test and the benchmark search for and change to come from the fields' ranges:
+// a value out of its field's range would be refused by the screens before any search, and a
+// change to the values found would write nothing. So for every kind, a third one too, both sets
+// pass each field's check and differ at every field.
+TEST(SampleValuesTest, EveryKindHasValuesInRangeAndOthersUnlikeThemAtEveryField)
+{
+    for (const TRecordKind& kind : RecordKinds()) {
+        SCOPED_TRACE(std::string(kind.key));
+        const std::vector<int> found = SampleValues(kind.layout);
+        const std::vector<int> other = OtherSampleValues(kind.layout);
+        ASSERT_EQ(found.size(), kind.layout.count());
+        ASSERT_EQ(other.size(), kind.layout.count());
+        for (std::size_t i = 0; i < kind.layout.count(); ++i) {
+            const TFieldRule& rule = kind.layout.fields[i];
+            EXPECT_TRUE(Validate(rule, std::to_string(found[i])).ok) << rule.label << " " << found[i];
+            EXPECT_TRUE(Validate(rule, std::to_string(other[i])).ok) << rule.label << " " << other[i];
+            EXPECT_NE(found[i], other[i]) << rule.label;
+        }
+    }
 }
 
 }  // namespace
