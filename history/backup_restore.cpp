@@ -1,9 +1,7 @@
 // The restore of a save from its backup: the two files change places through the change
 // transaction, and the restore is recorded.
 #include "history/history_operations.h"
-#include <cerrno>
 
-#include "savefile/beside_file.h"
 #include "savefile/change_transaction.h"
 #include "savefile/backup_names.h"
 #include "savefile/file_paths.h"
@@ -18,18 +16,6 @@ std::chrono::system_clock::time_point TimeOf(const timespec& when)
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(when.tv_sec) + std::chrono::nanoseconds(when.tv_nsec)));
-}
-
-std::unique_ptr<TFileStream> OpenLocked(TFileOperations& files, const std::string& path,
-                                        TFileStream::Mode mode = TFileStream::Mode::OpenReadWrite)
-{
-    try {
-        return files.OpenStream(path, mode, 0600);
-    } catch (const EFileStreamError& error) {
-        if (error.code() == ELOOP && mode == TFileStream::Mode::OpenBeside)
-            throw ERunFailure(TFailureKind::BesideFileRefused, error.what());  // a link: left alone
-        throw ERunFailure(KindOfOpenError(error.code()), error.what());
-    }
 }
 
 // Notes the restore as a pending step before it changes anything; nullopt when the history cannot.
@@ -96,40 +82,33 @@ TOperationResult RestoreFromBackup(TChangeHistory& history, const TSaveIdentity&
             if (const auto before = EntryOfBackup(listed.value(), BackupOf(save)))
                 entry.backupOfId = before->id;
         }
-        RemoveLeftoverBackupTemps(real);
-        std::unique_ptr<TFileStream> file = OpenLocked(files, real);
+        const std::unique_ptr<TChangeTransaction> transaction = TChangeTransaction::Open(save, files);
         // The backup is checked on its own descriptor: what is renamed over the save and given
         // its owner and mode is that file, never a link's target or another user's file.
-        std::unique_ptr<TFileStream> backup = OpenLocked(files, backupPath, TFileStream::Mode::OpenBeside);
-        const struct stat whenOpened = file->Stat();
-        CheckBesideFile(*backup, whenOpened);
+        const struct stat backupNow = transaction->OpenBackup();
 
         const std::string keptCopy = KeptCopyPathOf(real, std::chrono::system_clock::now());
-        step = BeginRestore(history, entry, whenOpened, backup->Stat(), keptCopy);
+        step = BeginRestore(history, entry, transaction->WhenRead(), backupNow, keptCopy);
 
-        TChangeTransaction transaction(*file, whenOpened, files);
-        const TRestoreEnd end = transaction.SwapWithBackup(*backup, keptCopy);
+        const TRestoreEnd end = transaction->SwapWithBackup(keptCopy);
         result.keptCopy = end.keptCopy;
         result.problem = end.problem;
         result.problemCode = end.code;
         // The save is the former backup's file now; the backup, unless it stayed apart, the save's.
-        const struct stat now = StatPath(real);
-        entry.file = IdentityOf(now);
-        entry.modifiedNs = ModifiedNsOf(now);
+        entry.file = IdentityOf(end.save);
+        entry.modifiedNs = ModifiedNsOf(end.save);
         entry.madeBackup = end.keptCopy.empty();
         if (entry.madeBackup) {
             if (const std::optional<TBackupInfo> made = BackupOf(save))
                 entry.backupFile = made->file;
         }
         // The files have changed places: a close that fails now is told, the restore stands.
-        for (TFileStream* done : {backup.get(), file.get()}) {
-            try {
-                done->Close();
-            } catch (const EFileStreamError& error) {
-                if (result.problem.empty())
-                    result.problemCode = error.code();
-                result.problem += (result.problem.empty() ? "" : "; ") + std::string(error.what());
-            }
+        try {
+            transaction->Close();
+        } catch (const EFileStreamError& error) {
+            if (result.problem.empty())
+                result.problemCode = error.code();
+            result.problem += (result.problem.empty() ? "" : "; ") + std::string(error.what());
         }
     } catch (const ERunFailure& error) {
         // Both files are as they were: the step ends (or, if it cannot now, the next start's

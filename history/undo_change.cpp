@@ -1,12 +1,12 @@
 // The undo of one recorded change: the record's bytes before go back through the change
 // transaction (no backup), and the undo is recorded itself.
+#include <cerrno>
 #include <vector>
 
 #include "history/history_operations.h"
 #include "history/undo_check.h"
 #include "savefile/change_transaction.h"
 #include "savefile/backup_names.h"
-#include "savefile/file_paths.h"
 #include "savefile/file_stream.h"
 
 namespace arcsaga {
@@ -61,22 +61,28 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
         if (entry.action == TChangeAction::Restore || entry.before.size() != entry.after.size())
             throw ERunFailure(TFailureKind::BadValue,
                               "a restore is taken back by restoring again, not by an undo");
-        if (KindOfPath(entry.path) != TPathKind::Regular)
-            throw ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + entry.path + "\" is gone");
-        RemoveLeftoverBackupTemps(entry.path);
-        std::unique_ptr<TFileStream> save;
+        // A save gone from the path, or something else in its place, is not undone.
+        const auto gone = [&] {
+            return ERunFailure(TFailureKind::ReplacedOnDisk, "\"" + entry.path + "\" is gone", 0);
+        };
+        std::unique_ptr<TChangeTransaction> transaction;
         try {
-            save = files.OpenStream(entry.path, TFileStream::Mode::OpenReadWrite, 0600);
-        } catch (const EFileStreamError& error) {
-            throw ERunFailure(KindOfOpenError(error.code()), error.what());
+            transaction =
+                TChangeTransaction::Open(TSaveIdentity{entry.chosenPath, entry.path, 0, 0, true}, files);
+        } catch (const ERunFailure& error) {
+            if (error.code() == ENOENT)
+                throw gone();
+            throw;
         }
-        const struct stat whenRead = save->Stat();
+        const struct stat& whenRead = transaction->WhenRead();
+        if (!S_ISREG(whenRead.st_mode))
+            throw gone();
         TFileNow now;
         now.regularFile = true;
         now.file = IdentityOf(whenRead);
         now.modifiedNs = ModifiedNsOf(whenRead);
         try {
-            now.bytes = BytesAt(*save, entry.offset, entry.after.size());
+            now.bytes = BytesAt(transaction->Save(), entry.offset, entry.after.size());
         } catch (const EFileStreamError& error) {
             throw ERunFailure(TFailureKind::ReadFailed, error.what());
         }
@@ -85,14 +91,12 @@ TOperationResult UndoChange(TChangeHistory& history, const TChangeEntry& entry, 
             throw ERunFailure(TFailureKind::ChangedOnDisk,
                               "the record in \"" + entry.path + "\" was rewritten since");
         step = BeginUndo(history, undo, whenRead);
-        TChangeTransaction transaction(*save, whenRead, files);
-        transaction.UndoRecord(entry.offset, entry.after, entry.before);
+        const struct stat written = transaction->UndoRecord(entry.offset, entry.after, entry.before);
         // The record is written: a close that fails now is told, the undo stands.
-        const struct stat written = save->Stat();
         undo.file = IdentityOf(written);
         undo.modifiedNs = ModifiedNsOf(written);
         try {
-            save->Close();
+            transaction->Close();
         } catch (const EFileStreamError& error) {
             result.problem = error.what();
             result.problemCode = error.code();

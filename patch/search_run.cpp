@@ -42,8 +42,7 @@ struct TSearchRun::TState {
     std::optional<TRecordPattern> pattern;  // what the search looks for; none: by the differences
     bool listFirst = false;                 // the first prompt opens the candidate list
     TRunFlags flags;
-    std::unique_ptr<TFileStream> file;
-    struct stat whenRead {};
+    std::unique_ptr<TChangeTransaction> transaction;  // the save, open and locked
     std::int64_t size = 0;
     std::unique_ptr<TSliceReader> reader;         // the file's bytes, read slice by slice
     std::unique_ptr<TScanSession> session;        // the one scan of the file
@@ -94,7 +93,10 @@ std::vector<std::uint16_t> CheckedWords(const TRecordLayout& layout, const std::
 
 }  // namespace
 
-TSearchRun::TSearchRun(TSearchUi& ui, TChangeLog* changeLog) : ui_(ui), changeLog_(changeLog) {}
+TSearchRun::TSearchRun(TSearchUi& ui, TChangeLog* changeLog, TFileOperations& files)
+    : ui_(ui), changeLog_(changeLog), files_(files)
+{
+}
 
 bool TSearchRun::FileIsThere(const std::string& fileName)
 {
@@ -153,12 +155,12 @@ std::optional<TSearchOutcome> TSearchRun::Finish(TState& state)
         state.candidates.reset();
         state.session.reset();
         state.reader.reset();
-        if (state.file)
-            state.file->Close();
+        if (state.transaction)
+            state.transaction->Close();
     } catch (...) {
         Fail(state, TFailureKind::CloseFailed);
     }
-    state.file.reset();
+    state.transaction.reset();
 
     report_.outcome = OutcomeOf(state.flags);
     if (report_.outcome == TSearchOutcome::soChanged)
@@ -200,22 +202,19 @@ void TSearchRun::Fail(TState& state, TFailureKind otherwise)
 
 void TSearchRun::Load(TState& state)
 {
-    try {
-        // The lock, the checks, the backup and the history all concern the real file.
-        state.save = ResolveSaveIdentity(state.fileName);
-        // A path that names nothing now is resolved again for the reason.
-        state.realPath = state.save.found ? state.save.realPath : RealPathOf(state.fileName);
-        state.file = OpenStream(state.realPath, TFileStream::Mode::OpenReadWrite, 0600);
-    } catch (const EFileStreamError& error) {
-        throw ERunFailure(KindOfOpenError(error.code()), error.what());
-    }
-    state.whenRead = state.file->Stat();
+    // The lock, the checks, the backup and the history all concern the real file.
+    state.save = ResolveSaveIdentity(state.fileName);
+    if (state.save.found)
+        state.realPath = state.save.realPath;  // the backup's name, should the open fail
+    state.transaction = TChangeTransaction::Open(state.save, files_);
+    TFileStream& file = state.transaction->Save();
+    state.realPath = file.path();
+    const struct stat& whenRead = state.transaction->WhenRead();
     // Nothing of a save that another program writes is read: a game under Wine holds no lock.
-    RefuseIfWrittenElsewhere(state.realPath, state.whenRead);
-    state.size = static_cast<std::int64_t>(state.whenRead.st_size);
+    RefuseIfWrittenElsewhere(state.realPath, whenRead);
+    state.size = static_cast<std::int64_t>(whenRead.st_size);
     ShowPercent(0);
-    state.reader = std::make_unique<TSliceReader>(*state.file);
-    RemoveLeftoverBackupTemps(state.realPath);
+    state.reader = std::make_unique<TSliceReader>(file);
 }
 
 // Both polls (a click, Enter) are made on every pass.
@@ -279,7 +278,7 @@ void TSearchRun::ScanDifferences(TState& state, const std::string& otherPath)
     // The other save is the earlier moment when its time is older.
     bool earlier = true;
     try {
-        earlier = StatPath(otherPath).st_mtim.tv_sec <= state.whenRead.st_mtim.tv_sec;
+        earlier = StatPath(otherPath).st_mtim.tv_sec <= state.transaction->WhenRead().st_mtim.tv_sec;
     } catch (const EFileStreamError&) {
         earlier = true;  // its time cannot be read: taken as the earlier
     }
@@ -374,17 +373,17 @@ void TSearchRun::WriteBack(TState& state)
         ui_.Progress(percent, std::string(kBackupProgressText) + " " + std::to_string(percent) + " %");
         return !PollCancel(state);
     };
+    TChangeTransaction& transaction = *state.transaction;
     TWrittenRecord entry;
     entry.save = state.save;
-    entry.save.device = static_cast<std::uint64_t>(state.whenRead.st_dev);
-    entry.save.inode = static_cast<std::uint64_t>(state.whenRead.st_ino);
+    entry.save.device = static_cast<std::uint64_t>(transaction.WhenRead().st_dev);
+    entry.save.inode = static_cast<std::uint64_t>(transaction.WhenRead().st_ino);
     entry.size = state.size;
     entry.kind = std::string(state.kind.key);
     entry.offset = offset;
     entry.before = state.originalRecord;
     entry.after = state.changedRecord;
 
-    TChangeTransaction transaction(*state.file, state.whenRead, *this);
     transaction.SetCopyProgress(progress);
     if (changeLog_ != nullptr)
         transaction.SetBeforeWrite([&](const std::string& copyOfSave, const struct stat& copy) {
@@ -393,21 +392,21 @@ void TSearchRun::WriteBack(TState& state)
             planned.backupInode = static_cast<std::uint64_t>(copy.st_ino);
             changeLog_->BeginChange(planned, copyOfSave);
         });
-    if (!transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord))
+    const std::optional<TChangeEnd> end =
+        transaction.ChangeRecord(offset, state.originalRecord, state.changedRecord);
+    if (!end)
         return;  // stopped during the backup copy: aborted, nothing written
-    report_.problem = transaction.Problem();
+    report_.problem = end->problem;
     if (copyShown)
         ShowPercent(100);
-    // The change is written: what the history is told of the files after it cannot undo that.
-    try {
-        const struct stat written = state.file->Stat();
+    // The change is written: the history knows less of a file that could not be looked at after it.
+    if (end->save) {
         entry.modifiedNs =
-            static_cast<std::int64_t>(written.st_mtim.tv_sec) * 1'000'000'000 + written.st_mtim.tv_nsec;
-        const struct stat backup = StatPath(BackupPathOf(state.realPath));
-        entry.backupDevice = static_cast<std::uint64_t>(backup.st_dev);
-        entry.backupInode = static_cast<std::uint64_t>(backup.st_ino);
-    } catch (const EFileStreamError&) {
-        // the file or its backup cannot be looked at now: the history then knows less of them
+            static_cast<std::int64_t>(end->save->st_mtim.tv_sec) * 1'000'000'000 + end->save->st_mtim.tv_nsec;
+    }
+    if (end->backup) {
+        entry.backupDevice = static_cast<std::uint64_t>(end->backup->st_dev);
+        entry.backupInode = static_cast<std::uint64_t>(end->backup->st_ino);
     }
     report_.written = entry;
     RecordChange(*report_.written);

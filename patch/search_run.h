@@ -18,13 +18,14 @@
 
 namespace arcsaga {
 
-// The run's file-system operations are its own (TFileOperations), so that a test can override
-// OpenStream, Rename and SyncFolder of a run.
-class TSearchRun : protected TFileOperations {
+class TSearchRun {
 public:
     // changeLog, when given, is told of every change the run writes, before its closing message.
-    explicit TSearchRun(TSearchUi& ui, TChangeLog* changeLog = nullptr);
-    ~TSearchRun() override;
+    // files: the file-system operations of the run's change transaction (a test's own, to record
+    // their order or to inject faults).
+    explicit TSearchRun(TSearchUi& ui, TChangeLog* changeLog = nullptr,
+                        TFileOperations& files = RealFileOperations());
+    ~TSearchRun();
 
     // The only entry. Closes with the missing-file message and returns nullopt when the name is
     // empty or names no regular file; otherwise closes with the report and returns the outcome.
@@ -67,6 +68,7 @@ private:
 
     TSearchUi& ui_;
     TChangeLog* changeLog_;
+    TFileOperations& files_;
     TSearchReport report_;
 };
 

@@ -1,5 +1,6 @@
-// The change transaction: backup copy, on-disk check, rename, folder sync, check again, write,
-// flush, put back on failure; and the crash-safe swap of a save with its backup.
+// The change transaction: the save opened and closed, backup copy, on-disk check, rename, folder
+// sync, check again, write, flush, put back on failure; and the crash-safe swap of a save with
+// its backup.
 #include "savefile/change_transaction.h"
 
 #include <cerrno>
@@ -112,43 +113,99 @@ void As(TFailureKind kind, Step step)
 
 }  // namespace
 
-TChangeTransaction::TChangeTransaction(TFileStream& save, const struct stat& whenRead, TFileOperations& files)
-    : save_(save), whenRead_(whenRead), files_(files)
+std::unique_ptr<TChangeTransaction> TChangeTransaction::Open(const TSaveIdentity& save,
+                                                             TFileOperations& files)
 {
-    files_.Reached(TChangeStep::Opened);
+    std::unique_ptr<TFileStream> stream;
+    try {
+        // A path that names nothing now is resolved again, for the reason.
+        const std::string path = save.found ? save.realPath : RealPathOf(save.chosenPath);
+        RemoveLeftoverBackupTemps(path);
+        stream = files.OpenStream(path, TFileStream::Mode::OpenReadWrite, 0600);
+    } catch (const EFileStreamError& error) {
+        throw ERunFailure(KindOfOpenError(error.code()), error.what());
+    }
+    const struct stat whenRead = stream->Stat();
+    std::unique_ptr<TChangeTransaction> transaction(
+        new TChangeTransaction(std::move(stream), whenRead, files));
+    files.Reached(TChangeStep::Opened);
+    return transaction;
+}
+
+TChangeTransaction::TChangeTransaction(std::unique_ptr<TFileStream> save, const struct stat& whenRead,
+                                       TFileOperations& files)
+    : save_(std::move(save)), whenRead_(whenRead), files_(files)
+{
+}
+
+TChangeTransaction::~TChangeTransaction() = default;
+
+struct stat TChangeTransaction::OpenBackup()
+{
+    const std::string path = BackupPathOf(save_->path());
+    try {
+        backup_ = files_.OpenStream(path, TFileStream::Mode::OpenBeside, 0600);
+    } catch (const EFileStreamError& error) {
+        if (error.code() == ELOOP)
+            throw ERunFailure(TFailureKind::BesideFileRefused, error.what());  // a link: left alone
+        throw ERunFailure(KindOfOpenError(error.code()), error.what());
+    }
+    // What is renamed over the save and given its owner and mode is this file, never a link's
+    // target or another user's file.
+    CheckBesideFile(*backup_, whenRead_);
+    return backup_->Stat();
+}
+
+void TChangeTransaction::Close()
+{
+    std::string problems;
+    int code = 0;
+    for (TFileStream* stream : {backup_.get(), save_.get()}) {
+        if (stream == nullptr)
+            continue;
+        try {
+            stream->Close();
+        } catch (const EFileStreamError& error) {
+            if (problems.empty())
+                code = error.code();
+            problems += (problems.empty() ? "" : "; ") + std::string(error.what());
+        }
+    }
+    if (!problems.empty())
+        throw EFileStreamError(problems, code);
 }
 
 void TChangeTransaction::Check(std::int64_t offset, const std::vector<std::uint8_t>& expected)
 {
     struct stat now {};
-    As(TFailureKind::ReadFailed, [&] { now = save_.Stat(); });
-    RefuseIfWrittenElsewhere(save_.path(), now);
+    As(TFailureKind::ReadFailed, [&] { now = save_->Stat(); });
+    RefuseIfWrittenElsewhere(save_->path(), now);
     if (now.st_size != whenRead_.st_size || now.st_mtim.tv_sec != whenRead_.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead_.st_mtim.tv_nsec) {
         throw ERunFailure(TFailureKind::ChangedOnDisk,
-                          "\"" + save_.path() + "\" was modified since it was read");
+                          "\"" + save_->path() + "\" was modified since it was read");
     }
     struct stat named {};
     try {
-        named = StatPath(save_.path());
+        named = StatPath(save_->path());
     } catch (const EFileStreamError& error) {
         throw ERunFailure(TFailureKind::ReplacedOnDisk, error.what());  // gone from its path
     }
     if (named.st_dev != now.st_dev || named.st_ino != now.st_ino) {
         throw ERunFailure(TFailureKind::ReplacedOnDisk,
-                          "\"" + save_.path() + "\" was replaced since it was read");
+                          "\"" + save_->path() + "\" was replaced since it was read");
     }
     if (expected.empty())
         return;
     std::vector<std::uint8_t> onDisk(expected.size());
     std::size_t got = 0;
     As(TFailureKind::ReadFailed, [&] {
-        save_.Seek(offset);
-        got = save_.Read(onDisk.data(), onDisk.size());
+        save_->Seek(offset);
+        got = save_->Read(onDisk.data(), onDisk.size());
     });
     if (got != onDisk.size() || onDisk != expected) {
         throw ERunFailure(TFailureKind::ChangedOnDisk,
-                          "the record in \"" + save_.path() + "\" changed since it was read");
+                          "the record in \"" + save_->path() + "\" changed since it was read");
     }
 }
 
@@ -169,13 +226,13 @@ bool TChangeTransaction::CopySave(std::string& tempPath, struct stat& made)
     std::unique_ptr<TFileStream> temp;
     bool copied = false;
     try {
-        temp = CreateTemp(BackupPathOf(save_.path()), files_, tempPath);
+        temp = CreateTemp(BackupPathOf(save_->path()), files_, tempPath);
         TakeOwnerAndPermissions(*temp, whenRead_);
-        const std::int64_t size = save_.Size();
+        const std::int64_t size = save_->Size();
         // The copy and its flush, which on a large save or a slow disk take long, run where
         // they hold nothing up, unless the copy is of one piece or nobody waits on its progress.
         const auto copyAndFlush = [&](const TCopyProgress& progress) {
-            if (!temp->CopyFrom(save_, size, progress))
+            if (!temp->CopyFrom(*save_, size, progress))
                 return false;
             temp->Flush();
             return true;
@@ -202,13 +259,13 @@ void TChangeTransaction::Write(std::int64_t offset, const std::vector<std::uint8
                                const std::vector<std::uint8_t>& replacement)
 {
     try {
-        WriteAt(save_, offset, replacement);
+        WriteAt(*save_, offset, replacement);
     } catch (const std::exception& error) {
         // The record's own bytes go back, so that the save is as it was, not half written.
         std::string back = "the original record was written back";
         TFailureKind kind = TFailureKind::WriteRestored;
         try {
-            WriteAt(save_, offset, current);
+            WriteAt(*save_, offset, current);
         } catch (const std::exception& backError) {
             back = std::string("writing the original record back failed too (") + backError.what() + ")";
             kind = TFailureKind::WriteNotRestored;
@@ -220,7 +277,7 @@ void TChangeTransaction::Write(std::int64_t offset, const std::vector<std::uint8
 
 void TChangeTransaction::KeepCopyAndFail(const std::string& tempPath, const ERunFailure& failure)
 {
-    std::string kept = KeptChangeCopyPathOf(save_.path(), std::chrono::system_clock::now());
+    std::string kept = KeptChangeCopyPathOf(save_->path(), std::chrono::system_clock::now());
     std::string how;
     try {
         files_.Rename(tempPath, kept);
@@ -234,15 +291,32 @@ void TChangeTransaction::KeepCopyAndFail(const std::string& tempPath, const ERun
     throw ERunFailure(failure.kind(), std::string(failure.what()) + how, failure.code()).WithKeptCopy(kept);
 }
 
-bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
-                                      const std::vector<std::uint8_t>& replacement)
+std::optional<TChangeEnd> TChangeTransaction::ChangeRecord(std::int64_t offset,
+                                                           const std::vector<std::uint8_t>& current,
+                                                           const std::vector<std::uint8_t>& replacement)
+{
+    if (!Change(offset, current, replacement))
+        return std::nullopt;
+    TChangeEnd end;
+    end.problem = problem_;
+    // The change is written: a file that cannot be looked at now is only known less.
+    try {
+        end.save = save_->Stat();
+        end.backup = StatPath(BackupPathOf(save_->path()));
+    } catch (const EFileStreamError&) {
+    }
+    return end;
+}
+
+bool TChangeTransaction::Change(std::int64_t offset, const std::vector<std::uint8_t>& current,
+                                const std::vector<std::uint8_t>& replacement)
 {
     CheckRecord(current, replacement, offset, whenRead_);
     problem_ = {};
     if (replacement == current)
         return true;
 
-    const std::string backupPath = BackupPathOf(save_.path());
+    const std::string backupPath = BackupPathOf(save_->path());
     std::string tempPath;
     struct stat made {};
     if (!CopySave(tempPath, made))
@@ -278,7 +352,7 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
     } catch (const std::exception& error) {
         const int code = replaced ? ESTALE : HandledErrorCode();
         try {
-            WriteAt(save_, offset, current);
+            WriteAt(*save_, offset, current);
         } catch (const std::exception& backError) {
             KeepCopyAndFail(tempPath, ERunFailure(TFailureKind::WriteNotRestored,
                                                   std::string(error.what()) +
@@ -301,19 +375,30 @@ bool TChangeTransaction::ChangeRecord(std::int64_t offset, const std::vector<std
     return true;
 }
 
-void TChangeTransaction::UndoRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
-                                    const std::vector<std::uint8_t>& replacement)
+struct stat TChangeTransaction::UndoRecord(std::int64_t offset, const std::vector<std::uint8_t>& current,
+                                           const std::vector<std::uint8_t>& replacement)
 {
     CheckRecord(current, replacement, offset, whenRead_);
-    if (replacement == current)
-        return;
-    Check(offset, current);
-    Write(offset, current, replacement);
+    if (replacement != current) {
+        Check(offset, current);
+        Write(offset, current, replacement);
+    }
+    return save_->Stat();
 }
 
-TRestoreEnd TChangeTransaction::SwapWithBackup(TFileStream& backup, const std::string& keptCopy)
+TRestoreEnd TChangeTransaction::SwapWithBackup(const std::string& keptCopy)
 {
-    const std::string& savePath = save_.path();
+    if (!backup_)
+        throw std::logic_error("a restore needs the backup opened first");
+    TRestoreEnd end = Swap(keptCopy);
+    end.save = StatPath(save_->path());
+    return end;
+}
+
+TRestoreEnd TChangeTransaction::Swap(const std::string& keptCopy)
+{
+    TFileStream& backup = *backup_;
+    const std::string& savePath = save_->path();
     const std::string& backupPath = backup.path();
     Check(0, {});
 

@@ -20,27 +20,6 @@
 
 namespace arcsaga::test {
 
-// A run whose file-system operations are those of the given seam.
-class SeamRun : public TSearchRun {
-public:
-    SeamRun(TSearchUi& ui, TChangeLog* log, TFileOperations& files) : TSearchRun(ui, log), files_(files) {}
-
-protected:
-    std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
-                                            mode_t permissions) override
-    {
-        return files_.OpenStream(path, mode, permissions);
-    }
-    void Rename(const std::string& from, const std::string& to) override { files_.Rename(from, to); }
-    void Link(const std::string& from, const std::string& to) override { files_.Link(from, to); }
-    void Remove(const std::string& path) override { files_.Remove(path); }
-    void SyncFolder(const std::string& path) override { files_.SyncFolder(path); }
-    void Reached(TChangeStep step) override { files_.Reached(step); }
-
-private:
-    TFileOperations& files_;
-};
-
 inline constexpr std::size_t kAt = 3000;       // the record's place in the fixture's save
 inline constexpr std::size_t kGameByte = 100;  // a byte far from the record that the game rewrites
 
@@ -54,9 +33,7 @@ protected:
     // The save with the record holding values.
     static Bytes SaveWith(const std::vector<int>& values)
     {
-        Bytes bytes = Filler(8192);
-        PutRecord(bytes, kAt, StatusLayout(), values);
-        return bytes;
+        return Image(8192, {{StatusKind(), kAt, values}});
     }
 
     // Changes the record from one set of values to another through the real run, on the save
@@ -67,7 +44,7 @@ protected:
         ScriptedSearchUi ui;
         ui.answers = {ScriptedSearchUi::Change(to)};
         THistoryChangeLog log(history);
-        SeamRun run(ui, &log, files ? *files : RealFileOperations());
+        TSearchRun run(ui, &log, files ? *files : RealFileOperations());
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), path.empty() ? save : path, from);
         if (!outcome)
             return {TFailureKind::OpenFailed, "the run did not start"};

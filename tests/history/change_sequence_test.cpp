@@ -59,8 +59,7 @@ class ChangeSequenceTest : public ChangeFixture, public ::testing::WithParamInte
 protected:
     void SetUp() override
     {
-        Bytes bytes = SaveWith(kStatusValues);
-        PutRecord(bytes, kAt2, StatusLayout(), kSecondValues);
+        const Bytes bytes = Planted(SaveWith(kStatusValues), {{StatusKind(), kAt2, kSecondValues}});
         WriteBytes(save, bytes);
         gameByte = bytes[kGameByte];
     }
@@ -117,8 +116,7 @@ protected:
             WriteBytes(save, bytes);
             break;
         case TStep::GameRewritesFirst:
-            PutRecord(bytes, kAt, StatusLayout(), {1, 2, 3, 4, 5, 6, 7});
-            WriteBytes(save, bytes);
+            WriteBytes(save, Planted(bytes, {{StatusKind(), kAt, {1, 2, 3, 4, 5, 6, 7}}}));
             break;
         case TStep::GameShortens: ASSERT_EQ(::truncate(save.c_str(), kAt + 5), 0); break;
         case TStep::GameDeletes: RemoveFile(save); break;
@@ -158,13 +156,12 @@ TEST_P(ChangeSequenceTest, EveryRowSaysItsKindAndItsTrueState)
     }
     if (c.first.empty())
         return;
-    Bytes expected = SaveWith(c.first);
+    const bool secondChanged =
+        std::any_of(c.steps.begin(), c.steps.end(), [](TStep s) { return s == TStep::ChangeSecond; });
+    Bytes expected =
+        Planted(SaveWith(c.first), {{StatusKind(), kAt2, secondChanged ? kNewSecondValues : kSecondValues}});
     const Bytes now = ReadBytes(save);
     ASSERT_EQ(now.size(), expected.size());
-    PutRecord(expected, kAt2, StatusLayout(),
-              std::any_of(c.steps.begin(), c.steps.end(), [](TStep s) { return s == TStep::ChangeSecond; })
-                  ? kNewSecondValues
-                  : kSecondValues);
     expected[kGameByte] = c.gameByteChanged ? static_cast<std::uint8_t>(gameByte ^ 0x5A) : gameByte;
     EXPECT_EQ(now, expected) << "the records as the rows say, and no other byte changed";
 }
@@ -315,8 +312,8 @@ TEST_F(ChangeFixture, AChangeThroughALinkIsStillListedByTheLinkAfterItsTargetMov
 // fault that counts the file's last byte as missing refuses the undo as "file too short").
 TEST_F(ChangeFixture, ARecordEndingAtTheFilesLastByteIsChangedAndUndone)
 {
-    Bytes bytes = Filler(kAt + static_cast<std::size_t>(StatusLayout().length));
-    PutRecord(bytes, kAt, StatusLayout(), kStatusValues);
+    const Bytes bytes =
+        Image(kAt + static_cast<std::size_t>(StatusLayout().length), {{StatusKind(), kAt, kStatusValues}});
     WriteBytes(save, bytes);
     ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
     const std::vector<TChangeEntry> entries = Entries();

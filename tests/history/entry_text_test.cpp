@@ -66,9 +66,7 @@ TEST_F(ChangeFixture, TheRestoreQuestionNamesTheChangeTheBackupPrecedesAndTheRec
 TEST_F(ChangeFixture, TheRestoreQuestionShowsAnUndoneChangeTheBackupStillHolds)
 {
     const std::vector<int> second = {51, 61, 71, 81, 91, 501, 96};
-    Bytes bytes = SaveWith(kStatusValues);
-    PutRecord(bytes, 6000, StatusLayout(), second);
-    WriteBytes(save, bytes);
+    WriteBytes(save, Planted(SaveWith(kStatusValues), {{StatusKind(), 6000, second}}));
     ASSERT_EQ(Change(kStatusValues, kNewStatusValues).kind, TFailureKind::None);
     ASSERT_EQ(Change(second, {11, 12, 13, 14, 15, 16, 17}).kind, TFailureKind::None);
     std::vector<TChangeEntry> entries = Entries();

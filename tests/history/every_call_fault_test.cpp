@@ -169,7 +169,7 @@ protected:
             ScriptedSearchUi ui;
             ui.answers = {ScriptedSearchUi::Change(kNewStatusValues)};
             THistoryChangeLog log(history);
-            SeamRun run(ui, &log, files);
+            TSearchRun run(ui, &log, files);
             run.Run(StatusKind(), save, kStatusValues);
             const TSearchReport& report = run.Report();
             end.done = report.failure.kind == TFailureKind::None;

@@ -152,20 +152,16 @@ private:
     CopyGate& gate_;
 };
 
-// A run whose backup copy waits at the gate before its first piece.
-class SlowCopyRun : public TSearchRun {
+// File-system operations whose backup copy waits at the gate before its first piece.
+class SlowCopyFiles : public TFileOperations {
 public:
-    SlowCopyRun(TSearchUi& ui, std::string save, CopyGate& gate)
-        : TSearchRun(ui), save_(std::move(save)), gate_(gate)
-    {
-    }
+    SlowCopyFiles(std::string save, CopyGate& gate) : save_(std::move(save)), gate_(gate) {}
 
-protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
                                             mode_t permissions) override
     {
         if (path == save_)
-            return TSearchRun::OpenStream(path, mode, permissions);
+            return TFileOperations::OpenStream(path, mode, permissions);
         return std::make_unique<SlowCopyStream>(path, mode, permissions, gate_);
     }
 
@@ -179,7 +175,8 @@ private:
 TEST_F(BackupCopyTest, TheWindowIsAnsweredWhileTheCopyHangs)
 {
     CopyGate gate;
-    SlowCopyRun run(ui, save, gate);
+    SlowCopyFiles files(save, gate);
+    TSearchRun run(ui, nullptr, files);
     ui.onPoll = [&] { gate.Poll(3); };
 
     EXPECT_EQ(RunAgain(StatusKind(), kStatusValues, &run), TSearchOutcome::soChanged) << failure.reason;
@@ -199,7 +196,8 @@ TEST_F(BackupCopyTest, CancelWhileTheCopyHangsStopsWithNothingChanged)
 {
     const Bytes before = ReadBytes(save);
     CopyGate gate;
-    SlowCopyRun run(ui, save, gate);
+    SlowCopyFiles files(save, gate);
+    TSearchRun run(ui, nullptr, files);
     // The press comes with the first poll during the hang, and the copy is let go at once.
     ui.onPoll = [&] {
         if (gate.Poll(1))

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "patch/record_kind.h"
 #include "patch/record_layout.h"
+#include "support/planting.h"
 #include "tools/sample_save.h"
 
 namespace arcsaga::test {
@@ -85,25 +84,6 @@ inline Bytes Filler(std::size_t size)
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(0xE1 + i % 15);
     return bytes;
-}
-
-// One planting of a test save: in the sample tool's language ("status@40=50,60,70,80,90,500,95",
-// "words@3009=0xBEEF,12"), or the same by kind, position and values.
-struct Planting {
-    Planting(const char* text) : plant(ParsePlant(text)) {}
-    Planting(const TRecordKind& kind, std::size_t pos, std::vector<int> values)
-        : plant{&kind, pos, std::move(values)}
-    {
-    }
-    TSamplePlant plant;
-};
-
-// The image with the plantings put in, in their order; throws as the sample tool's planting does
-// when one does not lie wholly inside or misses fields.
-inline Bytes Planted(Bytes image, std::initializer_list<Planting> plantings)
-{
-    for (const Planting& planting : plantings) Plant(image, planting.plant);
-    return image;
 }
 
 // A test save: size bytes of the filler, with the plantings put in.

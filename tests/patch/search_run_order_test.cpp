@@ -66,15 +66,11 @@ private:
     TLog& log_;
 };
 
-// A run whose file-system operations are real and noted in the log.
-class RecordingRun : public TSearchRun {
+// Real file-system operations, each noted in the log.
+class RecordingFiles : public TFileOperations {
 public:
-    RecordingRun(TSearchUi& ui, TChangeLog* changeLog, std::string save, TLog& log)
-        : TSearchRun(ui, changeLog), save_(std::move(save)), log_(log)
-    {
-    }
+    RecordingFiles(std::string save, TLog& log) : save_(std::move(save)), log_(log) {}
 
-protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
                                             mode_t permissions) override
     {
@@ -86,12 +82,12 @@ protected:
     {
         const bool temp = IsBackupTempName(NameOf(save_), NameOf(from));
         log_.push_back("rename " + (temp ? std::string("temp") : NameOf(from)) + " to " + NameOf(to));
-        TSearchRun::Rename(from, to);
+        TFileOperations::Rename(from, to);
     }
     void SyncFolder(const std::string& path) override
     {
         log_.push_back("sync folder of " + NameOf(path));
-        TSearchRun::SyncFolder(path);
+        TFileOperations::SyncFolder(path);
     }
 
 private:
@@ -143,7 +139,8 @@ protected:
     }
     std::optional<TSearchOutcome> Run()
     {
-        RecordingRun run(ui, &history, RealPathOf(save), log);
+        RecordingFiles files(RealPathOf(save), log);
+        TSearchRun run(ui, &history, files);
         const std::optional<TSearchOutcome> outcome = run.Run(StatusKind(), save, kStatusValues);
         failure = run.LastFailure();
         lastChange = run.LastChange();

@@ -12,7 +12,7 @@
 
 #include "savefile/backup_names.h"
 #include "run_fixture.h"
-#include "special_stream_run.h"
+#include "special_streams.h"
 
 namespace arcsaga::test {
 namespace {
@@ -194,7 +194,8 @@ class NoPermissionBitsTest : public SavesTest, public ::testing::WithParamInterf
 TEST_P(NoPermissionBitsTest, KeepsTheFileSystemsOwnBitsOrFailsTheBackup)
 {
     const Bytes original = Image(300, {{StatusKind(), 100, kStatusValues}});
-    SpecialStreamRun run(ui, TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
+    SpecialStreams files(TFileStream::Mode::CreateNew, Streams<NoPermissionBitsStream>(GetParam().code));
+    TSearchRun run(ui, nullptr, files);
 
     const std::optional<TSearchOutcome> outcome = RunOn(StatusKind(), original, kStatusValues, &run);
 

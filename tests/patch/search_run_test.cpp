@@ -14,7 +14,7 @@
 #include "patch/record_match.h"
 #include "patch/scan_progress.h"
 #include "run_fixture.h"
-#include "special_stream_run.h"
+#include "special_streams.h"
 
 namespace arcsaga::test {
 namespace {
@@ -458,7 +458,8 @@ TEST_F(SearchRunTest, AFailureToCloseTheSaveAfterAGoodWriteIsStillAFailure)
     const Bytes bytes = Image(64, {{NationalPowerKind(), 30, kNationalValues}});
     WriteBytes(save, bytes);
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
-    SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite, Streams<FailingCloseStream>());
+    SpecialStreams files(TFileStream::Mode::OpenReadWrite, Streams<FailingCloseStream>());
+    TSearchRun run(ui, nullptr, files);
 
     EXPECT_EQ(RunAgain(NationalPowerKind(), kNationalValues, &run), TSearchOutcome::soFailed);
 

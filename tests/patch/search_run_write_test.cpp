@@ -16,7 +16,7 @@
 #include "savefile/held_open.h"
 #include "savefile/backup_names.h"
 #include "run_fixture.h"
-#include "special_stream_run.h"
+#include "special_streams.h"
 
 namespace arcsaga::test {
 namespace {
@@ -263,8 +263,8 @@ class FailingWriteTest : public SafeWriteTest, public ::testing::WithParamInterf
 
 TEST_P(FailingWriteTest, KeepsTheBackupAndNamesWhetherTheOriginalIsBack)
 {
-    SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite,
-                         Streams<FailingWriteStream>(GetParam().failures));
+    SpecialStreams files(TFileStream::Mode::OpenReadWrite, Streams<FailingWriteStream>(GetParam().failures));
+    TSearchRun run(ui, nullptr, files);
     EXPECT_EQ(RunOn(StatusKind(), original, kStatusValues, &run), TSearchOutcome::soFailed);
 
     EXPECT_EQ(failure.kind, GetParam().kind) << failure.reason;
@@ -412,13 +412,11 @@ enum class TPhase {
     BackupCopied,     // once the copy that becomes the backup is made, before the record is written
 };
 
-// A run that is told the steps of its change.
-class StepRun : public TSearchRun {
+// File-system operations that tell the steps of a change.
+class StepFiles : public TFileOperations {
 public:
-    using TSearchRun::TSearchRun;
     std::function<void(TChangeStep)> onStep;
 
-protected:
     void Reached(TChangeStep step) override
     {
         if (onStep)
@@ -450,13 +448,14 @@ TEST_P(InUseRunTest, WritesNothingWhileAnotherProgramHoldsTheSaveForWriting)
     WriteBytes(backup, olderBackup);
     std::unique_ptr<THeldOpen> game;
     auto open = [&] { game = std::make_unique<THeldOpen>(save, c.flags); };
-    StepRun run(ui);
+    StepFiles files;
+    TSearchRun run(ui, nullptr, files);
     if (c.phase == TPhase::BeforeTheSearch)
         open();
     else if (c.phase == TPhase::AtTheEditDialog)
         ui.onPrompt = [&](const std::vector<std::uint16_t>&) { open(); };
     else
-        run.onStep = [&](TChangeStep step) {
+        files.onStep = [&](TChangeStep step) {
             if (step == TChangeStep::BackupCopied)
                 open();
         };

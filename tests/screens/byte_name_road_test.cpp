@@ -55,8 +55,7 @@ TEST_F(ByteNameRoadTest, ASaveNamedInAnotherEncodingIsSearchedChangedAndRecorded
     const QByteArray folder = QFile::encodeName(Path(QString())) + kFolder;
     ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
     const QByteArray bytes = folder + "/" + kFile;
-    QByteArray image = Filler(4096);
-    PutRecord(image, NationalPowerKind(), 1000, kNationalValues);
+    const QByteArray image = Planted(Filler(4096), {{NationalPowerKind(), 1000, kNationalValues}});
     ASSERT_TRUE(WriteBytesAt(bytes, image));
     const QString save = PathFromBytes(bytes);
 
@@ -86,9 +85,8 @@ TEST_F(ByteNameRoadTest, ASaveNamedInAnotherEncodingIsSearchedChangedAndRecorded
         << script.Boxes()[0].text.toStdString();
     EXPECT_TRUE(script.Boxes()[0].text.contains(kShownFile + QStringLiteral(".bak")))
         << "the message names the backup readably";
-    QByteArray expected = image;
-    PutRecord(expected, NationalPowerKind(), 1000, {777, 20, 30, 40});
-    EXPECT_EQ(ReadBytesAt(bytes), expected) << "the file of those bytes was changed";
+    EXPECT_EQ(ReadBytesAt(bytes), Planted(image, {"national@1000=777,20,30,40"}))
+        << "the file of those bytes was changed";
     EXPECT_EQ(ReadBytesAt(bytes + ".bak"), image) << "and backed up beside itself";
     const auto recorded = ProgramHistory().List(bytes.toStdString());
     ASSERT_TRUE(recorded.ok()) << recorded.error();

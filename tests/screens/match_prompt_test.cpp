@@ -84,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, MatchLineTest, ::testing::Values(1, 2, 5));
 // next; the reason also goes to standard error for a bug report.
 TEST_F(ScreenTest, AFailedSearchExplainsItselfAndLogsTheReason)
 {
-    QByteArray image = Filler(512);
-    PutRecord(image, NationalPowerKind(), 200, kRealm);
+    const QByteArray image = Planted(Filler(512), {{NationalPowerKind(), 200, kRealm}});
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     TFileStream game(QFile::encodeName(save).toStdString(),
                      TFileStream::Mode::OpenReadWrite);  // holds the lock

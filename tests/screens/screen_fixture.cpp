@@ -57,9 +57,7 @@ QByteArray ScreenTest::Filler(int size)
 
 QByteArray ScreenTest::WithNationalRecord(int size, int at)
 {
-    QByteArray image = Filler(size);
-    PutRecord(image, NationalPowerKind(), at, kNationalValues);
-    return image;
+    return Planted(Filler(size), {{NationalPowerKind(), static_cast<std::size_t>(at), kNationalValues}});
 }
 
 TSaveIdentity SaveAt(const QString& path)

@@ -91,8 +91,7 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
 {
     const RoadCase& c = GetParam();
     const TRecordLayout& layout = c.kind->layout;
-    QByteArray image = Filler(4096);
-    PutRecord(image, *c.kind, 1000, c.found);
+    const QByteArray image = Planted(Filler(4096), {{*c.kind, 1000, c.found}});
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
 
     const TFormPtr<TSearchScreen> screen = NewSearchScreen(*c.kind, nullptr);
@@ -120,9 +119,8 @@ TEST_P(RoadTest, ChangesOnlyTheRecordAndKeepsABackup)
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, ChangedMessage(save));
     EXPECT_EQ(script.Boxes()[0].caption, kOutcomeCaption);
-    QByteArray expected = image;
-    PutRecord(expected, *c.kind, 1000, c.written);
-    EXPECT_EQ(ReadFile(save), expected) << "only the record's known words change";
+    EXPECT_EQ(ReadFile(save), Planted(image, {{*c.kind, 1000, c.written}}))
+        << "only the record's known words change";
     EXPECT_EQ(ReadFile(save + QStringLiteral(".bak")), image) << "the backup holds the file as it was";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The change is in the program's history, of its kind, at its place, so it can be undone.
@@ -151,9 +149,8 @@ TEST(RoadTable, EveryRecordKindHasARoad)
 TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
 {
     const std::vector<int> values{10, 20, 30, 40};
-    QByteArray image = Filler(2048);
-    PutRecord(image, NationalPowerKind(), 300, values);
-    PutRecord(image, NationalPowerKind(), 1500, values);
+    const QByteArray image =
+        Planted(Filler(2048), {{NationalPowerKind(), 300, values}, {NationalPowerKind(), 1500, values}});
     const QString save = WriteFile(QStringLiteral("avsave02.dat"), image);
 
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
@@ -183,9 +180,8 @@ TEST_F(SearchRoadTest, SkipThenChangeChangesOnlyTheSecondMatch)
     EXPECT_EQ(offered, 2);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, ChangedMessage(save));
-    QByteArray expected = image;
-    PutRecord(expected, NationalPowerKind(), 300, {777, 20, 30, 40});
-    EXPECT_EQ(ReadFile(save), expected) << "the skipped record near the end stays as it was";
+    EXPECT_EQ(ReadFile(save), Planted(image, {"national@300=777,20,30,40"}))
+        << "the skipped record near the end stays as it was";
 }
 
 struct AbortCase {
@@ -203,8 +199,7 @@ class AbortTest : public SearchRoadTest, public ::testing::WithParamInterface<Ab
 TEST_P(AbortTest, LeavesTheFileUntouched)
 {
     const std::vector<int> values{1, 2, 3, 4, 5, 6, 7};
-    QByteArray image = Filler(1024);
-    PutRecord(image, StatusKind(), 500, values);
+    const QByteArray image = Planted(Filler(1024), {{StatusKind(), 500, values}});
     const QString save = WriteFile(QStringLiteral("avsave03.dat"), image);
 
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, StatusKind());

@@ -9,9 +9,19 @@
 #include <vector>
 
 #include "patch/record_kind.h"
+#include "support/planting.h"
 #include "tools/sample_save.h"
 
 namespace arcsaga::test {
+
+// A widget test's save image with the plantings put in, in their order.
+inline QByteArray Planted(QByteArray image, std::initializer_list<Planting> plantings)
+{
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()),
+                                        static_cast<std::size_t>(image.size()));
+    for (const Planting& planting : plantings) Plant(bytes, planting.plant);
+    return image;
+}
 
 // Puts the values, one per field of the kind in screen order, as little-endian words into the
 // record at pos; throws when the record does not fit or the values miss fields.

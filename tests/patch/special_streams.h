@@ -1,5 +1,5 @@
-// A run whose files opened in one mode get a test's own stream, for the faults a real disk cannot
-// be made to show (a write that fails part way, permission bits that cannot be set); every other
+// The files a run opens in one mode get a test's own stream, for the faults a real disk cannot be
+// made to show (a write that fails part way, permission bits that cannot be set); every other
 // file the run opens gets a real stream.
 #pragma once
 
@@ -9,8 +9,7 @@
 #include <sys/types.h>
 #include <utility>
 
-#include "patch/search_run.h"
-#include "patch/search_ui.h"
+#include "savefile/file_operations.h"
 #include "savefile/file_stream.h"
 
 namespace arcsaga::test {
@@ -28,21 +27,18 @@ TOpenStream Streams(Args... args)
     };
 }
 
-class SpecialStreamRun : public TSearchRun {
+// File-system operations whose files opened in one mode get a test's own stream; e.g.
+//   SpecialStreams files(TFileStream::Mode::OpenReadWrite, Streams<FailingWriteStream>(1));
+//   TSearchRun run(ui, nullptr, files);
+class SpecialStreams : public TFileOperations {
 public:
-    // Files opened in mode go through open; e.g.
-    //   SpecialStreamRun run(ui, TFileStream::Mode::OpenReadWrite, Streams<FailingWriteStream>(1));
-    SpecialStreamRun(TSearchUi& ui, TFileStream::Mode mode, TOpenStream open)
-        : TSearchRun(ui), mode_(mode), open_(std::move(open))
-    {
-    }
+    SpecialStreams(TFileStream::Mode mode, TOpenStream open) : mode_(mode), open_(std::move(open)) {}
 
-protected:
     std::unique_ptr<TFileStream> OpenStream(const std::string& path, TFileStream::Mode mode,
                                             mode_t permissions) override
     {
         if (mode != mode_)
-            return TSearchRun::OpenStream(path, mode, permissions);
+            return TFileOperations::OpenStream(path, mode, permissions);
         return open_(path, mode, permissions);
     }
 
