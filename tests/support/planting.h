@@ -26,7 +26,8 @@ struct Planting {
 
 // The image with the plantings put in, in their order; throws as the sample tool's planting does
 // when one does not lie wholly inside or misses fields.
-inline std::vector<std::uint8_t> Planted(std::vector<std::uint8_t> image, std::initializer_list<Planting> plantings)
+inline std::vector<std::uint8_t> Planted(std::vector<std::uint8_t> image,
+                                         std::initializer_list<Planting> plantings)
 {
     for (const Planting& planting : plantings) Plant(image, planting.plant);
     return image;
