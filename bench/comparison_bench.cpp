@@ -114,6 +114,7 @@ const TKeptCandidates& Candidates(std::size_t count)
 }
 
 void CompareOnce(std::size_t count);
+void PagesOnce(std::size_t count);
 void CmpOnce();
 std::size_t DifferencesOnce();
 
@@ -206,6 +207,26 @@ void CompareOnce(std::size_t count)
     benchmark::DoNotOptimize(comparison.Differing().size());
 }
 
+// The least a comparison that reads only the candidates' pages can do: each record's bytes read
+// by one pread, every page asked for ahead at once (no comparison, no copy kept). Beside one read
+// of the whole save it is the floor this disk sets at that density.
+void PagesOnce(std::size_t count)
+{
+    const TKeptCandidates& candidates = Candidates(count);
+    const TReadOnlyFile file(Saves().other);
+    for (std::size_t i = candidates.Count(); i > 0; --i) {
+        const std::int64_t at = candidates.PositionAt(i - 1);
+        file.ReadAhead(at, at + static_cast<std::int64_t>(kLength));
+    }
+    std::uint8_t record[kLength];
+    std::size_t sum = 0;
+    for (std::size_t i = candidates.Count(); i > 0; --i) {
+        file.ReadAt(candidates.PositionAt(i - 1), record, kLength);
+        sum += record[0];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void CmpOnce()
 {
     const TReadOnlyFile a(Saves().searched);
@@ -269,6 +290,15 @@ void RegisterComparisonBenchmarks()
                        MeasurePaired(s, cold, {Saves().other}, readOther, [=] { CompareOnce(count); });
                    });
         }
+        paired("paired-pages-" + heat + "/16k/512MiB", [=](benchmark::State& s) {
+            Candidates(16'384);
+            MeasurePaired(s, cold, {Saves().other}, readOther, [] { PagesOnce(16'384); });
+        });
+        paired("paired-compare-pages-" + heat + "/16k/512MiB", [=](benchmark::State& s) {
+            Candidates(16'384);
+            MeasurePaired(
+                s, cold, {Saves().other}, [] { PagesOnce(16'384); }, [] { CompareOnce(16'384); });
+        });
         paired("paired-differences-" + heat + "/10k/512MiB", [=](benchmark::State& s) {
             MeasurePaired(s, cold, {Saves().searched, Saves().other}, CmpOnce, [] { DifferencesOnce(); });
         });

@@ -142,6 +142,12 @@ void TRatioReporter::PrintRatios() const
                     warm ? "<= 1.10" : "<= 1.20");
         pairedRatio("compare-" + heat + "/read-paired", "16k@512MiB",
                     "paired-compare-" + heat + "/16k/512MiB", warm ? "none" : "<= 0.60");
+        // The pages of 16k records alone beside one read (the floor the disk sets at that
+        // density), and the comparison beside those pages.
+        pairedRatio("pages-" + heat + "/read-paired", "16k@512MiB", "paired-pages-" + heat + "/16k/512MiB",
+                    "none");
+        pairedRatio("compare-" + heat + "/pages-paired", "16k@512MiB",
+                    "paired-compare-pages-" + heat + "/16k/512MiB", "none");
         pairedRatio("differences-" + heat + "/cmp-paired", "10k@512MiB",
                     "paired-differences-" + heat + "/10k/512MiB", "<= 1.20");
     }

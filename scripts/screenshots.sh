@@ -47,19 +47,26 @@ joined() { local IFS=,; echo "$*"; }
 "$sample_save" "$save" 65536 "national@9000=$(joined "${national[@]}")" \
   "status@40001=$(joined "${status[@]}")" words@40009=0x4444 words@40013=0x6666,0x7777 words@40019=0x9999
 
-# Six generals who share the four values a player could read, and an earlier save in which the
-# third of them had more troops: for the candidate list compared with another save.
-now=() before=()
+# Six generals who share the four values a player could read; an earlier save in which the
+# second, third and fifth of them had more troops, and a later one in which the third has more
+# than even then (a round compares its save with the round before's): for the candidate list
+# compared with another save, and narrowed over two rounds.
+now=() before=() after=()
 for k in 0 1 2 3 4 5; do
   at=$((2000 + 700 * k)) troops=$((400 + 50 * k))
   game=("words@$((at + 8))=$((0x1000 + k))" "words@$((at + 12))=$((0x2A00 + k)),$((0x100 * k))"
         "words@$((at + 18))=$((0xC000 + k))")
-  now+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
-  [ "$k" = 2 ] && troops=$((troops + 120))
-  before+=("status@$at=70,60,50,40,$((55 + 3 * k)),$troops,$((30 + k))" "${game[@]}")
+  record() { echo "status@$at=70,60,50,40,$((55 + 3 * k)),$1,$((30 + k))"; }
+  now+=("$(record $troops)" "${game[@]}")
+  case $k in 1 | 2 | 4) before+=("$(record $((troops + 120)))" "${game[@]}") ;; *) before+=("$(record $troops)" "${game[@]}") ;; esac
+  case $k in 2) after+=("$(record $((troops + 150)))" "${game[@]}") ;; *) after+=("$(record $troops)" "${game[@]}") ;; esac
 done
-"$sample_save" "$work/saves/avsave02.dat" 16384 "${now[@]}"
 "$sample_save" "$work/saves/avsave00.dat" 16384 "${before[@]}"
+"$sample_save" "$work/saves/avsave02.dat" 16384 "${now[@]}"
+"$sample_save" "$work/saves/avsave03.dat" 16384 "${after[@]}"
+# Saved in that order: the list takes the older file as the earlier moment.
+touch -d '2 hours ago' "$work/saves/avsave00.dat"
+touch -d '1 hour ago' "$work/saves/avsave02.dat"
 
 out=$root/docs/screenshots
 mkdir -p "$out"
@@ -163,6 +170,21 @@ x_keys "$dialog" Return
 x_wait_closed "$dialog"
 x_keys "$list" End   # the table scrolled to its right end: the troops, the game's own words
 shot "$list" candidate_list
+# Narrowed: 兵数 減った and the other fields 同じ (from the table, Tab goes to each field's
+# condition in turn: 同じ is one down, 減った four), 条件に合う候補だけ; then the later save,
+# 兵数 増えた, 条件に合う候補だけ: the rounds listed, one general left.
+x_keys "$list" Tab Down Tab Down Tab Down Tab Down Tab Down Tab Down Down Down Down Tab Down
+x_keys "$list" alt+m
+sleep 0.5  # a mnemonic clicks its check box a moment later
+x_keys "$list" alt+n
+dialog=$(x_wait_window "$ROAD_OPEN_TITLE" 10)
+x_type "$dialog" "$work/saves/avsave03.dat"
+x_keys "$dialog" Return
+x_wait_closed "$dialog"
+x_keys "$list" Tab Tab Tab Tab Tab Tab Down Down Down
+x_keys "$list" alt+m
+sleep 0.5
+shot "$list" candidate_list_narrowing
 x_keys "$list" Escape
 x_wait_closed "$list"
 x_keys "$ROAD_EDIT" Tab Tab Return   # "書き換え中止"
