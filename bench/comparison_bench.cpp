@@ -45,12 +45,10 @@ public:
     }
     std::size_t Count() const override { return positions_.size(); }
     std::int64_t PositionAt(std::size_t i) const override { return positions_[i]; }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    std::span<const std::uint8_t> Record(std::size_t i) const override
     {
-        return {records_.begin() + static_cast<std::ptrdiff_t>(i * kLength),
-                records_.begin() + static_cast<std::ptrdiff_t>((i + 1) * kLength)};
+        return {records_.data() + i * kLength, kLength};
     }
-    const std::uint8_t* KeptRecord(std::size_t i) const override { return records_.data() + i * kLength; }
 
 private:
     std::vector<std::int64_t> positions_;

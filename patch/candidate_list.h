@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace arcsaga {
 
@@ -16,11 +16,10 @@ public:
     // Byte offset of candidate i in the save; i = 0 is the one nearest the end, offered first.
     virtual std::int64_t PositionAt(std::size_t i) const = 0;
     // The record's bytes at candidate i (the layout's length, the words between the fields
-    // included), as the run read them. Throws ERunFailure(ReadFailed) when they cannot be read.
-    virtual std::vector<std::uint8_t> RecordAt(std::size_t i) const = 0;
-    // The same bytes where the list keeps them (as the scan read them), valid as long as the
-    // list; nullptr when it keeps none and RecordAt reads them.
-    virtual const std::uint8_t* KeptRecord(std::size_t /*i*/) const { return nullptr; }
+    // included) where the list keeps them, as the scan read them: the one copy the list, the
+    // edit dialog and every comparison look at, valid as long as the list. Throws
+    // std::out_of_range for i >= Count().
+    virtual std::span<const std::uint8_t> Record(std::size_t i) const = 0;
 };
 
 }  // namespace arcsaga

@@ -9,14 +9,6 @@ namespace arcsaga {
 TNarrowing::TNarrowing(const TCandidateList& candidates, const TRecordLayout& layout)
     : candidates_(candidates), layout_(layout)
 {
-    if (candidates_.Count() > 0 && candidates_.KeptRecord(0) == nullptr) {
-        const auto length = static_cast<std::size_t>(layout_.length);
-        ownRecords_.resize(candidates_.Count() * length);
-        for (std::size_t c = 0; c < candidates_.Count(); ++c) {
-            const std::vector<std::uint8_t> record = candidates_.RecordAt(c);
-            std::copy_n(record.begin(), std::min(record.size(), length), ownRecords_.begin() + c * length);
-        }
-    }
 }
 
 const std::vector<std::size_t>* TNarrowing::LeftBefore(std::size_t r) const
@@ -128,9 +120,7 @@ void TNarrowing::Keep(TRound& round, std::size_t r)
 
 const std::uint8_t* TNarrowing::SearchedRecord(std::size_t c) const
 {
-    if (!ownRecords_.empty())
-        return ownRecords_.data() + c * static_cast<std::size_t>(layout_.length);
-    return candidates_.KeptRecord(c);
+    return candidates_.Record(c).data();
 }
 
 const std::uint8_t* TNarrowing::RecordIn(std::size_t r, std::size_t c) const

@@ -87,7 +87,6 @@ private:
 
     const TCandidateList& candidates_;
     const TRecordLayout& layout_;
-    std::vector<std::uint8_t> ownRecords_;  // the list's records when it keeps none itself
     std::vector<TRound> rounds_;
     bool hideOutOfRange_ = true;
 };

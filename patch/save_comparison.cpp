@@ -110,12 +110,8 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
 
 bool TSaveComparison::DiffersFromList(const TCandidateList& candidates, std::size_t k) const
 {
-    const std::uint8_t* other = records_.data() + k * length_;
-    const std::size_t candidate = CandidateOf(k);
-    if (const std::uint8_t* current = candidates.KeptRecord(candidate))
-        return !SameBytes(other, current, length_);
-    const std::vector<std::uint8_t> listed = candidates.RecordAt(candidate);
-    return !std::equal(other, other + length_, listed.begin(), listed.end());
+    const std::span<const std::uint8_t> current = candidates.Record(CandidateOf(k));
+    return current.size() != length_ || !SameBytes(records_.data() + k * length_, current.data(), length_);
 }
 
 void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)

@@ -22,7 +22,7 @@ public:
     // Reads the recordLength bytes at the candidates' positions from the save at otherPath: at
     // every candidate of the list, or only at those of subset (indices into the list, in list
     // order). Only the other save is read: the searched save's records are the list's
-    // (KeptRecord, else RecordAt). The other save is opened read only and without a lock (the
+    // (Record). The other save is opened read only and without a lock (the
     // game may hold it or write it), and never written. It is read once, in file order: where
     // the candidates are dense in large reads with the system reading ahead, where they are
     // sparse only the pages their records are on, asked for ahead by a few threads at once,

@@ -14,17 +14,12 @@ TScanCandidates::TScanCandidates(const TRecordLayout& layout, std::vector<std::i
         throw std::invalid_argument("candidate list: one record a position is needed");
 }
 
-const std::uint8_t* TScanCandidates::KeptRecord(std::size_t i) const
+std::span<const std::uint8_t> TScanCandidates::Record(std::size_t i) const
 {
     if (i >= positions_.size())
         throw std::out_of_range("candidate list: no candidate " + std::to_string(i));
-    return records_.data() + i * static_cast<std::size_t>(layout_.length);
-}
-
-std::vector<std::uint8_t> TScanCandidates::RecordAt(std::size_t i) const
-{
-    const std::uint8_t* at = KeptRecord(i);
-    return {at, at + layout_.length};
+    const auto length = static_cast<std::size_t>(layout_.length);
+    return {records_.data() + i * length, length};
 }
 
 }  // namespace arcsaga

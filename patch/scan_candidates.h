@@ -22,8 +22,7 @@ public:
     std::size_t Count() const override { return positions_.size(); }
     // Throws std::out_of_range for i >= Count().
     std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override;
-    const std::uint8_t* KeptRecord(std::size_t i) const override;
+    std::span<const std::uint8_t> Record(std::size_t i) const override;
 
 private:
     const TRecordLayout& layout_;

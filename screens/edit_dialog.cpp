@@ -106,7 +106,7 @@ void TEditDialog::ShowCandidates()
     if (window->exec() != mrOk || window->Chosen() == current)
         return;  // Escape: the dialog keeps its candidate
     const std::size_t chosen = window->Chosen();
-    const std::vector<std::uint8_t> record = candidates.RecordAt(chosen);
+    const std::span<const std::uint8_t> record = candidates.Record(chosen);
     TMatchPrompt match = match_;
     match.words = RecordWords(Layout(), record.data(), 0);
     match.position = candidates.PositionAt(chosen);

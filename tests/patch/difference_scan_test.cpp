@@ -113,8 +113,7 @@ TEST_F(DifferenceScanTest, FindsWhatThePlainReferenceFinds)
 TEST_F(DifferenceScanTest, NothingWhereNoFieldInRangeDiffers)
 {
     const Bytes filler = Filler(8192);  // words of 0xE1.. bytes: beyond every range
-    Bytes general = filler;
-    PutRecord(general, 3000, StatusLayout(), {70, 60, 50, 40, 90, 500, 80});
+    const Bytes general = Planted(filler, {"status@3000=70,60,50,40,90,500,80"});
     Bytes otherWords = general;
     for (std::size_t offset : {8, 12, 14, 18}) otherWords[3000 + offset] ^= 0x01;
     Bytes far = filler;

@@ -206,7 +206,8 @@ TEST_F(NarrowingTest, RoundsOverThreeSavesKeepTheTargetAndTakeBackRestores)
                 if (general == i)
                     values[5] = value;
             }
-            PutRecord(bytes, static_cast<std::size_t>(PositionOf(i, count)), layout, values);
+            bytes = Planted(std::move(bytes),
+                            {{StatusKind(), static_cast<std::size_t>(PositionOf(i, count)), values}});
         }
         return bytes;
     };
@@ -260,7 +261,9 @@ TEST_F(NarrowingTest, MissingRecordsMismatchedReadsAndRanges)
     const std::size_t count = 4;
     Bytes searched = Filler(100 * (count + 1) + 64);
     for (std::size_t i = 0; i < count; ++i)
-        PutRecord(searched, static_cast<std::size_t>(PositionOf(i, count)), layout, {10, 20, 30, 40});
+        searched = Planted(
+            std::move(searched),
+            {{NationalPowerKind(), static_cast<std::size_t>(PositionOf(i, count)), {10, 20, 30, 40}}});
     WriteWord(searched.data(), static_cast<std::size_t>(PositionOf(1, count)) + 2, 1000);  // 宝玉 1000 > 999
     Bytes other = searched;
     WriteWord(other.data(), static_cast<std::size_t>(PositionOf(2, count)), 10000);  // 金 10000 > 9999

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kLength = 22;  // a status record
 
-// The candidates of a run over an image: positions in list order, records read from the image.
+// The candidates of a run over an image: positions in list order, records where they lie in it.
 class TImageCandidates : public TCandidateList {
 public:
     TImageCandidates(const Bytes& image, std::vector<std::int64_t> positions)
@@ -31,10 +31,9 @@ public:
     }
     std::size_t Count() const override { return positions_.size(); }
     std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    std::span<const std::uint8_t> Record(std::size_t i) const override
     {
-        const auto at = image_.begin() + positions_.at(i);
-        return {at, at + kLength};
+        return {image_.data() + positions_.at(i), kLength};
     }
 
 private:
@@ -51,12 +50,10 @@ public:
     }
     std::size_t Count() const override { return positions_.size(); }
     std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    std::span<const std::uint8_t> Record(std::size_t i) const override
     {
-        const auto at = records_.begin() + static_cast<std::ptrdiff_t>(i * kLength);
-        return {at, at + kLength};
+        return {records_.data() + i * kLength, kLength};
     }
-    const std::uint8_t* KeptRecord(std::size_t i) const override { return records_.data() + i * kLength; }
 
 private:
     std::vector<std::int64_t> positions_;

@@ -92,12 +92,4 @@ inline Bytes Image(std::size_t size, std::initializer_list<Planting> plantings =
     return Planted(Filler(size), plantings);
 }
 
-// Puts the values as little-endian words into the layout's fields of the record at pos (the
-// sample saves' planting; it throws when the record does not fit or the values miss fields).
-inline void PutRecord(Bytes& bytes, std::size_t pos, const TRecordLayout& layout,
-                      const std::vector<int>& values)
-{
-    PlantRecord(bytes, pos, layout, values);
-}
-
 }  // namespace arcsaga::test

@@ -61,9 +61,12 @@ TEST_F(CandidatesTest, EveryPromptCarriesTheListOfAllMatches)
         ASSERT_NE(match.candidates, nullptr);
         EXPECT_EQ(match.candidates->PositionAt(match.index), match.position);
         records.clear();
-        for (std::size_t i = 0; i < match.candidates->Count(); ++i)
-            records.push_back(match.candidates->RecordAt(i));
+        for (std::size_t i = 0; i < match.candidates->Count(); ++i) {
+            const std::span<const std::uint8_t> record = match.candidates->Record(i);
+            records.emplace_back(record.begin(), record.end());
+        }
         EXPECT_THROW(match.candidates->PositionAt(match.candidates->Count()), std::out_of_range);
+        EXPECT_THROW(match.candidates->Record(match.candidates->Count()), std::out_of_range);
     };
 
     EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soNotFound) << failure.reason;

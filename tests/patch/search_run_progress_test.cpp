@@ -71,7 +71,7 @@ TEST_F(ProgressTest, SmallFilesShowWhatAScanOfOnePositionPerStepShows)
         const std::size_t size = random() % 700;
         Bytes bytes = Filler(size);
         for (std::size_t planted = random() % 4; planted > 0 && size >= 22; --planted) {
-            PutRecord(bytes, random() % (size - layout.length + 1), layout, values);
+            bytes = Planted(std::move(bytes), {{kind, random() % (size - layout.length + 1), values}});
         }
         SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(size));
         ui = ScriptedSearchUi();
@@ -138,9 +138,8 @@ TEST_F(ProgressTest, AFileOver21MBCountsFrom0To100In64Bits)
 TEST_F(ProgressTest, AMatchInALargeFileShowsThePercentageOfItsPosition)
 {
     const std::size_t size = 5'000'004;  // 50,000 positions per percent
-    Bytes bytes(size, 0);
-    const std::size_t at = 3'210'000;  // 100 - 64 = 36 %
-    PutRecord(bytes, at, NationalPowerLayout(), kNationalValues);
+    const std::size_t at = 3'210'000;    // 100 - 64 = 36 %
+    const Bytes bytes = Planted(Bytes(size, 0), {{NationalPowerKind(), at, kNationalValues}});
     ui.answers = {ScriptedSearchUi::Change(kNewNationalValues)};
 
     EXPECT_EQ(RunOn(NationalPowerKind(), bytes, kNationalValues), TSearchOutcome::soChanged)

@@ -209,7 +209,8 @@ TEST_F(SafeWriteTest, ASaveShortenedWhileAMatchIsOfferedFailsAtTheNextMatch)
         Bytes listed;
         ui.onMatch = [&](const TMatchPrompt& match) {
             ASSERT_EQ(::truncate(save.c_str(), shortened), 0);
-            listed = match.candidates->RecordAt(1);
+            const std::span<const std::uint8_t> record = match.candidates->Record(1);
+            listed.assign(record.begin(), record.end());
         };
 
         EXPECT_EQ(RunOn(StatusKind(), bytes, kStatusValues), TSearchOutcome::soFailed);

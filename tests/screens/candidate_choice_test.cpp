@@ -42,7 +42,7 @@ struct Candidates {
     // The prompt of candidate i, as the run makes it.
     TMatchPrompt Prompt(std::size_t i) const
     {
-        const std::vector<std::uint8_t> record = list.RecordAt(i);
+        const std::span<const std::uint8_t> record = list.Record(i);
         TMatchPrompt match;
         for (const TFieldRule& rule : kind.layout.fields)
             match.words.push_back(

@@ -5,14 +5,15 @@
 #include <QByteArray>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "patch/candidate_list.h"
 
 namespace arcsaga::test {
 
-// A save image and the positions a run found in it, nearest the end first; each record copied
-// from the image (counted), or looked at where it lies, as the run keeps it from the scan.
+// A save image and the positions a run found in it, nearest the end first; each record looked at
+// (counted) where it lies in the image, as the run keeps it from the scan.
 class TImageCandidates : public TCandidateList {
 public:
     TImageCandidates(QByteArray image, std::vector<std::int64_t> positions, int length)
@@ -21,19 +22,14 @@ public:
     }
     std::size_t Count() const override { return positions_.size(); }
     std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::vector<std::uint8_t> RecordAt(std::size_t i) const override
+    std::span<const std::uint8_t> Record(std::size_t i) const override
     {
-        ++reads;
+        ++looks;
         const auto* at = reinterpret_cast<const std::uint8_t*>(image_.constData()) + positions_.at(i);
-        return {at, at + length_};
-    }
-    // The image is in memory, as a scan keeps its records: looking at them is no read.
-    const std::uint8_t* KeptRecord(std::size_t i) const override
-    {
-        return reinterpret_cast<const std::uint8_t*>(image_.constData()) + positions_.at(i);
+        return {at, static_cast<std::size_t>(length_)};
     }
     const QByteArray& image() const { return image_; }
-    mutable std::atomic<int> reads{0};
+    mutable std::atomic<int> looks{0};
 
 private:
     QByteArray image_;

@@ -40,7 +40,8 @@ TEST_P(MatchLineTest, EachDialogSaysWhichMatchOfHowManyAndWhere)
     std::vector<int> positions;
     for (int i = 0; i < count; ++i) {
         positions.insert(positions.begin(), 100 + 700 * i);  // offered from the end backwards
-        PutRecord(image, NationalPowerKind(), 100 + 700 * i, kRealm);
+        image = Planted(std::move(image),
+                        {{NationalPowerKind(), static_cast<std::size_t>(100 + 700 * i), kRealm}});
     }
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());

@@ -37,7 +37,9 @@ QByteArray Generals(int targetTroops, int alsoFellTroops)
             troops = targetTroops;
         if (k == kAlsoFell)
             troops = alsoFellTroops;
-        PutRecord(image, StatusKind(), kFirst + k * kStride, {70, 60, 50, 40, 80, troops, 90});
+        image = Planted(std::move(image), {{StatusKind(),
+                                            static_cast<std::size_t>(kFirst + k * kStride),
+                                            {70, 60, 50, 40, 80, troops, 90}}});
     }
     return image;
 }

@@ -93,11 +93,12 @@ TEST_F(ScreenTest, AnUnknownSearchFieldPassesItsCheckAndANumberKeepsItsRange)
 // offers (the run goes on below the one chosen), so no fourth dialog comes.
 TEST_F(ScreenTest, UnknownFieldsOfferTheRecordsWithTheirRealValuesAndTheRunGoesOnFromTheOneChosen)
 {
-    QByteArray image = Filler(4096);
     const std::vector<std::vector<int>> records{
         {87, 1, 92, 45, 78, 100, 66}, {87, 64, 92, 45, 78, 850, 66}, {87, 65535, 92, 45, 78, 0, 66}};
-    const int positions[] = {3001, 2000, 100};  // nearest the end first
-    for (std::size_t r = 0; r < records.size(); ++r) PutRecord(image, StatusKind(), positions[r], records[r]);
+    // Nearest the end first.
+    const QByteArray image = Planted(Filler(4096), {{StatusKind(), 3001, records[0]},
+                                                    {StatusKind(), 2000, records[1]},
+                                                    {StatusKind(), 100, records[2]}});
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const TFormPtr<TSearchScreen> screen = NewSearchScreen(StatusKind(), nullptr);
     ShowActive(*screen);
@@ -145,9 +146,11 @@ TEST_F(ScreenTest, ASearchWithEveryFieldUnknownComparesTwoSavesAndFindsTheGenera
 {
     QByteArray image = Filler(8192);
     for (int k = 0; k < 10; ++k)
-        PutRecord(image, StatusKind(), 1000 + 100 * k, {70, 60, 50, 40, 80, 300 + k, 90});
-    QByteArray earlier = image;
-    PutRecord(earlier, StatusKind(), 1500, {70, 60, 50, 40, 80, 900, 90});  // the sixth had 900 troops
+        image = Planted(
+            std::move(image),
+            {{StatusKind(), static_cast<std::size_t>(1000 + 100 * k), {70, 60, 50, 40, 80, 300 + k, 90}}});
+    const QByteArray earlier =
+        Planted(image, {"status@1500=70,60,50,40,80,900,90"});  // the sixth had 900 troops
     struct Row {
         const char* name;
         QByteArray other;
@@ -193,7 +196,7 @@ TEST_F(ScreenTest, ASearchWithEveryFieldUnknownComparesTwoSavesAndFindsTheGenera
         ASSERT_EQ(script.Boxes().size(), 2u);
         QByteArray expected = image;
         if (row.found) {
-            PutRecord(expected, StatusKind(), 1500, {70, 60, 50, 40, 80, 999, 90});
+            expected = Planted(image, {"status@1500=70,60,50,40,80,999,90"});
             EXPECT_TRUE(
                 script.Boxes()[1].text.startsWith(QStringLiteral("書き換え処理は正常に終了しました。")))
                 << script.Boxes()[1].text.toStdString();

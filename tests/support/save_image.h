@@ -23,15 +23,6 @@ inline QByteArray Planted(QByteArray image, std::initializer_list<Planting> plan
     return image;
 }
 
-// Puts the values, one per field of the kind in screen order, as little-endian words into the
-// record at pos; throws when the record does not fit or the values miss fields.
-inline void PutRecord(QByteArray& image, const TRecordKind& kind, int pos, const std::vector<int>& values)
-{
-    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(image.data()),
-                                        static_cast<std::size_t>(image.size()));
-    PlantRecord(bytes, static_cast<std::size_t>(pos), kind.layout, values);
-}
-
 // Puts one little-endian word at pos (a word of the game's own, between the fields).
 inline void PutWord(QByteArray& image, int pos, std::uint16_t word)
 {
