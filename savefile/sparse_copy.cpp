@@ -20,7 +20,8 @@ constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;  // of the read-wr
 // Starts writing [at, at + length) of the copy to the disk, without waiting for it: the disk
 // works on one piece while the next is copied, so that the flush that follows the copy finds
 // little left to write. Only advice: the flush still makes the copy last, and reports what
-// failed. A file system that takes no such advice (EINVAL, ESPIPE, ENOSYS) is left to the flush.
+// failed. A file system that takes no such advice (EINVAL, ESPIPE, ENOSYS, EOPNOTSUPP) is left
+// to the flush.
 void StartWriting(const TCopyEnd& to, off_t at, off_t length)
 {
     if (RetryOnInterrupt([&] { return ::sync_file_range(to.fd, at, length, SYNC_FILE_RANGE_WRITE); }) == 0)

@@ -60,14 +60,16 @@ TEST_P(OpenWatchTest, TellsAnOpenOfTheSaveUnderAnyName)
     EXPECT_FALSE(watch.OpenedSinceAsked()) << "each open is told once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Opens, OpenWatchTest,
-    ::testing::Values(WatchCase{"NoOpen", "", 0, false}, WatchCase{"ForReading", "save", O_RDONLY, true},
-                      WatchCase{"ForWriting", "save", O_WRONLY, true},
-                      WatchCase{"ThroughAHardLink", "link", O_RDWR, true},
-                      WatchCase{"ThroughASymbolicLink", "symlink", O_RDWR, true},
-                      WatchCase{"AnotherFile", "other", O_RDWR, false}),
-    [](const ::testing::TestParamInfo<WatchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Opens, OpenWatchTest,
+                         ::testing::Values(WatchCase{"NoOpen", "", 0, false},
+                                           WatchCase{"ForReading", "save", O_RDONLY, true},
+                                           WatchCase{"ForWriting", "save", O_WRONLY, true},
+                                           WatchCase{"ThroughAHardLink", "link", O_RDWR, true},
+                                           WatchCase{"ThroughASymbolicLink", "symlink", O_RDWR, true},
+                                           WatchCase{"AnotherFile", "other", O_RDWR, false}),
+                         [](const ::testing::TestParamInfo<WatchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A watch on a file that is not open cannot tell anything: it says that the file was opened,
 // so that the look it would spare is made.
