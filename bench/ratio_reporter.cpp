@@ -97,6 +97,24 @@ void TRatioReporter::PrintRatios() const
                       ">= 0.50");
         }
     }
+    // The same in pairs with memchr, as throughputs (memchr's time over the scan's): the median
+    // of the pairs and their spread.
+    for (const std::string size : {"512KiB", "64MiB", "512MiB"}) {
+        for (const std::string layout : {"national", "status"}) {
+            for (const std::string mask :
+                 {"", "-unknown1", "-unknown2", "-AVX-512", "-unknown1-AVX-512", "-unknown2-AVX-512"}) {
+                const TFigure* figure = find("paired-scan" + mask + "/" + layout + "/" + size);
+                if (figure == nullptr || figure->counters.count("paired_ratio") == 0 ||
+                    figure->counters.at("paired_ratio") <= 0)
+                    continue;
+                const bool goal = mask.find("AVX") == std::string::npos && size != "512KiB";
+                std::printf("ratio scan%s/memchr-paired %s@%s %.2f   (goal %s; pairs %.2f to %.2f)\n",
+                            mask.c_str(), layout.c_str(), size.c_str(),
+                            1 / figure->counters.at("paired_ratio"), goal ? ">= 0.90" : "none",
+                            1 / figure->counters.at("paired_max"), 1 / figure->counters.at("paired_min"));
+            }
+        }
+    }
     // The whole run against the I/O it cannot avoid: a ratio of times, lower is better.
     for (const std::string layout : {"national", "status"}) {
         const TFigure* run = find("run/" + layout + "/64MiB");

@@ -156,6 +156,46 @@ void MeasureMemchr(benchmark::State& state, const std::uint8_t* image, std::size
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+// The scan and memchr over the same buffer in pairs, back to back, so that the ratio of each pair
+// is taken while the machine's load (and the memory's) stays much the same. A buffer that fits
+// in the processor's cache is gone over several times per pair, so that each pair takes about
+// as long as one over 64 MiB.
+void MeasurePairedScan(benchmark::State& state, const TRecordPattern& pattern, const std::uint8_t* image,
+                       std::size_t size, std::size_t expected, std::size_t pathIndex)
+{
+    std::vector<std::int64_t> collected;
+    const std::size_t rounds = std::max<std::size_t>(1, 64 * kMiB / size);
+    std::size_t found = expected;
+    const TScanPath path = pathIndex == 0 ? BestScanPath() : TScanPath::Avx512;
+    // From memory in slices as ScanInSlices; in the cache in one call, as the search takes each
+    // chunk it reads.
+    const auto scan = [&](const TRecordPattern& p, const std::uint8_t* bytes, std::size_t n) {
+        if (n < 64 * kMiB) {
+            collected.clear();
+            CollectMatches(p, bytes, n, 0, n - 1, 0, collected, path);
+            return collected.size();
+        }
+        return pathIndex == 0 ? ScanInSlices<>(p, bytes, n) : ScanInSlices<TScanPath::Avx512>(p, bytes, n);
+    };
+    MeasurePaired(
+        state, false, {},
+        [&] {
+            for (std::size_t r = 0; r < rounds; ++r) {
+                const void* hit = std::memchr(image, kAbsentByte, size);
+                benchmark::DoNotOptimize(hit);
+                if (hit != nullptr)
+                    throw std::runtime_error("memchr found the absent byte");
+            }
+        },
+        [&] {
+            for (std::size_t r = 0; r < rounds && found == expected; ++r) found = scan(pattern, image, size);
+        });
+    if (found != expected)
+        state.SkipWithError(
+            ("found " + std::to_string(found) + " records, not " + std::to_string(expected)).c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size * rounds));
+}
+
 // The whole run on a 64 MiB file: open, map, scan to the record at the start, change it, back
 // the file up, write the record. Each run changes the record to the other of two sets of values,
 // so that every run writes. Also notes the longest stretch of the scan without a cancel poll.
@@ -431,6 +471,39 @@ void RegisterAll()
                         CountMatches(pattern, image, size, 0, size - 1, TScanPath::Scalar);
                     MeasureSearch(state, function, pattern, image, size, expected);
                 });
+            }
+        }
+    }
+    // The scan beside memchr in pairs: in the processor's cache (512 KiB, as the search's chunks
+    // are) and from memory; every field known, one unknown and two; on the best path and on
+    // AVX-512 where the processor has it.
+    for (std::size_t size : {kMiB / 2, 64 * kMiB, 512 * kMiB}) {
+        const std::string sizeName = size < kMiB ? std::to_string(size >> 10) + "KiB" : SizeName(size);
+        for (const TRecordKind& kind : RecordKinds()) {
+            for (std::size_t pathIndex : {0, 1}) {
+                if (pathIndex == 1 && !ScanPathSupported(TScanPath::Avx512))
+                    continue;
+                for (std::size_t unknown = 0; unknown < 3; ++unknown) {
+                    const std::string mask = std::string(unknown == 0   ? ""
+                                                         : unknown == 1 ? "-unknown1"
+                                                                        : "-unknown2") +
+                                             (pathIndex == 1 ? "-AVX-512" : "");
+                    benchmark::RegisterBenchmark(
+                        ("paired-scan" + mask + "/" + std::string(kind.key) + "/" + sizeName).c_str(),
+                        [size, &kind, unknown, pathIndex](benchmark::State& state) {
+                            const TRecordLayout& layout = kind.layout;
+                            std::vector<std::size_t> unknowns;
+                            if (unknown >= 1)
+                                unknowns.push_back(0);
+                            if (unknown == 2)
+                                unknowns.push_back(layout.count() - 1);
+                            MeasurePairedScan(state, PatternOf(layout, SearchWords(layout), unknowns),
+                                              RandomBuffer(layout), size, 1, pathIndex);
+                        })
+                        ->UseManualTime()
+                        ->Iterations(9)
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
         }
     }

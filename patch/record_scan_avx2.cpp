@@ -1,4 +1,4 @@
-// The AVX2 scan path: 32 positions per block. Chosen only when the processor reports AVX2.
+// The AVX2 scan path: 64 positions per line. Chosen only when the processor reports AVX2.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <cstddef>
@@ -23,15 +23,38 @@
 namespace arcsaga::scan_detail {
 namespace {
 
+// A line is two vectors; a mask takes a movemask of each.
 struct TAvx2Ops {
     using Vec = __m256i;
-    static constexpr std::size_t kWidth = 32;
-    static Vec Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    struct Line {
+        __m256i low, high;
+    };
+    static Line LoadLine(const std::uint8_t* p)
+    {
+        return Line{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))};
+    }
     static Vec Splat(std::uint8_t byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
-    static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
-    static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
-    static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
-    static std::uint64_t Bits(Vec v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
+    static std::uint64_t Eq(const Line& line, Vec byte)
+    {
+        const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(line.low, byte)));
+        const auto high =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(line.high, byte)));
+        return low | std::uint64_t{high} << 32;
+    }
+    // Lanes set where a word of the two bytes starts, for two halves of a line.
+    using Marks = __m256i;
+    static Marks Mark(const std::uint8_t* p, Vec low, Vec high)
+    {
+        const auto at = [&](std::size_t k) {
+            return _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)), low),
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 1)), high));
+        };
+        return _mm256_or_si256(at(0), at(32));
+    }
+    static Marks Or(Marks a, Marks b) { return _mm256_or_si256(a, b); }
+    static bool Any(Marks m) { return _mm256_testz_si256(m, m) == 0; }
     static void Prefetch(const std::uint8_t* p)
     {
         _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);

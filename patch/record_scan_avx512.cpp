@@ -1,4 +1,4 @@
-// The AVX-512 scan path: 64 positions per block. Chosen only when the processor reports AVX-512 F
+// The AVX-512 scan path: 64 positions per line. Chosen only when the processor reports AVX-512 F
 // and BW.
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -24,17 +24,22 @@
 namespace arcsaga::scan_detail {
 namespace {
 
-// Compares give masks, one bit a byte, combined as they are.
+// A line is one vector; its compares give the masks as they are.
 struct TAvx512Ops {
     using Vec = __m512i;
-    using Mask = __mmask64;
-    static constexpr std::size_t kWidth = 64;
-    static Vec Load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+    using Line = __m512i;
+    static Line LoadLine(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
     static Vec Splat(std::uint8_t byte) { return _mm512_set1_epi8(static_cast<char>(byte)); }
-    static Mask Eq(Vec a, Vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-    static Mask And(Mask a, Mask b) { return a & b; }
-    static Mask Or(Mask a, Mask b) { return a | b; }
-    static std::uint64_t Bits(Mask m) { return m; }
+    static std::uint64_t Eq(Line line, Vec byte) { return _mm512_cmpeq_epi8_mask(line, byte); }
+    // One bit a byte, set where a word of the two bytes starts.
+    using Marks = __mmask64;
+    static Marks Mark(const std::uint8_t* p, Vec low, Vec high)
+    {
+        return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), low),
+                                           _mm512_loadu_si512(p + 1), high);
+    }
+    static Marks Or(Marks a, Marks b) { return a | b; }
+    static bool Any(Marks m) { return m != 0; }
     static void Prefetch(const std::uint8_t* p)
     {
         _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);

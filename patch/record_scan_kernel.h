@@ -16,58 +16,66 @@
 namespace arcsaga::scan_detail {
 namespace {
 
-// Positions b .. b + Ops::kWidth - 1 are one block; bit k of a block's mask stands for b + k.
-// A field's word at q + offset equals its pattern word when the byte at q + offset equals the low
-// byte and the byte after it the high byte: two unaligned loads per field and block. The filter
-// keys on the pattern's first one or two fields in compare order (the rarest known ones); the
-// other known fields narrow its hits; unknown fields are never loaded.
+// The walk goes down the image two lines of 64 bytes at a time, each line aligned in memory.
+// It keys on the pattern's first field in compare order (the rarest known one): a line is
+// marked when its word sits at one of the line's 64 bytes, that is, its low byte there and its
+// high byte at the next one (two loads, the second one byte further on, and two compares). The
+// record holding that word starts `offset` bytes lower. Only marked lines, rare where the key is
+// rare, are looked at again: the exact bits of the key's word, then each other known field over
+// the same 64 positions.
+//
+// Ops gives Vec (a byte in every lane), Line (64 loaded bytes), LoadLine, Splat, Eq (the byte
+// mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or,
+// Any and Prefetch.
 template <class Ops>
 class TVectorScan {
 public:
     using Vec = typename Ops::Vec;
-    static constexpr std::size_t kWidth = Ops::kWidth;
-    static constexpr std::size_t kPrefetchAhead = 1024;
+    static constexpr std::size_t kLine = 64;
+    // How far below the walk its bytes are asked for: the walk goes down, where the processor's
+    // own prefetcher looks less far ahead than it does for a forward stream.
+    static constexpr std::size_t kPrefetchAhead = 0;
 
     explicit TVectorScan(const TRecordPattern& pattern) : pattern_(pattern)
     {
-        const std::vector<std::size_t>& order = pattern.CompareOrder();
-        keyed_ = order.size() > 1 ? 2 : 1;
-        for (std::size_t k = 0; k < 2; ++k) {
-            const std::size_t field = order[k < keyed_ ? k : 0];
-            keyOffset_[k] = pattern.Offset(field);
-            keyLow_[k] = Ops::Splat(LowByte(pattern.Word(field)));
-            keyHigh_[k] = Ops::Splat(HighByte(pattern.Word(field)));
-        }
+        const std::size_t key = pattern.CompareOrder().front();
+        keyOffset_ = pattern.Offset(key);
+        keyLow_ = Ops::Splat(LowByte(pattern.Word(key)));
+        keyHigh_ = Ops::Splat(HighByte(pattern.Word(key)));
+        // Every field's word of the 64 positions of a line must lie below the line after next.
+        lines_ = pattern.layout().length >= 2 && static_cast<std::size_t>(pattern.layout().length) < kLine;
     }
 
-    // The highest matching position in [lo, top]; whole blocks from the top down, the positions
-    // below the last whole block by the scalar path. Every block lies below top + 1, so no load
-    // reaches past the last byte of the record at top.
+    // The highest matching position in [lo, top]: the positions above the lines scalar, then the
+    // lines from the top down, then the positions below them scalar.
     std::optional<std::size_t> Find(const std::uint8_t* image, std::size_t lo, std::size_t top) const
     {
+        const TLines lines = LinesOf(image, lo, top);
+        if (lines.high <= top) {
+            if (const auto q = FindLastMatchScalar(pattern_, image, lines.high, top))
+                return q;
+        }
         std::optional<std::size_t> found;
-        const std::optional<std::size_t> end =
-            EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint64_t hits) {
-                found = static_cast<std::size_t>(block - image) +
-                        static_cast<std::size_t>(63 - __builtin_clzll(hits));
-                return false;
-            });
-        if (found || !end || *end <= lo)
+        const bool walked = EachLineDown(image, lines, [&](std::size_t at, std::uint64_t hits) {
+            found = at + static_cast<std::size_t>(63 - __builtin_clzll(hits));
+            return false;
+        });
+        if (!walked || lines.low <= lo)
             return found;
-        return FindLastMatchScalar(pattern_, image, lo, *end - 1);
+        return FindLastMatchScalar(pattern_, image, lo, lines.low - 1);
     }
 
-    // How many positions in [lo, top] match; whole blocks from the top down, the rest scalar.
+    // How many positions in [lo, top] match.
     std::size_t Count(const std::uint8_t* image, std::size_t lo, std::size_t top) const
     {
-        std::size_t count = 0;
-        const std::size_t end = *EachBlockDown(image, lo, top, [&](const std::uint8_t*, std::uint64_t hits) {
+        const TLines lines = LinesOf(image, lo, top);
+        std::size_t count = lines.high <= top ? CountMatchesScalar(pattern_, image, lines.high, top) : 0;
+        EachLineDown(image, lines, [&](std::size_t, std::uint64_t hits) {
             count += static_cast<std::size_t>(__builtin_popcountll(hits));
             return true;
         });
-        if (end > lo) {
-            count += CountMatchesScalar(pattern_, image, lo, end - 1);
-        }
+        if (lines.low > lo)
+            count += CountMatchesScalar(pattern_, image, lo, lines.low - 1);
         return count;
     }
 
@@ -75,108 +83,107 @@ public:
     void Collect(const std::uint8_t* image, std::size_t lo, std::size_t top, std::int64_t base,
                  std::vector<std::int64_t>& found) const
     {
-        const std::size_t end =
-            *EachBlockDown(image, lo, top, [&](const std::uint8_t* block, std::uint64_t hits) {
-                const std::int64_t at = base + static_cast<std::int64_t>(block - image);
-                while (hits != 0) {
-                    const int bit = 63 - __builtin_clzll(hits);
-                    found.push_back(at + bit);
-                    hits &= ~(std::uint64_t{1} << bit);
-                }
-                return true;
-            });
-        if (end > lo) {
-            CollectMatchesScalar(pattern_, image, lo, end - 1, base, found);
-        }
+        const TLines lines = LinesOf(image, lo, top);
+        if (lines.high <= top)
+            CollectMatchesScalar(pattern_, image, lines.high, top, base, found);
+        EachLineDown(image, lines, [&](std::size_t at, std::uint64_t hits) {
+            const std::int64_t from = base + static_cast<std::int64_t>(at);
+            while (hits != 0) {
+                const int bit = 63 - __builtin_clzll(hits);
+                found.push_back(from + bit);
+                hits &= ~(std::uint64_t{1} << bit);
+            }
+            return true;
+        });
+        if (lines.low > lo)
+            CollectMatchesScalar(pattern_, image, lo, lines.low - 1, base, found);
     }
 
 private:
     static std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
     static std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
 
-    // Calls onHits(block, matches) for every whole block that holds a match, from the top down,
-    // while it returns true. Returns the end of the positions left below the last whole block,
-    // or nullopt when onHits stopped the walk.
-    template <class OnHits>
-    std::optional<std::size_t> EachBlockDown(const std::uint8_t* image, std::size_t lo, std::size_t top,
-                                             OnHits onHits) const
+    // The lines the walk goes over, as offsets into the image of their first bytes, and the
+    // positions [low, high) whose key word lies in them. The top line is the highest whose 64
+    // positions' records all lie inside the record at top (so that every load stays within it);
+    // the bottom one the lowest whose positions are all at or above lo. low == high == lo when no
+    // line fits.
+    struct TLines {
+        std::size_t low;
+        std::size_t high;
+        std::size_t topLine;
+        std::size_t bottomLine;
+    };
+
+    TLines LinesOf(const std::uint8_t* image, std::size_t lo, std::size_t top) const
     {
-        // The number of key fields is fixed for the walk, so that its loop has no test of it.
-        return keyed_ == 1 ? Walk<1>(image, lo, top, onHits) : Walk<2>(image, lo, top, onHits);
+        const auto start = reinterpret_cast<std::uintptr_t>(image);
+        const std::uintptr_t mask = ~std::uintptr_t{kLine - 1};
+        const std::uintptr_t bottom = (start + lo + keyOffset_ + kLine - 1) & mask;
+        const std::uintptr_t highest = start + top + keyOffset_;
+        if (!lines_ || highest < bottom + kLine - 1)
+            return TLines{lo, lo, 0, 0};
+        const std::uintptr_t topLine = (highest - (kLine - 1)) & mask;
+        return TLines{bottom - keyOffset_ - start, topLine + kLine - keyOffset_ - start, topLine - start,
+                      bottom - start};
     }
 
-    template <std::size_t Keys, class OnHits>
-    std::optional<std::size_t> Walk(const std::uint8_t* image, std::size_t lo, std::size_t top,
-                                    OnHits& onHits) const
+    // Calls onHits(at, matches) for every 64 positions [at, at + 64) of the lines that hold a
+    // match, from the top down, while it returns true; false when onHits stopped the walk.
+    template <class OnHits>
+    bool EachLineDown(const std::uint8_t* image, const TLines& lines, OnHits onHits) const
     {
-        std::size_t end = top + 1;  // positions [lo, end) are still to be searched
-        while (end - lo >= 2 * kWidth) {
-            const std::uint8_t* upper = image + end - kWidth;
-            const std::uint8_t* lower = upper - kWidth;
-            // The walk goes down: the bytes below it are asked for ahead of it.
-            if (end - lo >= kPrefetchAhead + 2 * kWidth)
-                Ops::Prefetch(lower - kPrefetchAhead);
-            const auto upperHits = Filter<Keys>(upper);
-            const auto lowerHits = Filter<Keys>(lower);
-            if (Ops::Bits(Ops::Or(upperHits, lowerHits)) != 0) {
-                if (!Offer(upper, Ops::Bits(upperHits), onHits) ||
-                    !Offer(lower, Ops::Bits(lowerHits), onHits))
-                    return std::nullopt;
+        if (lines.high == lines.low)
+            return true;
+        std::size_t line = lines.topLine;
+        // Two lines a step, so that one test covers both.
+        for (; line >= lines.bottomLine + kLine; line -= 2 * kLine) {
+            if (kPrefetchAhead > 0 && line >= lines.bottomLine + kLine + kPrefetchAhead)
+                Ops::Prefetch(image + line - kPrefetchAhead);
+            const std::uint8_t* upper = image + line;
+            if (Ops::Any(Ops::Or(Ops::Mark(upper, keyLow_, keyHigh_),
+                                 Ops::Mark(upper - kLine, keyLow_, keyHigh_)))) {
+                if (!Offer(image, line, onHits) || !Offer(image, line - kLine, onHits))
+                    return false;
             }
-            end -= 2 * kWidth;
+            if (line < lines.bottomLine + 2 * kLine)
+                return true;
         }
-        if (end - lo >= kWidth) {
-            const std::uint8_t* block = image + end - kWidth;
-            if (!Offer(block, Ops::Bits(Filter<Keys>(block)), onHits))
-                return std::nullopt;
-            end -= kWidth;
-        }
-        return end;
+        return Offer(image, line, onHits);  // the bottom line, alone
     }
 
-    // Narrows a block's filter hits and gives what is left, if anything, to onHits.
+    // The key's word at the line's bytes, narrowed by the other known fields; what is left, if
+    // anything, goes to onHits.
     template <class OnHits>
-    bool Offer(const std::uint8_t* block, std::uint64_t filtered, OnHits& onHits) const
+    bool Offer(const std::uint8_t* image, std::size_t line, OnHits& onHits) const
     {
-        const std::uint64_t hits = filtered == 0 ? 0 : Narrow(block, filtered);
-        return hits == 0 || onHits(block, hits);
+        const std::uint8_t* at = image + line;
+        std::uint64_t hits = Ops::Eq(Ops::LoadLine(at), keyLow_) & Ops::Eq(Ops::LoadLine(at + 1), keyHigh_);
+        if (hits == 0)
+            return true;
+        const std::size_t first = line - keyOffset_;
+        hits = Narrow(image + first, hits);
+        return hits == 0 || onHits(first, hits);
     }
 
-    auto KeyHits(const std::uint8_t* block, std::size_t k) const
-    {
-        const std::uint8_t* at = block + keyOffset_[k];
-        return Ops::And(Ops::Eq(Ops::Load(at), keyLow_[k]), Ops::Eq(Ops::Load(at + 1), keyHigh_[k]));
-    }
-
-    // Positions of the block whose key fields hold their pattern words.
-    template <std::size_t Keys>
-    auto Filter(const std::uint8_t* block) const
-    {
-        if constexpr (Keys == 1)
-            return KeyHits(block, 0);
-        else
-            return Ops::And(KeyHits(block, 0), KeyHits(block, 1));
-    }
-
-    // Narrows the filter's hits by the known fields it did not key on: what is left are full
-    // matches, as every known field has then been compared.
-    std::uint64_t Narrow(const std::uint8_t* block, std::uint64_t hits) const
+    // Narrows the key's hits at positions [positions, positions + 64) by the other known fields:
+    // what is left are full matches. Each field's 65 bytes lie within the records of the line.
+    std::uint64_t Narrow(const std::uint8_t* positions, std::uint64_t hits) const
     {
         const std::vector<std::size_t>& order = pattern_.CompareOrder();
-        for (std::size_t k = keyed_; hits != 0 && k < order.size(); ++k) {
+        for (std::size_t k = 1; hits != 0 && k < order.size(); ++k) {
             const std::size_t field = order[k];
-            const std::uint8_t* at = block + pattern_.Offset(field);
-            const auto low = Ops::Eq(Ops::Load(at), Ops::Splat(LowByte(pattern_.Word(field))));
-            const auto high = Ops::Eq(Ops::Load(at + 1), Ops::Splat(HighByte(pattern_.Word(field))));
-            hits &= Ops::Bits(Ops::And(low, high));
+            const std::uint8_t* at = positions + pattern_.Offset(field);
+            hits &= Ops::Eq(Ops::LoadLine(at), Ops::Splat(LowByte(pattern_.Word(field)))) &
+                    Ops::Eq(Ops::LoadLine(at + 1), Ops::Splat(HighByte(pattern_.Word(field))));
         }
         return hits;
     }
 
     const TRecordPattern& pattern_;
-    std::size_t keyed_ = 1;  // how many key fields the filter compares: 1 or 2
-    std::size_t keyOffset_[2] = {};
-    Vec keyLow_[2], keyHigh_[2];
+    bool lines_ = true;  // false for a record too long for the walk: all positions scalar
+    std::size_t keyOffset_ = 0;
+    Vec keyLow_, keyHigh_;
 };
 
 // The path's entries, for the table of paths.

@@ -1,4 +1,4 @@
-// The SSE2 scan path: 16 positions per block, for x86 processors without AVX2.
+// The SSE2 scan path: 64 positions per line, for x86 processors without AVX2.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <cstddef>
@@ -23,15 +23,46 @@
 namespace arcsaga::scan_detail {
 namespace {
 
+// A line is four vectors; a mask takes a movemask of each.
 struct TSse2Ops {
     using Vec = __m128i;
-    static constexpr std::size_t kWidth = 16;
-    static Vec Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    struct Line {
+        __m128i part[4];
+    };
+    static Line LoadLine(const std::uint8_t* p)
+    {
+        Line line;
+        for (int i = 0; i < 4; ++i)
+            line.part[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        return line;
+    }
     static Vec Splat(std::uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-    static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
-    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    static std::uint64_t Bits(Vec v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+    static std::uint64_t Eq(const Line& line, Vec byte)
+    {
+        std::uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto bits =
+                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(line.part[i], byte)));
+            mask |= std::uint64_t{bits} << (16 * i);
+        }
+        return mask;
+    }
+    // Lanes set where a word of the two bytes starts, for four quarters of a line.
+    using Marks = __m128i;
+    static Marks Mark(const std::uint8_t* p, Vec low, Vec high)
+    {
+        Marks marks = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t* at = p + 16 * i;
+            marks = _mm_or_si128(
+                marks, _mm_and_si128(
+                           _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), low),
+                           _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), high)));
+        }
+        return marks;
+    }
+    static Marks Or(Marks a, Marks b) { return _mm_or_si128(a, b); }
+    static bool Any(Marks m) { return _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128())) != 0xFFFF; }
     static void Prefetch(const std::uint8_t* p)
     {
         _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);

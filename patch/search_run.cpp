@@ -12,7 +12,6 @@
 #include "savefile/change_transaction.h"
 #include "patch/difference_scan.h"
 #include "patch/entry_value.h"
-#include "savefile/in_use_check.h"
 #include "patch/narrowing.h"
 #include "patch/record_match.h"
 #include "patch/record_pattern.h"
@@ -211,7 +210,7 @@ void TSearchRun::Load(TState& state)
     state.realPath = file.path();
     const struct stat& whenRead = state.transaction->WhenRead();
     // Nothing of a save that another program writes is read: a game under Wine holds no lock.
-    RefuseIfWrittenElsewhere(state.realPath, whenRead);
+    state.transaction->RefuseIfInUse();
     state.size = static_cast<std::int64_t>(whenRead.st_size);
     ShowPercent(0);
     state.reader = std::make_unique<TSliceReader>(file);

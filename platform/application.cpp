@@ -17,12 +17,6 @@ namespace arcsaga {
 
 namespace {
 
-QPointer<QWidget>& MainFormSlot()
-{
-    static QPointer<QWidget> form;
-    return form;
-}
-
 // The Windows faces the screens are designed with, and the faces with their metrics here.
 void InsertFontSubstitutions()
 {
@@ -95,15 +89,6 @@ void SetUpPlatform(QApplication& app)
     const QString icon = QStringLiteral(":/app_icon.png");
     if (QFileInfo::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
-}
-
-void SetMainForm(QWidget* form)
-{
-    MainFormSlot() = form;
-}
-QWidget* MainForm()
-{
-    return MainFormSlot().data();
 }
 
 }  // namespace arcsaga

@@ -1,8 +1,7 @@
-// The application object: title, main form, fonts, translations, icon and the standard error box.
+// The application object: title, fonts, translations, icon and the standard error box.
 #pragma once
 
 #include <QApplication>
-#include <QPointer>
 
 namespace arcsaga {
 
@@ -33,9 +32,5 @@ void ShowPlainMessage(const QString& text);
 // The font substitutions, Qt's Japanese translations, the Japanese locale and the application
 // icon; called once by the entry and by the test programs.
 void SetUpPlatform(QApplication& app);
-
-// The main menu's window, owner of the help window.
-void SetMainForm(QWidget* form);
-QWidget* MainForm();
 
 }  // namespace arcsaga

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/deferred_notice.h"
+#include "platform/notice_hold.h"
 
 class QAbstractButton;
 

@@ -18,7 +18,6 @@ struct TNotice {
 
 struct TNoticeQueue {
     std::deque<TNotice> waiting;
-    int holds = 0;
     bool scheduled = false;
 };
 
@@ -46,7 +45,7 @@ void Schedule()
 void ShowNext()
 {
     TNoticeQueue& queue = Queue();
-    if (queue.holds > 0 || queue.waiting.empty())
+    if (NoticesHeld() || queue.waiting.empty())
         return;  // the end of the last hold schedules again
     const TNotice notice = queue.waiting.front();
     queue.waiting.pop_front();
@@ -57,6 +56,7 @@ void ShowNext()
 
 void PostNotice(const QString& text, const QString& caption, TMsgIcon icon)
 {
+    OnNoticesReleased(&Schedule);
     Queue().waiting.push_back({text, caption, icon});
     Schedule();
 }
@@ -69,17 +69,6 @@ void ShowPendingNotices()
         queue.waiting.pop_front();
         ShowMessageBox(notice.text, notice.caption, notice.icon);
     }
-}
-
-TNoticeHold::TNoticeHold()
-{
-    ++Queue().holds;
-}
-
-TNoticeHold::~TNoticeHold()
-{
-    if (--Queue().holds == 0)
-        Schedule();
 }
 
 }  // namespace arcsaga

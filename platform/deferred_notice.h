@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/message_box.h"
+#include "platform/notice_hold.h"
 
 namespace arcsaga {
 
@@ -13,14 +14,5 @@ void PostNotice(const QString& text, const QString& caption, TMsgIcon icon);
 
 // Shows at once whatever still waits; the entry calls it when the message loop has ended.
 void ShowPendingNotices();
-
-// While one lives, posted notices wait: every message box holds one, and so does a scan.
-class TNoticeHold {
-public:
-    TNoticeHold();
-    ~TNoticeHold();
-    TNoticeHold(const TNoticeHold&) = delete;
-    TNoticeHold& operator=(const TNoticeHold&) = delete;
-};
 
 }  // namespace arcsaga

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/form_keys.h"
+#include "platform/modal_result.h"
 #include "platform/outer_geometry.h"
 
 class QAbstractButton;
@@ -18,11 +19,6 @@ class QPushButton;
 class QEventLoop;
 
 namespace arcsaga {
-
-// Modal results, with the platform's codes. Every dialog's result is read against these names: a
-// plain Qt dialog's Accepted is mrOk.
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrIgnore = 5, mrYes = 6, mrNo = 7 };
-static_assert(int{mrOk} == int{QDialog::Accepted});
 
 // poScreenCenter: centred on the whole screen right after the first show event, then poDesigned.
 enum class TPosition { poScreenCenter, poDesigned };

@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/application.h"
+#include "platform/main_form.h"
 #include "platform/path_bytes.h"
 
 namespace arcsaga {

@@ -5,9 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/application.h"
-#include "platform/deferred_notice.h"
-#include "platform/form.h"
+#include "platform/main_form.h"
+#include "platform/notice_hold.h"
 
 namespace arcsaga {
 

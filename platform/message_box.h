@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/modal_result.h"
+
 namespace arcsaga {
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };

@@ -137,8 +137,20 @@ std::unique_ptr<TChangeTransaction> TChangeTransaction::Open(const TSaveIdentity
 
 TChangeTransaction::TChangeTransaction(std::unique_ptr<TFileStream> save, const struct stat& whenRead,
                                        TFileOperations& files)
-    : save_(std::move(save)), whenRead_(whenRead), files_(files)
+    : save_(std::move(save)), openWatch_(*save_), whenRead_(whenRead), files_(files)
 {
+}
+
+void TChangeTransaction::RefuseIfInUse()
+{
+    // What the watch was told is taken before the look, so that an open during the look is
+    // either seen by it or told at the next.
+    const bool opened = openWatch_.OpenedSinceAsked();
+    if (nobodyWriting_ && !opened)
+        return;
+    nobodyWriting_ = false;
+    RefuseIfWrittenElsewhere(save_->path(), whenRead_);
+    nobodyWriting_ = true;
 }
 
 TChangeTransaction::~TChangeTransaction() = default;
@@ -182,7 +194,7 @@ void TChangeTransaction::Check(std::int64_t offset, const std::vector<std::uint8
 {
     struct stat now {};
     As(TFailureKind::ReadFailed, [&] { now = save_->Stat(); });
-    RefuseIfWrittenElsewhere(save_->path(), now);
+    RefuseIfInUse();
     if (now.st_size != whenRead_.st_size || now.st_mtim.tv_sec != whenRead_.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != whenRead_.st_mtim.tv_nsec) {
         throw ERunFailure(TFailureKind::ChangedOnDisk,

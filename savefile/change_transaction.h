@@ -13,6 +13,7 @@
 #include "savefile/file_operations.h"
 #include "savefile/run_failure.h"
 #include "savefile/file_stream.h"
+#include "savefile/open_watch.h"
 #include "savefile/save_identity.h"
 
 namespace arcsaga {
@@ -63,6 +64,13 @@ public:
     TFileStream& Save() { return *save_; }
     // The save's fstat when it was opened.
     const struct stat& WhenRead() const { return whenRead_; }
+
+    // Throws ERunFailure of kind Locked, naming the processes, when another process holds the
+    // save open for writing (RefuseIfWrittenElsewhere); made by the on-disk check too. The
+    // process table is looked through again only when the save was opened since the last look
+    // that found nobody: a process that holds it open for writing now either held it then, and
+    // that look found it, or opened it since, which the watch on the save's opens tells.
+    void RefuseIfInUse();
 
     // Told during a long copy, between pieces; its answer false stops the transaction there with
     // nothing changed, the old backup kept and no temporary file left.
@@ -134,6 +142,8 @@ private:
     [[noreturn]] void KeepCopyAndFail(const std::string& tempPath, const ERunFailure& failure);
 
     std::unique_ptr<TFileStream> save_;
+    TOpenWatch openWatch_;        // the save's opens since its last look for other writers
+    bool nobodyWriting_ = false;  // the last look found no other writer
     std::unique_ptr<TFileStream> backup_;
     struct stat whenRead_;
     TFileOperations& files_;

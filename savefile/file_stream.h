@@ -55,6 +55,7 @@ public:
 
 private:
     friend class TSliceReader;
+    friend class TOpenWatch;
     int Descriptor(const char* action) const;  // the open descriptor, or throws
 
     std::string path_;

@@ -17,6 +17,19 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;  // of the read-write copy
 
+// Starts writing [at, at + length) of the copy to the disk, without waiting for it: the disk
+// works on one piece while the next is copied, so that the flush that follows the copy finds
+// little left to write. Only advice: the flush still makes the copy last, and reports what
+// failed. A file system that takes no such advice (EINVAL, ESPIPE, ENOSYS, EOPNOTSUPP) is left
+// to the flush.
+void StartWriting(const TCopyEnd& to, off_t at, off_t length)
+{
+    if (RetryOnInterrupt([&] { return ::sync_file_range(to.fd, at, length, SYNC_FILE_RANGE_WRITE); }) == 0)
+        return;
+    if (errno != EINVAL && errno != ESPIPE && errno != ENOSYS && errno != EOPNOTSUPP)
+        FailFile("write to", to.path, errno);
+}
+
 // Whether a failed copy_file_range means only that the kernel cannot copy between these files.
 bool KernelCannotCopy(int code)
 {
@@ -118,6 +131,7 @@ bool CopySparse(TCopyEnd from, TCopyEnd to, std::int64_t size, const TCopyProgre
         // One piece at most before the next word to the progress.
         hole = std::min({hole, end, data + static_cast<off_t>(piece)});
         copy.Range(data, hole - data);
+        StartWriting(to, data, hole - data);
         at = hole;
         if (progress && at < end && !progress(at, size))
             return false;

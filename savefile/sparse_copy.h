@@ -24,7 +24,8 @@ struct TCopyEnd {
 // data extents are copied, by the kernel (which clones them where the file system can) or by
 // reads and writes where it cannot, so holes stay holes; the length becomes `size`. A source
 // that ends before `size` is an error (EFileStreamError). Neither file position moves. False
-// when progress stopped it: `to` then holds part of the copy.
+// when progress stopped it: `to` then holds part of the copy. Each piece goes to the disk as
+// soon as it is copied, without a wait for it (the caller's flush makes the copy last).
 // `piece` is the most copied between two words to progress.
 bool CopySparse(TCopyEnd from, TCopyEnd to, std::int64_t size, const TCopyProgress& progress = {},
                 std::int64_t piece = kCopyPiece);

@@ -151,7 +151,7 @@ TCandidateListWindow::TCandidateListWindow(QWidget* owner, const TCandidateList&
         ShowConditions(last.conditions);
         (last.savedEarlier ? ui->EarlierButton : ui->LaterButton)->setChecked(true);
     }
-    Refresh(current);
+    ShowRows(current);  // the model was built with the rows already
     FitWindow();
     table->setFocus();
 }
@@ -351,6 +351,11 @@ void TCandidateListWindow::ShowSummary()
 void TCandidateListWindow::Refresh(std::size_t selected)
 {
     model_->Refresh();
+    ShowRows(selected);
+}
+
+void TCandidateListWindow::ShowRows(std::size_t selected)
+{
     const bool compared = narrowing_.RoundCount() > 0;
     ui->ConditionGroup->setEnabled(compared);
     ui->EarlierButton->setEnabled(compared);

@@ -91,6 +91,8 @@ private:
     std::size_t SelectedCandidate() const;
     // After the narrowing changed: the rows, the columns, the enabled controls, the texts.
     void Refresh(std::size_t selected);
+    // The same for rows the model has just built: the enabled controls, the texts, the selection.
+    void ShowRows(std::size_t selected);
     void FitColumns();
     void FitWindow();
     void ShowSummary();

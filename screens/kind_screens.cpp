@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "screens/search_screen.h"
 #include "ui_national_edit_dialog.h"
 #include "ui_national_search_screen.h"
 #include "ui_status_edit_dialog.h"
@@ -93,11 +92,6 @@ const TKindScreens& ScreensOf(const TRecordKind& kind)
         if (&screens.kind == &kind)
             return screens;
     throw std::logic_error("no screens for the record kind \"" + std::string(kind.key) + "\"");
-}
-
-TFormPtr<TSearchScreen> NewSearchScreen(const TRecordKind& kind, QWidget* owner)
-{
-    return MakeForm<TSearchScreen>(owner, kind);
 }
 
 }  // namespace arcsaga

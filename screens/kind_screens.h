@@ -18,8 +18,6 @@ class QWidget;
 
 namespace arcsaga {
 
-class TSearchScreen;
-
 // What the search screen's code arranges of its Designer form.
 struct TSearchScreenParts {
     QWidget* client;        // the body below the menu bar
@@ -54,8 +52,5 @@ struct TKindScreens {
 
 // The screens of the kind; std::logic_error for a kind without them.
 const TKindScreens& ScreensOf(const TRecordKind& kind);
-
-// A new search screen of the kind, owned by the caller.
-TFormPtr<TSearchScreen> NewSearchScreen(const TRecordKind& kind, QWidget* owner);
 
 }  // namespace arcsaga

@@ -23,14 +23,14 @@
 #include "patch/entry_value.h"
 #include "patch/search_run.h"
 #include "patch/validate.h"
-#include "platform/application.h"
+#include "platform/main_form.h"
 #include "platform/help_viewer.h"
 #include "platform/last_save.h"
 #include "platform/path_bytes.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
 #include "screens/edit_dialog.h"
-#include "screens/file_hand_over.h"
+#include "screens/handed_file.h"
 #include "screens/found_saves_window.h"
 #include "screens/program_saves.h"
 #include "screens/history_window.h"
@@ -314,6 +314,11 @@ bool TSearchScreen::eventFilter(QObject* watched, QEvent* event)
         (watched == panel_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)))
         ShowFileInPanel();
     return TForm::eventFilter(watched, event);
+}
+
+TFormPtr<TSearchScreen> NewSearchScreen(const TRecordKind& kind, QWidget* owner)
+{
+    return MakeForm<TSearchScreen>(owner, kind);
 }
 
 }  // namespace arcsaga

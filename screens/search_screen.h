@@ -120,4 +120,7 @@ private:
     QString handedDuringSearch_;  // a file handed over while the search ran
 };
 
+// A new search screen of the kind, owned by the caller.
+TFormPtr<TSearchScreen> NewSearchScreen(const TRecordKind& kind, QWidget* owner);
+
 }  // namespace arcsaga

@@ -7,6 +7,10 @@
 #                 of 検索開始 to the edit dialog on the screen (the record lies at the save's start,
 #                 so the whole save is scanned), beside the same search without a window
 #                 (bench/search_alone: the run's own time, and its process from start to end).
+#   large search  the same search of a 4 GiB save (the record at its start, the rest zeros), from
+#                 検索開始 to the edit dialog: warm beside memchr over a forward pread of the save
+#                 (bench/read_alone), and cold (its pages dropped from the cache just before the
+#                 press) beside cat of the cold save.
 # A window is "on the screen" when the X server maps it viewable, and the press is the moment the
 # server hands the key to the search screen: bench/window_watch, connected before and waiting for
 # the server's events, takes both times, so neither side pays for a tool's start or a poll.
@@ -27,7 +31,7 @@ bash scripts/install-deps.sh
 build=build/bench-window
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "${ARCSAGA_JOBS:-$(nproc)}" \
-  --target arcsaga-patch search_alone minimal_window window_watch sample_save >/dev/null
+  --target arcsaga-patch search_alone read_alone minimal_window window_watch sample_save >/dev/null
 # ARCSAGA_BENCH_PROGRAM: another build of the program to time in its place (an older one, say).
 exe=${ARCSAGA_BENCH_PROGRAM:-$root/$build/shell/arcsaga-patch}
 [ -x "$build/bench/window_watch" ] || { echo "bench-window: bench/window_watch was not built (libxcb1-dev)" >&2; exit 1; }
@@ -93,18 +97,22 @@ first_window() {
     end_program
 }
 
-# Microseconds from 検索開始 to the edit dialog, through the program's windows.
+# Microseconds from 検索開始 to the edit dialog, through the program's windows, searching the save
+# $1 ($save unless given); with $2 "cold" its pages are dropped from the cache just before the press.
 search_through_windows() {
-    local times
+    local file=${1:-$save} times pressed seen
     taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" >"$work/log" 2>&1 &
     ROAD_PID=$!
     road_accept_notes || road_fail "$work/log" "the usage notes"
     road_open_search 1 || road_fail "$work/log" "opening the status search screen"
     x_keys "$ROAD_SEARCH" Tab Tab || road_fail "$work/log" "moving to the first field"
     road_fill "$ROAD_SEARCH" "${values[@]}" >&2 || road_fail "$work/log" "typing the values"
-    road_choose_file "$ROAD_SEARCH" "$save" || road_fail "$work/log" "choosing the save file"
+    road_choose_file "$ROAD_SEARCH" "$file" || road_fail "$work/log" "choosing the save file"
     # After the last field Tab came round to "検索開始".
     x_focus "$ROAD_SEARCH" || road_fail "$work/log" "focusing the search screen"
+    if [ "${2:-}" = cold ]; then
+        "$build/bench/read_alone" drop "$file"
+    fi
     start_watch --key-on "$ROAD_SEARCH" --except "$ROAD_MAIN" "$ROAD_MENU_TITLE" ||
         road_fail "$work/log" "starting the watch"
     xdotool key --clearmodifiers Return
@@ -117,13 +125,27 @@ search_through_windows() {
 # The same search without a window: "RUN PROCESS", the microseconds of the run itself (as
 # search_alone times it) and of its process from its start to its end.
 search_alone() {
-    local start said
+    local start said end
     start=$(now_us)
     said=$(taskset -c "$core" "$build/bench/search_alone" status "$save" "$(IFS=,; echo "${values[*]}")")
-    local end
     end=$(now_us)
     awk -v said="$said" -v process=$((end - start)) \
         'BEGIN {split(said, w, " "); printf "%d %d\n", w[2] * 1000, process}'
+}
+
+# Microseconds of the 4 GiB save read alone: memchr over a forward pread of it while it is in the
+# page cache, or (with "cold") cat of it once its pages were dropped.
+read_large() {
+    local start
+    if [ "${1:-}" = cold ]; then
+        "$build/bench/read_alone" drop "$large"
+        start=$(now_us)
+        taskset -c "$core" cat "$large" >/dev/null
+    else
+        start=$(now_us)
+        taskset -c "$core" "$build/bench/read_alone" memchr "$large" >/dev/null
+    fi
+    echo $(($(now_us) - start))
 }
 
 # "min / median / max" of the numbers on standard input, two decimals.
@@ -157,7 +179,29 @@ for i in $(seq 1 "$pairs"); do
     process_ratios+=("$(awk -v a="$through" -v b="$process" 'BEGIN {printf "%.3f", a / b}')")
     echo "pair $i: search of 64 MiB through the windows $((through / 1000)) ms, without a window $((run / 1000)) ms (its process $((process / 1000)) ms)"
 done
+# The record in a save's first 64 bytes, which hold no 0xFF (the byte memchr looks for), then
+# zeros written out (no holes).
+large=$work/avsave02.dat
+"$build/tools/sample_save" "$large" 64 "status@0=$(IFS=,; echo "${values[*]}")" >/dev/null
+head -c $(((4 << 30) - 64)) /dev/zero >>"$large"
+large_warm=()
+large_cold=()
+for i in $(seq 1 "$pairs"); do
+    cat "$large" >/dev/null
+    through=$(search_through_windows "$large")
+    alone=$(read_large)
+    large_warm+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: warm search of 4 GiB through the windows $((through / 1000)) ms, memchr over pread $((alone / 1000)) ms"
+done
+for i in $(seq 1 "$pairs"); do
+    through=$(search_through_windows "$large" cold)
+    alone=$(read_large cold)
+    large_cold+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: cold search of 4 GiB through the windows $((through / 1000)) ms, cat $((alone / 1000)) ms"
+done
 echo "ratio first-window/minimal-window $(printf '%s\n' "${window_ratios[@]}" | spread)   (min / median / max; goal <= 1.30)"
 echo "ratio search-64MiB-window/alone $(printf '%s\n' "${search_ratios[@]}" | spread)   (min / median / max; goal <= 1.50)"
 echo "ratio search-64MiB-window/alone-process $(printf '%s\n' "${process_ratios[@]}" | spread)   (the alone side with its process start)"
+echo "ratio search-warm-4GiB-window/memchr $(printf '%s\n' "${large_warm[@]}" | spread)   (min / median / max; goal <= 1.10)"
+echo "ratio search-cold-4GiB-window/cat $(printf '%s\n' "${large_cold[@]}" | spread)   (min / median / max; goal <= 1.10)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/application.h"
+#include "platform/main_form.h"
 #include "platform/deferred_notice.h"
 #include "platform/front_request.h"
 #include "platform/platform_start_guard.h"

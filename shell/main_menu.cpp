@@ -12,7 +12,6 @@
 #include "platform/placement.h"
 #include "patch/record_kind.h"
 #include "screens/search_screen.h"
-#include "screens/kind_screens.h"
 #include "shell/usage_notes.h"
 #include "ui_main_menu.h"
 

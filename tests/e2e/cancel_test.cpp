@@ -53,12 +53,19 @@ struct Press {
     const char* name;
     const char* phase;  // "scan" or "backup", as cancel_road.sh takes it
     const char* how;    // "click", "return" or "space"
+    bool cached;        // the save wholly in the page cache, else none of it
 };
 
+// A cached save's scan is over within a second, too soon to press 中止 in it reliably; its backup
+// copy, which also writes and flushes the whole copy, is not.
 const Press kPresses[] = {
-    {"ClickDuringTheScan", "scan", "click"},           {"ReturnDuringTheScan", "scan", "return"},
-    {"SpaceDuringTheScan", "scan", "space"},           {"ClickDuringTheBackupCopy", "backup", "click"},
-    {"ReturnDuringTheBackupCopy", "backup", "return"},
+    {"ClickDuringTheScan", "scan", "click", false},
+    {"ReturnDuringTheScan", "scan", "return", false},
+    {"SpaceDuringTheScan", "scan", "space", false},
+    {"ClickDuringTheBackupCopy", "backup", "click", false},
+    {"ReturnDuringTheBackupCopy", "backup", "return", false},
+    {"ClickDuringTheBackupCopyOfACachedSave", "backup", "click", true},
+    {"ReturnDuringTheBackupCopyOfACachedSave", "backup", "return", true},
 };
 
 struct FileState {
@@ -113,8 +120,9 @@ protected:
     QString BackupPath() const { return save_ + QStringLiteral(".bak"); }
 
     // The save as every case starts: the record, an older backup, nothing else beside it, and
-    // none of its pages in the cache (the run reads from the disk, as after a reboot).
-    void PrepareSave()
+    // none of its pages in the cache (the run reads from the disk, as after a reboot) or, when
+    // cached, all of them (read through once, as after the game wrote it).
+    void PrepareSave(bool cached)
     {
         QDir saves = QFileInfo(save_).dir();
         for (const QString& name : saves.entryList(QDir::Files)) {
@@ -128,6 +136,14 @@ protected:
         ASSERT_EQ(pwrite(fd, record.data(), record.size(), kRecordAt), static_cast<ssize_t>(record.size()));
         ASSERT_EQ(fdatasync(fd), 0);
         ASSERT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        if (cached) {
+            std::vector<char> piece(std::size_t{8} << 20);
+            for (std::int64_t at = 0; at < kSaveSize;) {
+                const ssize_t n = pread(fd, piece.data(), piece.size(), at);
+                ASSERT_GT(n, 0) << "reading the save into the cache";
+                at += n;
+            }
+        }
         close(fd);
         QFile backup(BackupPath());
         ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
@@ -181,7 +197,7 @@ TEST_F(CancelOnX, EachPressOfCancelEndsTheRunAtOnceAndWritesNothing)
 {
     for (const Press& press : kPresses) {
         SCOPED_TRACE(press.name);
-        PrepareSave();
+        PrepareSave(press.cached);
         if (HasFatalFailure())
             return;
         const FileState before = StateOf(save_);

@@ -28,7 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/application.h"
+#include "platform/main_form.h"
 #include "platform/front_request.h"
 #include "platform/path_bytes.h"
 #include "platform/single_instance.h"

@@ -9,7 +9,6 @@
 #include "patch/record_kind.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
-#include "screens/kind_screens.h"
 
 namespace arcsaga::test {
 namespace {

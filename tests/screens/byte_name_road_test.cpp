@@ -14,7 +14,6 @@
 #include "platform/path_bytes.h"
 #include "screen_fixture.h"
 #include "screens/edit_dialog.h"
-#include "screens/kind_screens.h"
 #include "screens/program_history.h"
 #include "screens/search_screen.h"
 

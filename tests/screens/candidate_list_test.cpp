@@ -301,7 +301,8 @@ TEST_F(CandidateListTest, TheCompareButtonOpensTheSaveDialogInTheSavesFolder)
 // A million candidates (a file of repeated values): the list opens on the last one showing the
 // records of the rows in view alone, and scrolls from end to start the same way. The rows are
 // built first: the filter that hides out-of-range values looks at every kept record then, in
-// memory, as the window is made; what is counted is what the shown list looks at after that.
+// memory, as the window is made, and once only; what is counted next is what the shown list
+// looks at after that.
 TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollShowingOnlyTheRowsInView)
 {
     constexpr std::size_t kMillion = 1000000;
@@ -314,6 +315,7 @@ TEST_F(CandidateListTest, AMillionCandidatesOpenAndScrollShowingOnlyTheRowsInVie
     TCandidateListWindow& window = *windowForm;
     const ModelCheck check(Table(&window)->model());
     ASSERT_TRUE(window.Model().Narrowing().HideOutOfRange()) << "the rows were built through the filter";
+    EXPECT_LT(many.looks.load(), static_cast<int>(kMillion + 2000)) << "one pass of the filter";
     many.looks = 0;
     Run(window, [&](QWidget* w) {
         QTableView* table = Table(w);

@@ -8,6 +8,7 @@
 #include "platform/last_save.h"
 #include "screen_fixture.h"
 #include "screens/file_hand_over.h"
+#include "screens/handed_file.h"
 #include "screens/progress_dialog.h"
 #include "screens/search_screen.h"
 

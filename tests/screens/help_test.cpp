@@ -1,10 +1,11 @@
 // The help of the search screens: the page named after the executable, shown at its first topic
 // in a help window owned by the main menu; a missing page reported plainly.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTextBrowser>
 
-#include "platform/application.h"
+#include "platform/main_form.h"
 #include "platform/help_viewer.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"

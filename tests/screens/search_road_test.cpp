@@ -17,7 +17,6 @@
 #include "screens/search_screen.h"
 #include "screens/edit_dialog.h"
 #include "screens/progress_dialog.h"
-#include "screens/kind_screens.h"
 
 namespace arcsaga::test {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/last_save.h"
 #include "screen_fixture.h"
 #include "screens/file_hand_over.h"
+#include "screens/handed_file.h"
 #include "screens/search_screen.h"
 #include "screens/status_note.h"
 

@@ -16,7 +16,6 @@
 #include "screens/candidate_list_model.h"
 #include "screens/candidate_list_window.h"
 #include "screens/edit_dialog.h"
-#include "screens/kind_screens.h"
 
 namespace arcsaga::test {
 namespace {

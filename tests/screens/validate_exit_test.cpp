@@ -6,7 +6,6 @@
 #include "platform/mask_edit.h"
 #include "screen_fixture.h"
 #include "screens/search_screen.h"
-#include "screens/kind_screens.h"
 
 namespace arcsaga::test {
 namespace {
