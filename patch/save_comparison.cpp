@@ -58,7 +58,7 @@ void CopyBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* into)
 TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t recordLength,
                                  const std::string& otherPath, const TProgress& progress,
                                  const std::vector<std::size_t>* subset)
-    : path_(otherPath), length_(recordLength)
+    : candidates_(candidates), path_(otherPath), length_(recordLength)
 {
     if (subset != nullptr)
         subset_ = *subset;
@@ -73,13 +73,14 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
 
 TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t recordLength,
                                  const std::string& otherPath, std::vector<std::uint8_t> records)
-    : path_(otherPath), length_(recordLength), records_(std::move(records))
+    : candidates_(candidates), path_(otherPath), length_(recordLength)
 {
-    if (records_.size() != candidates.Count() * length_)
+    if (records.size() != candidates.Count() * length_)
         throw std::invalid_argument("save comparison: one record a candidate is needed");
-    present_.assign(candidates.Count(), 1);
+    records_.resize(records.size());
+    present_.assign(candidates.Count(), 0);
     differs_.assign(candidates.Count(), 0);
-    for (std::size_t k = 0; k < Count(); ++k) differs_[k] = DiffersFromList(candidates, k) ? 1 : 0;
+    for (std::size_t k = 0; k < Count(); ++k) Take(candidates, k, records.data() + k * length_);
     Collect();
 }
 
@@ -105,20 +106,19 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
 {
     if (!Present(k))
         return {};
+    if (!Differs(k))
+        return candidates_.Record(CandidateOf(k));
     return {records_.data() + k * length_, length_};
-}
-
-bool TSaveComparison::DiffersFromList(const TCandidateList& candidates, std::size_t k) const
-{
-    const std::span<const std::uint8_t> current = candidates.Record(CandidateOf(k));
-    return current.size() != length_ || !SameBytes(records_.data() + k * length_, current.data(), length_);
 }
 
 void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)
 {
-    CopyBytes(bytes, length_, records_.data() + k * length_);
     present_[k] = 1;
-    differs_[k] = DiffersFromList(candidates, k) ? 1 : 0;
+    const std::span<const std::uint8_t> current = candidates.Record(CandidateOf(k));
+    if (current.size() == length_ && SameBytes(bytes, current.data(), length_))
+        return;
+    differs_[k] = 1;
+    CopyBytes(bytes, length_, records_.data() + k * length_);
 }
 
 void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& progress)
@@ -133,17 +133,24 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
         return;
 
     // From the end of the file down, as the run lists its candidates: when they are in that
-    // order already (the run's own) it stays implicit; any other order is sorted.
-    std::vector<std::int64_t> positions(count);
-    for (std::size_t k = 0; k < count; ++k) positions[k] = candidates.PositionAt(CandidateOf(k));
+    // order already (the run's own) it stays implicit, the positions asked of the list as they
+    // are needed (a copy of a million of them costs more than the asking); any other order is
+    // sorted.
+    bool fromTheEnd = true;
+    for (std::size_t k = 1; k < count && fromTheEnd; ++k)
+        fromTheEnd = candidates.PositionAt(CandidateOf(k)) <= candidates.PositionAt(CandidateOf(k - 1));
+    std::vector<std::int64_t> positions;
     std::vector<std::size_t> order;
-    if (!std::is_sorted(positions.begin(), positions.end(), std::greater<>())) {
+    if (!fromTheEnd) {
+        positions.resize(count);
+        for (std::size_t k = 0; k < count; ++k) positions[k] = candidates.PositionAt(CandidateOf(k));
         order.resize(count);
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return positions[a] > positions[b]; });
     }
-    ReadInFileOrder(candidates, file, size, TFromTheEnd{positions, order}, progress);
+    ReadInFileOrder(candidates, file, size, TFromTheEnd{*this, candidates, count, positions, order},
+                    progress);
 }
 
 void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patch/candidate_list.h"
+#include "patch/no_init_allocator.h"
 #include "savefile/slice_reader.h"
 
 namespace arcsaga {
@@ -32,7 +33,9 @@ public:
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
                     const TProgress& progress = {}, const std::vector<std::size_t>* subset = nullptr);
 
-    // The other save's records already read, one a candidate of the list, each whole.
+    // The other save's records already read, one a candidate of the list, each whole. (With
+    // either constructor candidates must outlive the comparison: a record the other save holds
+    // the same is not kept twice, RecordAt gives the list's.)
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
                     std::vector<std::uint8_t> records);
 
@@ -47,7 +50,8 @@ public:
 
     // Whether the other save holds the whole record of entry k (false: it ends before that).
     bool Present(std::size_t k) const { return present_[k] != 0; }
-    // The other save's bytes of entry k's record; empty when it does not hold them.
+    // The other save's bytes of entry k's record (the list's own when they are the same); empty
+    // when it does not hold them.
     std::span<const std::uint8_t> RecordAt(std::size_t k) const;
     // Whether entry k's record differs between the two saves; a record the other save does
     // not hold whole differs.
@@ -58,24 +62,34 @@ public:
 private:
     // The entries in the order of their positions from the end of the file down.
     struct TFromTheEnd {
-        const std::vector<std::int64_t>& positions;  // by entry
-        const std::vector<std::size_t>& order;       // empty: the entries' own order
-        std::size_t Count() const { return positions.size(); }
+        const TSaveComparison& comparison;
+        const TCandidateList& candidates;
+        std::size_t count;
+        // Both empty: the entries' own order, their positions the list's; otherwise the
+        // positions by entry and the entries in order.
+        const std::vector<std::int64_t>& positions;
+        const std::vector<std::size_t>& order;
+        std::size_t Count() const { return count; }
         std::size_t EntryAt(std::size_t j) const { return order.empty() ? j : order[j]; }
-        std::int64_t PositionOf(std::size_t j) const { return positions[EntryAt(j)]; }
+        std::int64_t PositionOf(std::size_t j) const
+        {
+            return order.empty() ? candidates.PositionAt(comparison.CandidateOf(j)) : positions[order[j]];
+        }
     };
     void Read(const TCandidateList& candidates, const TProgress& progress);
     void ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file, std::int64_t size,
                          const TFromTheEnd& entries, const TProgress& progress);
-    // Entry k's record from the other save's bytes, and whether it differs from the list's.
+    // Entry k is read: whether its record in the other save (bytes) differs from the list's, and
+    // its bytes kept when it does.
     void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);
-    bool DiffersFromList(const TCandidateList& candidates, std::size_t k) const;
     void Collect();
 
+    const TCandidateList& candidates_;
     std::string path_;
     std::size_t length_;
     std::vector<std::size_t> subset_;
-    std::vector<std::uint8_t> records_;  // length_ bytes per entry, in list order
+    // length_ bytes per entry, in list order, written only for the entries that differ
+    std::vector<std::uint8_t, TNoInitAllocator<std::uint8_t>> records_;
     std::vector<std::uint8_t> present_;
     std::vector<std::uint8_t> differs_;
     std::vector<std::size_t> differing_;

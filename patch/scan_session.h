@@ -19,7 +19,14 @@ namespace arcsaga {
 // How a scan reads its file: the read-ahead's ring and timing, the read itself (the slice
 // reader's, unless given), and how often a scan waiting for its bytes calls between.
 struct TScanReading {
-    TBackwardReadAhead::TOptions ahead;
+    // Chunks of 1 MiB: the bytes a read copies from the system's cache are still in the
+    // processor's own cache (its L2) when the scan goes over them, where chunks of a few MiB are
+    // fetched from memory again. Smaller ones cost more in reads and hand-overs than they save.
+    TBackwardReadAhead::TOptions ahead = [] {
+        TBackwardReadAhead::TOptions options;
+        options.chunk = std::size_t{1} << 20;
+        return options;
+    }();
     TBackwardReadAhead::TReadPiece read;
     std::chrono::steady_clock::duration pollEvery = std::chrono::milliseconds(3);
 };

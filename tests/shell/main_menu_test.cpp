@@ -241,6 +241,13 @@ std::optional<QRect> StoredMenu()
     return StoredPlacement(QStringLiteral("UNIT1"));
 }
 
+// The menu's designed outer size: 289 x 184 with the items of two record kinds, one item's pitch
+// (34 pixels) higher for every further kind.
+QSize DesignedMenuSize()
+{
+    return {289, 184 + (static_cast<int>(RecordKinds().size()) - 2) * 34};
+}
+
 // The designed placement is stored as it is; the next start shows it where the screen holds
 // the whole menu, else centred: 604 + 289 pixels reach past a screen 800 pixels wide (or one of
 // 1600 at a scale of 2), where the menu would stand partly out of sight.
@@ -250,10 +257,12 @@ TEST_F(MainMenu, RefusingTheNotesStoresTheDesignedPlacementWhichTheNextStartShow
         Start start([](TUsageNotes& n) { n.windowHandle()->close(); });
         ASSERT_TRUE(start.Ended());
     }
-    const QRect designed(604, 104, 289, 184);
+    const QSize size = DesignedMenuSize();
+    const QRect designed(QPoint(604, 104), size);
     EXPECT_EQ(StoredMenu(), designed);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect centred(QPoint((screen.width() - 289) / 2, (screen.height() - 184) / 2), designed.size());
+    const QRect centred(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2),
+                        size);
     Start next(ClickYes);
     EXPECT_EQ(Outer(next.menu), screen.contains(designed) ? designed : centred)
         << "the stored place on a screen of " << screen.width() << " x " << screen.height();
@@ -266,7 +275,10 @@ TEST_F(MainMenu, AtAFirstStartTheMenuIsCentredAndItsPlacementComesBackNextTime)
         Start start(ClickYes);
         shown = Outer(start.menu);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_EQ(shown, QRect((screen.width() - 289) / 2, (screen.height() - 184) / 2, 289, 184));
+        const QSize size = DesignedMenuSize();
+        EXPECT_EQ(
+            shown,
+            QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size));
         start.menu.SetLeft(shown.left() - 40);
         shown.moveLeft(shown.left() - 40);
     }
