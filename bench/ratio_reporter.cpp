@@ -102,7 +102,7 @@ void TRatioReporter::PrintRatios() const
     for (const std::string size : {"512KiB", "64MiB", "512MiB"}) {
         for (const std::string layout : {"national", "status"}) {
             for (const std::string mask :
-                 {"", "-unknown1", "-unknown2", "-AVX-512", "-unknown1-AVX-512", "-unknown2-AVX-512"}) {
+                 {"", "-unknown1", "-unknown2", "-AVX2", "-unknown1-AVX2", "-unknown2-AVX2"}) {
                 const TFigure* figure = find("paired-scan" + mask + "/" + layout + "/" + size);
                 if (figure == nullptr || figure->counters.count("paired_ratio") == 0 ||
                     figure->counters.at("paired_ratio") <= 0)

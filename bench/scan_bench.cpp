@@ -167,7 +167,7 @@ void MeasurePairedScan(benchmark::State& state, const TRecordPattern& pattern, c
     std::vector<std::int64_t> collected;
     const std::size_t rounds = std::max<std::size_t>(1, 64 * kMiB / size);
     std::size_t found = expected;
-    const TScanPath path = pathIndex == 0 ? BestScanPath() : TScanPath::Avx512;
+    const TScanPath path = pathIndex == 0 ? BestScanPath() : TScanPath::Avx2;
     // From memory in slices as ScanInSlices; in the cache in one call, as the search takes each
     // chunk it reads.
     const auto scan = [&](const TRecordPattern& p, const std::uint8_t* bytes, std::size_t n) {
@@ -176,7 +176,7 @@ void MeasurePairedScan(benchmark::State& state, const TRecordPattern& pattern, c
             CollectMatches(p, bytes, n, 0, n - 1, 0, collected, path);
             return collected.size();
         }
-        return pathIndex == 0 ? ScanInSlices<>(p, bytes, n) : ScanInSlices<TScanPath::Avx512>(p, bytes, n);
+        return pathIndex == 0 ? ScanInSlices<>(p, bytes, n) : ScanInSlices<TScanPath::Avx2>(p, bytes, n);
     };
     MeasurePaired(
         state, false, {},
@@ -504,20 +504,20 @@ void RegisterAll()
             }
         }
     }
-    // The scan beside memchr in pairs: in the processor's cache (512 KiB, as the search's chunks
-    // are) and from memory; every field known, one unknown and two; on the best path and on
-    // AVX-512 where the processor has it.
+    // The scan beside memchr in pairs: in the processor's cache (512 KiB, in its L2 as the bytes
+    // of a chunk the search has just read are) and from memory; every field known, one unknown and two; on
+    // the best path and, where that is AVX-512, on AVX2 too.
     for (std::size_t size : {kMiB / 2, 64 * kMiB, 512 * kMiB}) {
         const std::string sizeName = size < kMiB ? std::to_string(size >> 10) + "KiB" : SizeName(size);
         for (const TRecordKind& kind : RecordKinds()) {
             for (std::size_t pathIndex : {0, 1}) {
-                if (pathIndex == 1 && !ScanPathSupported(TScanPath::Avx512))
+                if (pathIndex == 1 && BestScanPath() != TScanPath::Avx512)
                     continue;
                 for (std::size_t unknown = 0; unknown < 3; ++unknown) {
                     const std::string mask = std::string(unknown == 0   ? ""
                                                          : unknown == 1 ? "-unknown1"
                                                                         : "-unknown2") +
-                                             (pathIndex == 1 ? "-AVX-512" : "");
+                                             (pathIndex == 1 ? "-AVX2" : "");
                     benchmark::RegisterBenchmark(
                         ("paired-scan" + mask + "/" + std::string(kind.key) + "/" + sizeName).c_str(),
                         [size, &kind, unknown, pathIndex](benchmark::State& state) {

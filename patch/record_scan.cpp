@@ -135,9 +135,10 @@ bool ScanPathSupported(TScanPath path)
 
 TScanPath BestScanPath()
 {
-    // AVX-512 is a path of its own, tested like the others, but not chosen: it scans no faster
-    // than AVX2 here (both reach the memory's speed), and some processors slow their clock for it.
-    static const TScanPath best = ScanPathSupported(TScanPath::Avx2)   ? TScanPath::Avx2
+    // AVX-512 where the processor has it: its walk takes fewer operations a line than AVX2's,
+    // which tells where the bytes are in the processor's cache (a warm save read in chunks).
+    static const TScanPath best = ScanPathSupported(TScanPath::Avx512) ? TScanPath::Avx512
+                                  : ScanPathSupported(TScanPath::Avx2) ? TScanPath::Avx2
                                   : ScanPathSupported(TScanPath::Sse2) ? TScanPath::Sse2
                                                                        : TScanPath::Scalar;
     return best;

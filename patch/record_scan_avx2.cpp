@@ -55,10 +55,6 @@ struct TAvx2Ops {
     }
     static Marks Or(Marks a, Marks b) { return _mm256_or_si256(a, b); }
     static bool Any(Marks m) { return _mm256_testz_si256(m, m) == 0; }
-    static void Prefetch(const std::uint8_t* p)
-    {
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-    }
 };
 
 }  // namespace

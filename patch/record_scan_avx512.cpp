@@ -31,19 +31,18 @@ struct TAvx512Ops {
     static Line LoadLine(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
     static Vec Splat(std::uint8_t byte) { return _mm512_set1_epi8(static_cast<char>(byte)); }
     static std::uint64_t Eq(Line line, Vec byte) { return _mm512_cmpeq_epi8_mask(line, byte); }
-    // One bit a byte, set where a word of the two bytes starts.
-    using Marks = __mmask64;
+    // A byte a byte, zero where a word of the two bytes starts: (line ^ low) | (next ^ high) in
+    // one xor and one ternary-logic operation; marks are united by their minimum. Fewer
+    // operations than two compares into masks, so that the walk keeps up with the cache.
+    using Marks = __m512i;
     static Marks Mark(const std::uint8_t* p, Vec low, Vec high)
     {
-        return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), low),
-                                           _mm512_loadu_si512(p + 1), high);
+        constexpr int kAOrBXorC = 0xF6;  // the truth table of a | (b ^ c)
+        return _mm512_ternarylogic_epi32(_mm512_xor_si512(_mm512_loadu_si512(p), low),
+                                         _mm512_loadu_si512(p + 1), high, kAOrBXorC);
     }
-    static Marks Or(Marks a, Marks b) { return a | b; }
-    static bool Any(Marks m) { return m != 0; }
-    static void Prefetch(const std::uint8_t* p)
-    {
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-    }
+    static Marks Or(Marks a, Marks b) { return _mm512_min_epu8(a, b); }
+    static bool Any(Marks m) { return _mm512_testn_epi8_mask(m, m) != 0; }
 };
 
 }  // namespace

@@ -16,25 +16,25 @@
 namespace arcsaga::scan_detail {
 namespace {
 
-// The walk goes down the image two lines of 64 bytes at a time, each line aligned in memory.
+// The walk goes down the image four lines of 64 bytes at a time, each line aligned in memory.
 // It keys on the pattern's first field in compare order (the rarest known one): a line is
 // marked when its word sits at one of the line's 64 bytes, that is, its low byte there and its
-// high byte at the next one (two loads, the second one byte further on, and two compares). The
+// high byte at the next one (two loads, the second one byte further on, and two operations). The
 // record holding that word starts `offset` bytes lower. Only marked lines, rare where the key is
 // rare, are looked at again: the exact bits of the key's word, then each other known field over
 // the same 64 positions.
 //
 // Ops gives Vec (a byte in every lane), Line (64 loaded bytes), LoadLine, Splat, Eq (the byte
-// mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or,
-// Any and Prefetch.
+// mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or
+// and Any. The walk asks for no bytes ahead: the processor's own prefetch serves a walk down as
+// well from memory, and prefetch instructions slowed it where the bytes are in its cache.
 template <class Ops>
 class TVectorScan {
 public:
     using Vec = typename Ops::Vec;
     static constexpr std::size_t kLine = 64;
-    // How far below the walk its bytes are asked for: the walk goes down, where the processor's
-    // own prefetcher looks less far ahead than it does for a forward stream.
-    static constexpr std::size_t kPrefetchAhead = 0;
+    // Lines a step of the walk: one test for all of them.
+    static constexpr std::size_t kStep = 4;
 
     explicit TVectorScan(const TRecordPattern& pattern) : pattern_(pattern)
     {
@@ -136,20 +136,26 @@ private:
         if (lines.high == lines.low)
             return true;
         std::size_t line = lines.topLine;
-        // Two lines a step, so that one test covers both.
-        for (; line >= lines.bottomLine + kLine; line -= 2 * kLine) {
-            if (kPrefetchAhead > 0 && line >= lines.bottomLine + kLine + kPrefetchAhead)
-                Ops::Prefetch(image + line - kPrefetchAhead);
-            const std::uint8_t* upper = image + line;
-            if (Ops::Any(Ops::Or(Ops::Mark(upper, keyLow_, keyHigh_),
-                                 Ops::Mark(upper - kLine, keyLow_, keyHigh_)))) {
-                if (!Offer(image, line, onHits) || !Offer(image, line - kLine, onHits))
-                    return false;
-            }
-            if (line < lines.bottomLine + 2 * kLine)
-                return true;
+        const std::size_t count = (lines.topLine - lines.bottomLine) / kLine + 1;
+        // The lines above a whole number of steps alone, then kStep lines a step, so that one
+        // test covers them all.
+        for (std::size_t alone = count % kStep; alone > 0; --alone, line -= kLine) {
+            if (!Offer(image, line, onHits))
+                return false;
         }
-        return Offer(image, line, onHits);  // the bottom line, alone
+        for (std::size_t steps = count / kStep; steps > 0; --steps, line -= kStep * kLine) {
+            const std::uint8_t* upper = image + line;
+            auto marks = Ops::Mark(upper, keyLow_, keyHigh_);
+            for (std::size_t k = 1; k < kStep; ++k)
+                marks = Ops::Or(marks, Ops::Mark(upper - k * kLine, keyLow_, keyHigh_));
+            if (Ops::Any(marks)) {
+                for (std::size_t k = 0; k < kStep; ++k) {
+                    if (!Offer(image, line - k * kLine, onHits))
+                        return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The key's word at the line's bytes, narrowed by the other known fields; what is left, if

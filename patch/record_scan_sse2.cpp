@@ -63,10 +63,6 @@ struct TSse2Ops {
     }
     static Marks Or(Marks a, Marks b) { return _mm_or_si128(a, b); }
     static bool Any(Marks m) { return _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128())) != 0xFFFF; }
-    static void Prefetch(const std::uint8_t* p)
-    {
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-    }
 };
 
 }  // namespace
