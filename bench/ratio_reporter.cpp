@@ -121,6 +121,14 @@ void TRatioReporter::PrintRatios() const
         const TFigure* io = find("io/64MiB");
         if (run && io && io->timePerIteration > 0)
             print("run/io", layout, run->timePerIteration / io->timePerIteration, "<= 1.20");
+        // The same in pairs, back to back: the median of the pairs and their spread.
+        const TFigure* paired = find("paired-run/" + layout + "/64MiB");
+        if (paired && paired->counters.count("paired_ratio")) {
+            std::printf(
+                "ratio run/io-paired %s %.2f   (goal <= 1.20; pairs %.2f to %.2f; processor time %.2f)\n",
+                layout.c_str(), paired->counters.at("paired_ratio"), paired->counters.at("paired_min"),
+                paired->counters.at("paired_max"), paired->counters.at("paired_processor_ratio"));
+        }
     }
     // The whole search of a 4 GiB save beside memchr over it (warm) and a forward read (cold):
     // ratios of times, lower is better.

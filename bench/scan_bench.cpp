@@ -1,10 +1,11 @@
 // Speed of the record scan beside memchr and the plain step-by-step loop (all fields known, one or
 // two unknown, the candidates of one known field counted and collected), of the whole run beside
-// the I/O it cannot avoid, of the whole search of a 4 GiB save warm beside memchr over it and cold
-// beside a forward read of it (and each beside the other baseline too), the comparison of two
-// 512 MiB saves at 16k and 1M candidates beside one read of the other save and a cmp -l of both,
-// how soon a run on a 3 GiB file paints its progress, and the look for other writers of a save
-// beside a stat of it. After the table it prints the ratios and figures of this run.
+// the I/O it cannot avoid (apart and in pairs), of the whole search of a 4 GiB save warm beside
+// memchr over it and cold beside a forward read of it (and each beside the other baseline too),
+// the comparison of two 512 MiB saves at 16k and 1M candidates beside one read of the other save
+// and a cmp -l of both, how soon a run on a 3 GiB file paints its progress, and the look for
+// other writers of a save beside a stat of it. After the table it prints the ratios and figures
+// of this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -249,6 +250,35 @@ void MeasureIo(benchmark::State& state)
         state.SkipWithError(error.what());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// The whole run and the I/O it cannot avoid in pairs, back to back, on the same 64 MiB save: on
+// a disk that others write to as well, the two timed apart meet different loads.
+void MeasurePairedRun(benchmark::State& state, const TRecordKind& kind)
+{
+    const TRecordLayout& layout = kind.layout;
+    const std::vector<int>& first = SearchValues(layout);
+    std::vector<int> second = first;
+    second.back() += 1;
+    try {
+        TTempFolder folder;
+        const std::string path = folder.path() + "/save.dat";
+        WriteFile(path, RandomBuffer(layout), 64 * kMiB);
+        bool atFirst = true;
+        MeasurePaired(
+            state, false, {path}, [&] { ReadOnceBackUpOnce(path, folder.path() + "/copy.dat"); },
+            [&] {
+                TBenchSearchUi ui(atFirst ? second : first);
+                TSearchRun run(ui);
+                const auto outcome = run.Run(kind, path, atFirst ? first : second);
+                if (outcome != TSearchOutcome::soChanged || ui.prompts() != 1)
+                    throw std::runtime_error("the run did not change the one record: " +
+                                             run.LastFailure().reason);
+                atFirst = !atFirst;
+            });
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
 }
 
 // A run on a 3 GiB file (sparse, so that any disk has room), cancelled at its first poll after
@@ -514,6 +544,13 @@ void RegisterAll()
     for (const TRecordKind& kind : RecordKinds()) {
         addTimedByClock("run/" + std::string(kind.key) + "/64MiB",
                         [&kind](benchmark::State& state) { MeasureRun(state, kind); });
+    }
+    for (const TRecordKind& kind : RecordKinds()) {
+        benchmark::RegisterBenchmark(("paired-run/" + std::string(kind.key) + "/64MiB").c_str(),
+                                     [&kind](benchmark::State& state) { MeasurePairedRun(state, kind); })
+            ->UseManualTime()
+            ->Iterations(7)
+            ->Unit(benchmark::kMillisecond);
     }
     // A few runs each: a cold read of 4 GiB takes seconds.
     const auto addLarge = [](const std::string& name, auto&& body) {
