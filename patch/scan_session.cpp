@@ -60,14 +60,19 @@ int TScanSession::PercentAtMatch(std::int64_t q) const
 }
 
 // Makes chunk_ the chunk holding the record at top, waiting for it as long as it takes; while it
-// waits, between (when given) is called every pollEvery_ with the percentage shown, and false
-// from it stops the wait, returning false.
+// waits, between (when given) is called with the percentage shown once pollEvery_ has passed
+// since the last call or the start of the slice, and false from it stops the wait, returning
+// false. The waits of a slice's chunks add up: each waits only for what is left of pollEvery_.
 bool TScanSession::ChunkHolding(std::int64_t top, const TBetweenSlices* between)
 {
+    using TClock = std::chrono::steady_clock;
     while (!chunk_ || top < chunk_->offset) {
+        TClock::duration wait = pollEvery_;
+        if (between != nullptr)
+            wait = std::max(polled_ + pollEvery_ - TClock::now(), TClock::duration::zero());
         std::optional<TBackwardReadAhead::TChunk> next;
         try {
-            next = ahead_.Next(pollEvery_);
+            next = ahead_.Next(wait);
         } catch (const EFileStreamError& error) {
             throw ERunFailure(TFailureKind::ReadFailed, error.what());
         }
@@ -77,8 +82,11 @@ bool TScanSession::ChunkHolding(std::int64_t top, const TBetweenSlices* between)
         }
         if (ahead_.Finished())
             throw std::logic_error("scan: a position below the file's first chunk");
-        if (between != nullptr && !(*between)(Percent()))
-            return false;
+        if (between != nullptr) {
+            if (!(*between)(Percent()))
+                return false;
+            polled_ = TClock::now();
+        }
     }
     return true;
 }
@@ -92,6 +100,7 @@ template <class OnPiece>
 bool TScanSession::ScanSlice(std::int64_t low, OnPiece onPiece, const TBetweenSlices* between)
 {
     const std::int64_t length = pattern_.layout().length;
+    polled_ = std::chrono::steady_clock::now();  // the caller polls between slices
     for (std::int64_t top = std::min(position_, size_ - length); top >= low;) {
         if (!ChunkHolding(top, between)) {
             position_ = top;

@@ -3,6 +3,7 @@
 // percentage to show after every slice.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -91,6 +92,7 @@ private:
     TScanProgress progress_;
     std::int64_t position_;
     std::chrono::steady_clock::duration pollEvery_;
+    std::chrono::steady_clock::time_point polled_;  // the start of the slice, or the last poll in it
     TBackwardReadAhead ahead_;
     std::optional<TBackwardReadAhead::TChunk> chunk_;  // the bytes the scan is in
 };

@@ -49,7 +49,7 @@ TBackwardReadAhead::TBackwardReadAhead(TReadPiece read, std::int64_t size, TOpti
     // Without a read from the cache, every chunk waits for the disk: the reading starts at once.
     if (!cached_) {
         readOn_ = true;
-        HandOver(0);
+        HandOver(0, 0);
     }
     thread_ = std::thread([this] { Run(); });
     if (advise_ && options_.adviseAhead > 0)
@@ -150,20 +150,15 @@ TBackwardReadAhead::TChunk TBackwardReadAhead::Complete(std::uint8_t* buffer, st
                                                         std::int64_t to)
 {
     auto count = static_cast<std::size_t>(to - from);
-    if (last_.bytes != nullptr) {
-        // The start of the chunk above, still in the other buffer: the caller gives it back only
-        // by asking for this one.
-        const std::size_t overlap = std::min(options_.overlap, last_.count);
-        std::copy(last_.bytes, last_.bytes + overlap, buffer + count);
-        count += overlap;
-    }
+    // The start of the chunk above, kept as it was given: its buffer may be this one.
+    std::copy(above_.begin(), above_.end(), buffer + count);
+    count += above_.size();
     return TChunk{from, buffer, count};
 }
 
 void TBackwardReadAhead::Give(const TChunk& chunk)
 {
-    last_ = chunk;
-    ++given_;
+    above_.assign(chunk.bytes, chunk.bytes + std::min(options_.overlap, chunk.count));
     if (chunk.offset == 0) {
         finished_ = true;
     } else {
@@ -173,11 +168,12 @@ void TBackwardReadAhead::Give(const TChunk& chunk)
     }
 }
 
-void TBackwardReadAhead::HandOver(std::size_t done)
+void TBackwardReadAhead::HandOver(std::size_t done, std::size_t buffer)
 {
     handed_ = true;
     ready_ = false;
-    handedBuffer_ = buffers_[given_ % 2].get();
+    handedIndex_ = buffer;
+    handedBuffer_ = buffers_[buffer].get();
     handedFrom_ = nextFrom_;
     handedTo_ = nextTo_;
     handedDone_ = done;
@@ -196,8 +192,9 @@ std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::durat
     std::unique_lock<std::mutex> lock(mutex_);
     if (!handed_) {
         // What the cache holds is copied here at once, as a plain read would: no thread is woken,
-        // none waited for.
-        std::uint8_t* buffer = buffers_[given_ % 2].get();
+        // none waited for. The chunk given last comes back by this call: its buffer, still in
+        // the processor's cache, takes this one.
+        std::uint8_t* buffer = buffers_[current_].get();
         readingFrom_ = nextFrom_;
         const bool advising = advising_;
         lock.unlock();
@@ -215,19 +212,21 @@ std::optional<TBackwardReadAhead::TChunk> TBackwardReadAhead::Next(TClock::durat
         // The disk must be waited for: the thread reads the rest, and from now on each chunk
         // below as soon as its buffer is free, as the disk brings one after the other.
         readOn_ = true;
-        HandOver(done);
+        HandOver(done, current_);
     }
     if (!changed_.wait_for(lock, wait, [&] { return ready_; }))
         return std::nullopt;
     if (failure_)
         std::rethrow_exception(failure_);  // again at every later call
     const TChunk chunk = readyChunk_;
+    current_ = handedIndex_;
     handed_ = false;
     ready_ = false;
     Give(chunk);
-    // The buffer of the chunk before is free now: the next one is read while the caller works.
+    // The buffer of the chunk before is free now: the next one is read into it while the caller
+    // works on this one.
     if (readOn_ && !finished_)
-        HandOver(0);
+        HandOver(0, 1 - current_);
     return chunk;
 }
 

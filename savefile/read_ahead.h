@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace arcsaga {
 
@@ -91,8 +92,8 @@ private:
     TChunk Complete(std::uint8_t* buffer, std::int64_t from, std::int64_t to);
     // The caller's side, under mutex_: chunk is the caller's now, and the next one is due.
     void Give(const TChunk& chunk);
-    // Under mutex_: the thread reads the next chunk's bytes from `done` on.
-    void HandOver(std::size_t done);
+    // Under mutex_: the thread reads the next chunk's bytes from `done` on, into buffers_[buffer].
+    void HandOver(std::size_t done, std::size_t buffer);
 
     TReadPiece read_;
     TAdvise advise_;
@@ -102,7 +103,8 @@ private:
     struct TFreeAligned {
         void operator()(std::uint8_t* bytes) const;
     };
-    // Two buffers: the chunk given last, and the one below it being filled.
+    // Two buffers: the chunk given last, and the one below it being filled by the thread. A
+    // chunk read from the cache on the caller's thread goes into the buffer of the one before.
     std::unique_ptr<std::uint8_t[], TFreeAligned> buffers_[2];
 
     std::mutex mutex_;
@@ -111,9 +113,9 @@ private:
     // read): the bounds of the chunk to give next, and the chunk given last.
     std::int64_t nextFrom_ = 0;
     std::int64_t nextTo_ = 0;
-    std::size_t given_ = 0;
-    TChunk last_;
-    bool finished_ = false;  // the caller's own
+    std::size_t current_ = 0;          // the buffer of the chunk given last
+    std::vector<std::uint8_t> above_;  // the overlap of the chunk given last: its first bytes
+    bool finished_ = false;            // the caller's own
     // Guarded by mutex_: whether the thread reads each next chunk as soon as its buffer is free
     // (once a chunk had to wait for the disk, or with no read from the cache at all); the chunk
     // handed to the thread (its bounds, buffer and the bytes the cache gave already), whether
@@ -122,6 +124,7 @@ private:
     bool handed_ = false;
     bool ready_ = false;
     std::uint8_t* handedBuffer_ = nullptr;
+    std::size_t handedIndex_ = 0;
     std::int64_t handedFrom_ = 0;
     std::int64_t handedTo_ = 0;
     std::size_t handedDone_ = 0;

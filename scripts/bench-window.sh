@@ -6,15 +6,21 @@
 #   search        a status search of a 64 MiB save through the program's windows, from the press
 #                 of 検索開始 to the edit dialog on the screen (the record lies at the save's start,
 #                 so the whole save is scanned), beside the same search without a window
-#                 (bench/search_alone, from its start to its end).
+#                 (bench/search_alone: the run's own time, and its process from start to end).
 #   large search  the same search of a 4 GiB save (the record at its start, the rest zeros), from
 #                 検索開始 to the edit dialog: warm beside memchr over a forward pread of the save
 #                 (bench/read_alone), and cold (its pages dropped from the cache just before the
 #                 press) beside cat of the cold save.
-# Each program runs pinned to one core (ARCSAGA_BENCH_CORE, the last one unless given); the save
-# is read once before, so both searches find it in the page cache. Prints every pair, then
-# min / median / max of the ratios and the load average. Not run by CI.
+# A window is "on the screen" when the X server maps it viewable, and the press is the moment the
+# server hands the key to the search screen: bench/window_watch, connected before and waiting for
+# the server's events, takes both times, so neither side pays for a tool's start or a poll.
+# Each program runs pinned to one core (ARCSAGA_BENCH_CORE, the last one unless given); the X
+# server, the window manager and the watch to ARCSAGA_BENCH_X_CORE when it is given (another
+# kept core: on a busy machine they otherwise wait behind its builds). The save is read once
+# before, so both searches find it in the page cache. Prints every pair, then min / median / max
+# of the ratios and the load average. Not run by CI.
 #   scripts/bench-window.sh [PAIRS]   (5 pairs of each unless given)
+# ARCSAGA_BENCH_PROGRAM names another build of the program to time in place of this one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,8 +31,11 @@ bash scripts/install-deps.sh
 build=build/bench-window
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "${ARCSAGA_JOBS:-$(nproc)}" \
-  --target arcsaga-patch search_alone read_alone minimal_window sample_save >/dev/null
-exe=$root/$build/shell/arcsaga-patch
+  --target arcsaga-patch search_alone read_alone minimal_window window_watch sample_save >/dev/null
+# ARCSAGA_BENCH_PROGRAM: another build of the program to time in its place (an older one, say).
+exe=${ARCSAGA_BENCH_PROGRAM:-$root/$build/shell/arcsaga-patch}
+[ -x "$build/bench/window_watch" ] || { echo "bench-window: bench/window_watch was not built (libxcb1-dev)" >&2; exit 1; }
+x_core=${ARCSAGA_BENCH_X_CORE:-}
 
 # shellcheck source=lib/x_driver.sh
 source scripts/lib/x_driver.sh
@@ -47,18 +56,25 @@ cat "$save" >/dev/null  # in the page cache for both searches
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
-# Waits (30 s at most) until a visible window whose whole title matches $1 and whose id is not
-# $2 is on the screen, asking the X server without a pause between looks.
-wait_visible() {
-    local title=$1 except=${2:-} deadline id
-    deadline=$(($(date +%s) + 30))
-    while [ "$(date +%s)" -lt "$deadline" ]; do
-        for id in $(x_windows "$title"); do
-            [ "$id" != "$except" ] && return 0
-        done
-    done
-    echo "bench-window: no window '$title' within 30 s" >&2
-    return 1
+# Starts bench/window_watch with the arguments given (see there) and waits until it listens; its
+# answer is read from WATCH later.
+start_watch() {
+    local pin=()
+    [ -n "$x_core" ] && pin=(taskset -c "$x_core")
+    coproc WATCH { "${pin[@]}" "$build/bench/window_watch" "$@"; }
+    local ready
+    read -r ready <&"${WATCH[0]}" && [ "$ready" = ready ] || {
+        echo "bench-window: window_watch did not start" >&2
+        return 1
+    }
+}
+
+# The watch's answer: the times it printed, or a failure after its 30 s.
+read_watch() {
+    local answer
+    read -r answer <&"${WATCH[0]}" || return 1
+    wait "$WATCH_PID" 2>/dev/null || true
+    echo "$answer"
 }
 
 # Ends the program started last (ROAD_PID) and waits for it.
@@ -70,20 +86,21 @@ end_program() {
 # Microseconds from the start of the program $1 (its arguments after the title $2) to a visible
 # window titled $2.
 first_window() {
-    local program=$1 title=$2 start
+    local program=$1 title=$2 start seen
     shift 2
+    start_watch "$title" || road_fail "$work/log" "starting the watch"
     start=$(now_us)
     taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$program" "$@" >"$work/log" 2>&1 &
     ROAD_PID=$!
-    wait_visible "$title" || road_fail "$work/log" "waiting for the first window of $program"
-    echo $(($(now_us) - start))
+    seen=$(read_watch) || road_fail "$work/log" "waiting for the first window of $program"
+    echo $((seen - start))
     end_program
 }
 
 # Microseconds from 検索開始 to the edit dialog, through the program's windows, searching the save
 # $1 ($save unless given); with $2 "cold" its pages are dropped from the cache just before the press.
 search_through_windows() {
-    local file=${1:-$save} start
+    local file=${1:-$save} times pressed seen
     taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$exe" >"$work/log" 2>&1 &
     ROAD_PID=$!
     road_accept_notes || road_fail "$work/log" "the usage notes"
@@ -96,19 +113,24 @@ search_through_windows() {
     if [ "${2:-}" = cold ]; then
         "$build/bench/read_alone" drop "$file"
     fi
-    start=$(now_us)
+    start_watch --key-on "$ROAD_SEARCH" --except "$ROAD_MAIN" "$ROAD_MENU_TITLE" ||
+        road_fail "$work/log" "starting the watch"
     xdotool key --clearmodifiers Return
-    wait_visible "$ROAD_MENU_TITLE" "$ROAD_MAIN" || road_fail "$work/log" "waiting for the edit dialog"
-    echo $(($(now_us) - start))
+    times=$(read_watch) || road_fail "$work/log" "waiting for the edit dialog"
+    read -r pressed seen <<<"$times"
+    echo $((seen - pressed))
     end_program
 }
 
-# Microseconds of the same search without a window, from the start of search_alone to its end.
+# The same search without a window: "RUN PROCESS", the microseconds of the run itself (as
+# search_alone times it) and of its process from its start to its end.
 search_alone() {
-    local start
+    local start said end
     start=$(now_us)
-    taskset -c "$core" "$build/bench/search_alone" status "$save" "$(IFS=,; echo "${values[*]}")" >/dev/null
-    echo $(($(now_us) - start))
+    said=$(taskset -c "$core" "$build/bench/search_alone" status "$save" "$(IFS=,; echo "${values[*]}")")
+    end=$(now_us)
+    awk -v said="$said" -v process=$((end - start)) \
+        'BEGIN {split(said, w, " "); printf "%d %d\n", w[2] * 1000, process}'
 }
 
 # Microseconds of the 4 GiB save read alone: memchr over a forward pread of it while it is in the
@@ -133,12 +155,17 @@ spread() {
 
 x_start || { echo "bench-window: Xvfb did not start" >&2; exit 1; }
 x_start_wm || { echo "bench-window: the window manager did not start" >&2; exit 1; }
+if [ -n "$x_core" ]; then
+    taskset -p -c "$x_core" "$XVFB_PID" >/dev/null
+    taskset -p -c "$x_core" "$WM_PID" >/dev/null
+fi
 
-echo "pinned to core $core; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "program pinned to core $core, X server to ${x_core:-any core}; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 first_window "$exe" "$ROAD_NOTES_TITLE" >/dev/null  # once unmeasured: the libraries into the cache
 first_window "$build/bench/minimal_window" minimal minimal >/dev/null
 window_ratios=()
 search_ratios=()
+process_ratios=()
 for i in $(seq 1 "$pairs"); do
     program=$(first_window "$exe" "$ROAD_NOTES_TITLE")
     minimal=$(first_window "$build/bench/minimal_window" minimal minimal)
@@ -147,9 +174,10 @@ for i in $(seq 1 "$pairs"); do
 done
 for i in $(seq 1 "$pairs"); do
     through=$(search_through_windows)
-    alone=$(search_alone)
-    search_ratios+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
-    echo "pair $i: search of 64 MiB through the windows $((through / 1000)) ms, without a window $((alone / 1000)) ms"
+    read -r run process <<<"$(search_alone)"
+    search_ratios+=("$(awk -v a="$through" -v b="$run" 'BEGIN {printf "%.3f", a / b}')")
+    process_ratios+=("$(awk -v a="$through" -v b="$process" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: search of 64 MiB through the windows $((through / 1000)) ms, without a window $((run / 1000)) ms (its process $((process / 1000)) ms)"
 done
 # The record in a save's first 64 bytes, which hold no 0xFF (the byte memchr looks for), then
 # zeros written out (no holes).
@@ -173,6 +201,7 @@ for i in $(seq 1 "$pairs"); do
 done
 echo "ratio first-window/minimal-window $(printf '%s\n' "${window_ratios[@]}" | spread)   (min / median / max; goal <= 1.30)"
 echo "ratio search-64MiB-window/alone $(printf '%s\n' "${search_ratios[@]}" | spread)   (min / median / max; goal <= 1.50)"
+echo "ratio search-64MiB-window/alone-process $(printf '%s\n' "${process_ratios[@]}" | spread)   (the alone side with its process start)"
 echo "ratio search-warm-4GiB-window/memchr $(printf '%s\n' "${large_warm[@]}" | spread)   (min / median / max; goal <= 1.10)"
 echo "ratio search-cold-4GiB-window/cat $(printf '%s\n' "${large_cold[@]}" | spread)   (min / median / max; goal <= 1.10)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

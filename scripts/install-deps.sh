@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xdotool x11-utils
+  # the window benchmark's watch of the X server's events
+  libxcb1-dev
   # the end-to-end tests' window manager, and the X selection they read a message's text from
   openbox xclip
   # the desktop's own checks of the installed files, and the Debian package (cpack -G DEB) and

@@ -2,6 +2,7 @@
 // Exit code 0, except for a wrong argument (2) or a display it cannot start on (1), told on the
 // terminal.
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -54,7 +55,9 @@ int main(int argc, char** argv)
         }
         guard.ServeFrontRequests();
         // The saves are looked for while the user reads the first windows; nothing waits for it.
-        arcsaga::StartProgramSaveSearch();
+        // The look starts once the first window is on its way to the screen: on a busy machine
+        // (or a single core) its thread would otherwise hold that window back.
+        QTimer::singleShot(0, &app, [] { arcsaga::StartProgramSaveSearch(); });
         QObject::connect(guard.FrontServer(), &arcsaga::TFrontRequestServer::FileHandedOver, &app,
                          &arcsaga::HandOverFile);
         arcsaga::ChooseStartFile(line);

@@ -300,5 +300,45 @@ TEST_F(ScanSessionTest, AStopWhileAReadHangsEndsTheScanAtOnce)
     EXPECT_EQ(found, above) << "every match above the hanging read, none below";
 }
 
+// Chunks that each come a little before the poll interval is over: their waits add up within a
+// slice, and the scan still polls every interval, not once a slice. Reads of 16 KiB taking 2 ms
+// each, polls every 3 ms, slices of about 300 KiB: without the polls in between, a slice would
+// go about 40 ms without one.
+TEST_F(ScanSessionTest, WaitsForSeveralChunksOfASliceArePolledEveryInterval)
+{
+    using TClock = std::chrono::steady_clock;
+    const TFileStream file(path, TFileStream::Mode::OpenReadWrite);
+    TSliceReader reader(file);
+    TScanReading reading;
+    reading.ahead.chunk = 16 << 10;
+    reading.pollEvery = std::chrono::milliseconds(3);
+    reading.read = [&reader](std::int64_t offset, void* buffer, std::size_t count) {
+        ::usleep(2000);
+        reader.ReadWhole(offset, buffer, count);
+    };
+    TScanSession session(reader, static_cast<std::int64_t>(image.size()), pattern, reading);
+    std::vector<std::int64_t> found;
+    TClock::duration longest{};
+    TClock::time_point last;
+    const TScanSession::TBetweenSlices between = [&](std::optional<int>) {
+        const TClock::time_point now = TClock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        return true;
+    };
+
+    for (int slice = 0; slice < 3; ++slice) {
+        last = TClock::now();
+        ASSERT_TRUE(session.CollectStep(found, &between));
+        longest = std::max(longest, TClock::now() - last);
+    }
+
+    EXPECT_LT(longest, std::chrono::milliseconds(20))
+        << "the scan went " << std::chrono::duration<double, std::milli>(longest).count()
+        << " ms without a poll";
+    const std::vector<std::int64_t> top(expected.begin(), expected.begin() + 1);
+    EXPECT_EQ(found, top) << "only the record at the end lies in the top slices";
+}
+
 }  // namespace
 }  // namespace arcsaga::test
