@@ -49,6 +49,8 @@ public:
     {
         return {records_.data() + i * kLength, kLength};
     }
+    std::span<const std::int64_t> Positions() const override { return positions_; }
+    std::span<const std::uint8_t> Records() const override { return records_; }
 
 private:
     std::vector<std::int64_t> positions_;

@@ -20,6 +20,12 @@ public:
     // edit dialog and every comparison look at, valid as long as the list. Throws
     // std::out_of_range for i >= Count().
     virtual std::span<const std::uint8_t> Record(std::size_t i) const = 0;
+    // Every candidate's position, and every record one after the other, in list order, where the
+    // list keeps them so (PositionAt(i) is Positions()[i], Record(i) the i-th of Count() equal
+    // parts of Records()); empty where it does not. For the comparison of a million candidates,
+    // which then asks no call per candidate.
+    virtual std::span<const std::int64_t> Positions() const { return {}; }
+    virtual std::span<const std::uint8_t> Records() const { return {}; }
 };
 
 }  // namespace arcsaga

@@ -60,6 +60,7 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
                                  const std::vector<std::size_t>* subset)
     : candidates_(candidates), path_(otherPath), length_(recordLength)
 {
+    TakeListSpans();
     if (subset != nullptr)
         subset_ = *subset;
     const std::size_t count = subset != nullptr ? subset_.size() : candidates.Count();
@@ -75,6 +76,7 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
                                  const std::string& otherPath, std::vector<std::uint8_t> records)
     : candidates_(candidates), path_(otherPath), length_(recordLength)
 {
+    TakeListSpans();
     if (records.size() != candidates.Count() * length_)
         throw std::invalid_argument("save comparison: one record a candidate is needed");
     records_.resize(records.size());
@@ -82,6 +84,16 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
     differs_.assign(candidates.Count(), 0);
     for (std::size_t k = 0; k < Count(); ++k) Take(candidates, k, records.data() + k * length_);
     Collect();
+}
+
+void TSaveComparison::TakeListSpans()
+{
+    const std::size_t count = candidates_.Count();
+    if (const std::span<const std::int64_t> positions = candidates_.Positions(); positions.size() == count)
+        listedPositions_ = positions;
+    if (const std::span<const std::uint8_t> records = candidates_.Records();
+        records.size() == count * length_)
+        listedRecords_ = records;
 }
 
 void TSaveComparison::Collect()
@@ -107,14 +119,14 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
     if (!Present(k))
         return {};
     if (!Differs(k))
-        return candidates_.Record(CandidateOf(k));
+        return ListRecord(candidates_, CandidateOf(k));
     return {records_.data() + k * length_, length_};
 }
 
 void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)
 {
     present_[k] = 1;
-    const std::span<const std::uint8_t> current = candidates.Record(CandidateOf(k));
+    const std::span<const std::uint8_t> current = ListRecord(candidates, CandidateOf(k));
     if (current.size() == length_ && SameBytes(bytes, current.data(), length_))
         return;
     differs_[k] = 1;
@@ -138,12 +150,12 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
     // sorted.
     bool fromTheEnd = true;
     for (std::size_t k = 1; k < count && fromTheEnd; ++k)
-        fromTheEnd = candidates.PositionAt(CandidateOf(k)) <= candidates.PositionAt(CandidateOf(k - 1));
+        fromTheEnd = ListPosition(candidates, CandidateOf(k)) <= ListPosition(candidates, CandidateOf(k - 1));
     std::vector<std::int64_t> positions;
     std::vector<std::size_t> order;
     if (!fromTheEnd) {
         positions.resize(count);
-        for (std::size_t k = 0; k < count; ++k) positions[k] = candidates.PositionAt(CandidateOf(k));
+        for (std::size_t k = 0; k < count; ++k) positions[k] = ListPosition(candidates, CandidateOf(k));
         order.resize(count);
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(),

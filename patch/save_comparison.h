@@ -73,7 +73,8 @@ private:
         std::size_t EntryAt(std::size_t j) const { return order.empty() ? j : order[j]; }
         std::int64_t PositionOf(std::size_t j) const
         {
-            return order.empty() ? candidates.PositionAt(comparison.CandidateOf(j)) : positions[order[j]];
+            return order.empty() ? comparison.ListPosition(candidates, comparison.CandidateOf(j))
+                                 : positions[order[j]];
         }
     };
     void Read(const TCandidateList& candidates, const TProgress& progress);
@@ -82,9 +83,23 @@ private:
     // Entry k is read: whether its record in the other save (bytes) differs from the list's, and
     // its bytes kept when it does.
     void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);
+    void TakeListSpans();
     void Collect();
+    // Candidate c's position and record in the list: from its spans where it keeps them.
+    std::int64_t ListPosition(const TCandidateList& candidates, std::size_t c) const
+    {
+        return listedPositions_.empty() ? candidates.PositionAt(c) : listedPositions_[c];
+    }
+    std::span<const std::uint8_t> ListRecord(const TCandidateList& candidates, std::size_t c) const
+    {
+        return listedRecords_.empty() ? candidates.Record(c) : listedRecords_.subspan(c * length_, length_);
+    }
 
     const TCandidateList& candidates_;
+    // The list's positions and records where it keeps them one after the other (its Positions
+    // and Records, of its Count and this length), otherwise empty.
+    std::span<const std::int64_t> listedPositions_;
+    std::span<const std::uint8_t> listedRecords_;
     std::string path_;
     std::size_t length_;
     std::vector<std::size_t> subset_;

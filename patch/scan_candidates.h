@@ -23,6 +23,8 @@ public:
     // Throws std::out_of_range for i >= Count().
     std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
     std::span<const std::uint8_t> Record(std::size_t i) const override;
+    std::span<const std::int64_t> Positions() const override { return positions_; }
+    std::span<const std::uint8_t> Records() const override { return records_; }
 
 private:
     const TRecordLayout& layout_;

@@ -54,6 +54,8 @@ public:
     {
         return {records_.data() + i * kLength, kLength};
     }
+    std::span<const std::int64_t> Positions() const override { return positions_; }
+    std::span<const std::uint8_t> Records() const override { return records_; }
 
 private:
     std::vector<std::int64_t> positions_;
@@ -267,7 +269,8 @@ TEST_F(SaveComparisonTest, ARecordAloneAtTheOtherSavesLastByteIsThere)
 }
 
 // Read at a subset of the list (the candidates a narrowing left): only those, each found by its
-// index in the list; and a reading stopped part way says so.
+// index in the list, from a list that gives its records one by one and from one that keeps them
+// one after the other; and a reading stopped part way says so.
 TEST_F(SaveComparisonTest, ReadsOnlyTheSubsetAndStopsWhenTold)
 {
     Bytes current = Filler(8 << 20);
@@ -277,18 +280,27 @@ TEST_F(SaveComparisonTest, ReadsOnlyTheSubsetAndStopsWhenTold)
     other.at(static_cast<std::size_t>(positions[4] + 16)) ^= 1;
     const std::string path = WriteOther(other);
     const TImageCandidates candidates(current, positions);
+    Bytes records;
+    for (const std::int64_t p : positions)
+        records.insert(records.end(), current.begin() + p, current.begin() + p + kLength);
+    // The list that gives its records one by one, and the one that keeps them one after the other.
+    const TKeptCandidates kept(positions, records);
     const std::vector<std::size_t> subset = {1, 4, 7};
-    const TSaveComparison comparison(candidates, kLength, path, {}, &subset);
-    ASSERT_EQ(comparison.Count(), 3u);
-    for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(comparison.CandidateOf(k), subset[k]);
-        EXPECT_EQ(comparison.EntryOf(subset[k]), k);
-        const auto at = other.begin() + positions[subset[k]];
-        EXPECT_EQ(Bytes(comparison.RecordAt(k).begin(), comparison.RecordAt(k).end()),
-                  Bytes(at, at + kLength));
+    for (const TCandidateList* list :
+         {static_cast<const TCandidateList*>(&candidates), static_cast<const TCandidateList*>(&kept)}) {
+        const TSaveComparison comparison(*list, kLength, path, {}, &subset);
+        ASSERT_EQ(comparison.Count(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(comparison.CandidateOf(k), subset[k]);
+            EXPECT_EQ(comparison.EntryOf(subset[k]), k);
+            const auto at = other.begin() + positions[subset[k]];
+            EXPECT_EQ(Bytes(comparison.RecordAt(k).begin(), comparison.RecordAt(k).end()),
+                      Bytes(at, at + kLength));
+        }
+        EXPECT_EQ(comparison.EntryOf(2), TSaveComparison::npos);
+        EXPECT_EQ(comparison.Differing(), std::vector<std::size_t>{1}) << "entry 1 is candidate 4";
+        EXPECT_FALSE(comparison.Stopped());
     }
-    EXPECT_EQ(comparison.EntryOf(2), TSaveComparison::npos);
-    EXPECT_EQ(comparison.Differing(), std::vector<std::size_t>{1}) << "entry 1 is candidate 4";
 
     int asked = 0;
     const TSaveComparison stopped(candidates, kLength, path, [&](int percent) {
@@ -298,7 +310,6 @@ TEST_F(SaveComparisonTest, ReadsOnlyTheSubsetAndStopsWhenTold)
     });
     EXPECT_TRUE(stopped.Stopped());
     EXPECT_EQ(asked, 2) << "no read after the stop";
-    EXPECT_FALSE(comparison.Stopped());
 }
 
 // The other save may be open in the game: it is read while another program holds it locked
