@@ -13,8 +13,10 @@ namespace {
 
 // What the system is asked to read ahead at once. It reads each request forwards, and the scan
 // wants the top of it first: short requests, many queued (adviseAhead), from the top down, so
-// that the bytes come in nearly the order they are wanted.
-constexpr std::int64_t kAdvicePiece = std::int64_t{4} << 20;
+// that the bytes come in nearly the order they are wanted. Each request also holds a processor
+// while the system sets up its reads: a short one lets the scan poll sooner where the two share
+// one.
+constexpr std::int64_t kAdvicePiece = std::int64_t{1} << 20;
 // The buffers start on a page, as the file's bytes do in the system's cache.
 constexpr std::align_val_t kBufferAlignment{4096};
 
