@@ -90,8 +90,8 @@ void TRatioReporter::PrintRatios() const
             rateRatio("scan/plain", layout, suffix, "scan" + of, "plain" + of, "none");
             rateRatio("scan-AVX2/memchr", layout, suffix, "scan-path-AVX2" + of, random, "none");
             rateRatio("scan-AVX-512/memchr", layout, suffix, "scan-path-AVX-512" + of, random, "none");
-            rateRatio("scan-unknown1/memchr", layout, suffix, "scan-unknown1" + of, random, ">= 0.80");
-            rateRatio("scan-unknown2/memchr", layout, suffix, "scan-unknown2" + of, random, ">= 0.80");
+            rateRatio("scan-unknown1/memchr", layout, suffix, "scan-unknown1" + of, random, ">= 0.90");
+            rateRatio("scan-unknown2/memchr", layout, suffix, "scan-unknown2" + of, random, ">= 0.90");
             rateRatio("count-one-known/memchr", layout, suffix, "count-one-known" + of, random, ">= 0.50");
             rateRatio("collect-one-known/memchr", layout, suffix, "collect-one-known" + of, random,
                       ">= 0.50");
