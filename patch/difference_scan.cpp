@@ -1,5 +1,6 @@
-// The two saves read side by side, each on a thread of its own, and compared chunk by chunk from
-// the end down; records checked only around the bytes that differ.
+// The two saves read side by side, compared chunk by chunk from the end down; records checked
+// only around the bytes that differ. What the system's cache holds is read on the caller's
+// thread; from the first chunk it lacks, each save is read ahead on a thread of its own.
 #include "patch/difference_scan.h"
 
 #include <algorithm>
@@ -96,14 +97,20 @@ bool FindDifferencePlaces(const TRecordLayout& layout, const TSliceReader& first
                 throw ERunFailure(TFailureKind::ReadFailed,
                                   "cannot read \"" + first.path() + "\": it was shortened while it was read");
         },
-        common, options, [&first](std::int64_t from, std::int64_t to) { first.ReadAhead(from, to); });
+        common, options, [&first](std::int64_t from, std::int64_t to) { first.ReadAhead(from, to); },
+        [&first](std::int64_t offset, void* buffer, std::size_t count) {
+            return first.ReadCached(offset, buffer, count);
+        });
     TBackwardReadAhead aheadB(
         [&other](std::int64_t offset, void* buffer, std::size_t count) {
             const std::size_t got = other.ReadAt(offset, buffer, count);
             if (got < count)
                 FailShortened(other.path(), offset + static_cast<std::int64_t>(got));
         },
-        common, options, [&other](std::int64_t from, std::int64_t to) { other.ReadAhead(from, to); });
+        common, options, [&other](std::int64_t from, std::int64_t to) { other.ReadAhead(from, to); },
+        [&other](std::int64_t offset, void* buffer, std::size_t count) {
+            return other.ReadCached(offset, buffer, count);
+        });
 
     std::vector<std::int64_t>& found = places.positions;
     std::int64_t below = common;  // the places from here up are looked at

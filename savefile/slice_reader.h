@@ -72,6 +72,11 @@ public:
     {
         return reader_.ReadAt(offset, buffer, count);
     }
+    // As TSliceReader::ReadCached: what the system's cache holds from offset up, without waiting.
+    std::size_t ReadCached(std::int64_t offset, void* buffer, std::size_t count) const
+    {
+        return reader_.ReadCached(offset, buffer, count);
+    }
     // As TSliceReader's: advice only.
     void ReadAhead(std::int64_t from, std::int64_t to) const { reader_.ReadAhead(from, to); }
     void ReadInFileOrder() const { reader_.ReadInFileOrder(); }
