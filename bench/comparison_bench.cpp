@@ -26,6 +26,7 @@
 #include "patch/difference_scan.h"
 #include "patch/record_layout.h"
 #include "patch/save_comparison.h"
+#include "patch/scan_candidates.h"
 #include "savefile/file_stream.h"
 #include "savefile/slice_reader.h"
 
@@ -35,27 +36,6 @@ namespace {
 constexpr std::size_t kSaveSize = 512 * kMiB;
 constexpr std::size_t kDifferingPlaces = 10000;
 constexpr std::size_t kLength = 22;
-
-// The candidates of a run with their records kept, as a scan leaves them.
-class TKeptCandidates : public TCandidateList {
-public:
-    TKeptCandidates(std::vector<std::int64_t> positions, std::vector<std::uint8_t> records)
-        : positions_(std::move(positions)), records_(std::move(records))
-    {
-    }
-    std::size_t Count() const override { return positions_.size(); }
-    std::int64_t PositionAt(std::size_t i) const override { return positions_[i]; }
-    std::span<const std::uint8_t> Record(std::size_t i) const override
-    {
-        return {records_.data() + i * kLength, kLength};
-    }
-    std::span<const std::int64_t> Positions() const override { return positions_; }
-    std::span<const std::uint8_t> Records() const override { return records_; }
-
-private:
-    std::vector<std::int64_t> positions_;
-    std::vector<std::uint8_t> records_;
-};
 
 // The two saves: random bytes, the other one differing in a byte at each of kDifferingPlaces
 // places spread over the file.
@@ -94,10 +74,10 @@ const TSaves& Saves()
 }
 
 // count candidates spread over the searched save, nearest the end first, records kept.
-const TKeptCandidates& Candidates(std::size_t count)
+const TScanCandidates& Candidates(std::size_t count)
 {
-    static std::unique_ptr<TKeptCandidates> dense, sparse;
-    std::unique_ptr<TKeptCandidates>& made = count >= 1'000'000 ? dense : sparse;
+    static std::unique_ptr<TScanCandidates> dense, sparse;
+    std::unique_ptr<TScanCandidates>& made = count >= 1'000'000 ? dense : sparse;
     if (!made) {
         const TFileStream file(Saves().searched, TFileStream::Mode::OpenReadOnly);
         const TSliceReader reader(file);
@@ -109,7 +89,7 @@ const TKeptCandidates& Candidates(std::size_t count)
                                 static_cast<std::int64_t>(i % 7));
             reader.ReadAt(positions.back(), records.data() + i * kLength, kLength);
         }
-        made = std::make_unique<TKeptCandidates>(std::move(positions), std::move(records));
+        made = std::make_unique<TScanCandidates>(StatusLayout(), std::move(positions), std::move(records));
     }
     return *made;
 }
@@ -179,7 +159,7 @@ void CompareOnce(std::size_t count)
 // of the whole save it is the floor this disk sets at that density.
 void PagesOnce(std::size_t count)
 {
-    const TKeptCandidates& candidates = Candidates(count);
+    const TScanCandidates& candidates = Candidates(count);
     const TReadOnlyFile file(Saves().other);
     for (std::size_t i = candidates.Count(); i > 0; --i) {
         const std::int64_t at = candidates.PositionAt(i - 1);

@@ -13,6 +13,7 @@
 #include "savefile/held_lock.h"
 #include "patch/candidate_list.h"
 #include "patch/save_comparison.h"
+#include "patch/scan_candidates.h"
 #include "savefile/file_paths.h"
 #include "savefile/file_stream.h"
 #include "save_files.h"
@@ -39,27 +40,6 @@ public:
 private:
     const Bytes& image_;
     std::vector<std::int64_t> positions_;
-};
-
-// The candidates of a run with their records kept, as the scan leaves them.
-class TKeptCandidates : public TCandidateList {
-public:
-    TKeptCandidates(std::vector<std::int64_t> positions, Bytes records)
-        : positions_(std::move(positions)), records_(std::move(records))
-    {
-    }
-    std::size_t Count() const override { return positions_.size(); }
-    std::int64_t PositionAt(std::size_t i) const override { return positions_.at(i); }
-    std::span<const std::uint8_t> Record(std::size_t i) const override
-    {
-        return {records_.data() + i * kLength, kLength};
-    }
-    std::span<const std::int64_t> Positions() const override { return positions_; }
-    std::span<const std::uint8_t> Records() const override { return records_; }
-
-private:
-    std::vector<std::int64_t> positions_;
-    Bytes records_;
 };
 
 class SaveComparisonTest : public ::testing::Test {
@@ -220,7 +200,7 @@ TEST_F(SaveComparisonTest, ManyReadsOfEachKindTakeEveryRecordFromTheOtherSave)
             if (differs[i])
                 current[i * kLength + 10] ^= 0x40;
         }
-        const TKeptCandidates candidates(positions, current);
+        const TScanCandidates candidates(StatusLayout(), positions, current);
         const TSaveComparison comparison(candidates, kLength, path);
         ASSERT_EQ(comparison.Count(), positions.size());
         std::size_t wrong = 0, differing = 0;
@@ -284,7 +264,7 @@ TEST_F(SaveComparisonTest, ReadsOnlyTheSubsetAndStopsWhenTold)
     for (const std::int64_t p : positions)
         records.insert(records.end(), current.begin() + p, current.begin() + p + kLength);
     // The list that gives its records one by one, and the one that keeps them one after the other.
-    const TKeptCandidates kept(positions, records);
+    const TScanCandidates kept(StatusLayout(), positions, records);
     const std::vector<std::size_t> subset = {1, 4, 7};
     for (const TCandidateList* list :
          {static_cast<const TCandidateList*>(&candidates), static_cast<const TCandidateList*>(&kept)}) {
