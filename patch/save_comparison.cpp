@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "savefile/file_paths.h"
 #include "savefile/file_stream.h"
@@ -20,22 +23,41 @@ namespace {
 // read would (a few pages), up to a read of kMaxRead.
 constexpr std::int64_t kMergeGap = 16 * 1024;
 constexpr std::int64_t kMaxRead = 4 * 1024 * 1024;
+// Dense records: the file is read through in pieces small enough to stay in the processor's
+// second-level cache while their records are compared; progress is told every few MiB.
+constexpr std::size_t kPiece = 256 * 1024;
+constexpr std::size_t kPage = 4096;
+constexpr std::int64_t kProgressEvery = 4 * 1024 * 1024;
+// How many candidates ahead the list's records are asked into the processor's cache.
+constexpr std::size_t kPrefetchAhead = 64;
 // Sparse records: the system is asked for the pages of up to this many reads ahead, by this
 // many threads, so that the disk has all of them to fetch at once instead of one after the other.
 constexpr std::size_t kAskAheadReads = 8192;
 constexpr std::size_t kAskers = 4;
 
+// Records closer on average than a merge gap: the file is read through.
+bool Dense(std::size_t count, std::int64_t size)
+{
+    return static_cast<std::int64_t>(count) * kMergeGap >= size;
+}
+
 // Records are a few words long: compared and copied a word at a time, inline, rather than by a
 // call per record (a million of them is a figure the comparison is measured by).
-std::uint64_t Word(const std::uint8_t* at)
+inline std::uint64_t Word(const std::uint8_t* at)
 {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
     return word;
 }
 
-bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
+    if (count >= 8 && count <= 24) {
+        // Three words, overlapping where the record is shorter: no loop and no branch.
+        const std::size_t middle = std::min<std::size_t>(8, count - 8);
+        return ((Word(a) ^ Word(b)) | (Word(a + middle) ^ Word(b + middle)) |
+                (Word(a + count - 8) ^ Word(b + count - 8))) == 0;
+    }
     if (count < 8)
         return std::equal(a, a + count, b);
     std::uint64_t differing = Word(a + count - 8) ^ Word(b + count - 8);
@@ -65,11 +87,10 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
         subset_ = *subset;
     const std::size_t count = subset != nullptr ? subset_.size() : candidates.Count();
     records_.resize(count * length_);
-    present_.assign(count, 0);
-    differs_.assign(count, 0);
+    states_.assign(count, kSame);
     Read(candidates, progress);
     if (!stopped_)
-        Collect();
+        SortDiffering();
 }
 
 TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t recordLength,
@@ -80,10 +101,8 @@ TSaveComparison::TSaveComparison(const TCandidateList& candidates, std::size_t r
     if (records.size() != candidates.Count() * length_)
         throw std::invalid_argument("save comparison: one record a candidate is needed");
     records_.resize(records.size());
-    present_.assign(candidates.Count(), 0);
-    differs_.assign(candidates.Count(), 0);
+    states_.assign(candidates.Count(), kSame);
     for (std::size_t k = 0; k < Count(); ++k) Take(candidates, k, records.data() + k * length_);
-    Collect();
 }
 
 void TSaveComparison::TakeListSpans()
@@ -96,14 +115,14 @@ void TSaveComparison::TakeListSpans()
         listedRecords_ = records;
 }
 
-void TSaveComparison::Collect()
+void TSaveComparison::SortDiffering()
 {
-    for (std::size_t k = 0; k < Count(); ++k) {
-        if (!Present(k))
-            differs_[k] = 1;
-        if (differs_[k] != 0)
-            differing_.push_back(k);
-    }
+    if (std::is_sorted(differing_.begin(), differing_.end()))
+        return;
+    if (std::is_sorted(differing_.rbegin(), differing_.rend()))
+        std::reverse(differing_.begin(), differing_.end());
+    else
+        std::sort(differing_.begin(), differing_.end());
 }
 
 std::size_t TSaveComparison::EntryOf(std::size_t candidate) const
@@ -123,14 +142,88 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
     return {records_.data() + k * length_, length_};
 }
 
+inline void TSaveComparison::Take(std::size_t k, const std::uint8_t* bytes, const std::uint8_t* current)
+{
+    if (current != nullptr && SameBytes(bytes, current, length_))
+        return;
+    states_[k] = kDiffers;
+    differing_.push_back(k);
+    CopyBytes(bytes, length_, records_.data() + k * length_);
+}
+
 void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)
 {
-    present_[k] = 1;
     const std::span<const std::uint8_t> current = ListRecord(candidates, CandidateOf(k));
-    if (current.size() == length_ && SameBytes(bytes, current.data(), length_))
-        return;
-    differs_[k] = 1;
-    CopyBytes(bytes, length_, records_.data() + k * length_);
+    Take(k, bytes, current.size() == length_ ? current.data() : nullptr);
+}
+
+void TSaveComparison::Missing(std::size_t k)
+{
+    states_[k] = kMissing;
+    differing_.push_back(k);
+}
+
+template <class Position, class Entry, class ListBytes, class Ahead>
+bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, std::size_t count,
+                                  Position position, Entry entry, ListBytes listBytes, Ahead ahead,
+                                  const TProgress& progress)
+{
+    // One buffer, aligned and reused: the records of each piece are compared as soon as it is
+    // read, while it is still in the processor's cache. A record that starts near a piece's end
+    // has its first bytes moved to just before the buffer, so that the next piece follows them.
+    const auto length = static_cast<std::int64_t>(length_);
+    const auto page = static_cast<std::int64_t>(kPage);
+    const std::size_t carried = (length_ + kPage - 1) / kPage * kPage;
+    const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(carried + kPiece + kPage);
+    std::uint8_t* const piece =
+        storage.get() + carried + (kPage - reinterpret_cast<std::uintptr_t>(storage.get()) % kPage) % kPage;
+    std::int64_t base = 0;  // piece[0] is the file's byte base; the buffer holds bytes up to to
+    std::int64_t to = 0;
+    std::int64_t progressAt = 0;
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t j = count; j > 0; --j) {
+        const std::int64_t at = position(j - 1);
+        if (at < last)
+            return false;
+        last = at;
+        ahead(j - 1);
+        if (at < 0) {
+            Missing(entry(j - 1));
+            continue;
+        }
+        if (at + length > size) {
+            // this record and every one after it lie past the end, if they are in order
+            for (std::size_t i = j - 1; i > 0; --i) {
+                if (position(i - 1) < std::exchange(last, position(i - 1)))
+                    return false;
+            }
+            for (; j > 0; --j) Missing(entry(j - 1));
+            break;
+        }
+        if (at + length > to) {
+            std::int64_t from = std::max(to, at / page * page);
+            if (at < to) {
+                std::memmove(piece - (to - at), piece + (at - base), static_cast<std::size_t>(to - at));
+                from = to;
+            }
+            const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - from));
+            const std::size_t got = file.ReadAt(from, piece, want);
+            if (got < want)
+                FailShortened(file.path(), from + static_cast<std::int64_t>(got));
+            base = from;
+            to = from + static_cast<std::int64_t>(want);
+            if (progress && to >= progressAt) {
+                progressAt = to + kProgressEvery;
+                if (!progress(static_cast<int>(to * 100 / size))) {
+                    stopped_ = true;
+                    return true;
+                }
+            }
+        }
+        const std::size_t k = entry(j - 1);
+        Take(k, piece + (at - base), listBytes(k));
+    }
+    return true;
 }
 
 void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& progress)
@@ -143,6 +236,37 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
     const std::size_t count = Count();
     if (count == 0)
         return;
+    // Told never less than before, should the reading start again in another order.
+    int told = 0;
+    const TProgress onwards = !progress ? TProgress{} : TProgress([&](int percent) {
+        told = std::max(told, percent);
+        return progress(told);
+    });
+
+    // The run's own list, dense: read through at once, its order checked on the way (the list's
+    // spans are read once, not once more to check them first). Should it not be from the end down
+    // after all, nothing of that reading is kept.
+    if (Dense(count, size) && subset_.empty() && !listedPositions_.empty() && !listedRecords_.empty()) {
+        file.ReadInFileOrder();
+        const std::int64_t* const positions = listedPositions_.data();
+        const std::uint8_t* const records = listedRecords_.data();
+        const std::size_t length = length_;
+        const bool inOrder = ReadThrough(
+            file, size, count, [&](std::size_t j) { return positions[j]; }, [](std::size_t j) { return j; },
+            [&](std::size_t k) { return records + k * length; },
+            [&](std::size_t j) {
+                // The list is read downwards, which the processor foresees less well than upwards.
+                if (j >= kPrefetchAhead) {
+                    __builtin_prefetch(positions + j - kPrefetchAhead);
+                    __builtin_prefetch(records + (j - kPrefetchAhead) * length);
+                }
+            },
+            onwards);
+        if (inOrder)
+            return;
+        states_.assign(count, kSame);
+        differing_.clear();
+    }
 
     // From the end of the file down, as the run lists its candidates: when they are in that
     // order already (the run's own) it stays implicit, the positions asked of the list as they
@@ -161,14 +285,30 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return positions[a] > positions[b]; });
     }
-    ReadInFileOrder(candidates, file, size, TFromTheEnd{*this, candidates, count, positions, order},
-                    progress);
+    ReadInFileOrder(candidates, file, size, TFromTheEnd{*this, candidates, count, positions, order}, onwards);
 }
 
 void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file,
                                       std::int64_t size, const TFromTheEnd& entries,
                                       const TProgress& progress)
 {
+    // Dense (records closer on average than a merge gap): the file is read through, the system
+    // reading ahead as for any forward read. Sparse: each read takes the system microseconds to
+    // ask the disk for, so a few threads ask for the pages of the reads ahead at once, never
+    // more than kAskAheadReads ahead, and the disk has many to fetch.
+    if (Dense(entries.Count(), size)) {
+        file.ReadInFileOrder();
+        ReadThrough(
+            file, size, entries.Count(), [&](std::size_t j) { return entries.PositionOf(j); },
+            [&](std::size_t j) { return entries.EntryAt(j); },
+            [&](std::size_t k) {
+                const std::span<const std::uint8_t> record = ListRecord(candidates, CandidateOf(k));
+                return record.size() == length_ ? record.data() : nullptr;
+            },
+            [](std::size_t) {}, progress);
+        return;
+    }
+
     // The reads in file order: entries [first, last) of the order from the end, going down,
     // bytes [from, to) of the file; neighbouring records read together, up to kMaxRead.
     const auto length = static_cast<std::int64_t>(length_);
@@ -179,10 +319,15 @@ void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TR
     std::vector<TRead> reads;
     for (std::size_t j = entries.Count(); j > 0; --j) {
         const std::int64_t at = entries.PositionOf(j - 1);
-        if (at < 0)
+        if (at < 0) {
+            Missing(entries.EntryAt(j - 1));
             continue;
-        if (at + length > size)
-            break;  // this record and every one after it lie past the end
+        }
+        if (at + length > size) {
+            // this record and every one after it lie past the end
+            for (; j > 0; --j) Missing(entries.EntryAt(j - 1));
+            break;
+        }
         if (!reads.empty() && at - reads.back().to <= kMergeGap &&
             at + length - reads.back().from <= kMaxRead) {
             reads.back().first = j - 1;
@@ -192,13 +337,6 @@ void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TR
         }
     }
 
-    // Dense (records closer on average than a merge gap): the file is read through, the system
-    // reading ahead as for any forward read. Sparse: each read takes the system microseconds to
-    // ask the disk for, so a few threads ask for the pages of the reads ahead at once, never
-    // more than kAskAheadReads ahead, and the disk has many to fetch.
-    const bool dense = static_cast<std::int64_t>(entries.Count()) * kMergeGap >= size;
-    if (dense)
-        file.ReadInFileOrder();
     std::atomic<std::size_t> readTo{0};
     std::atomic<bool> done{false};
     const auto ask = [&](std::size_t first) {
@@ -215,7 +353,7 @@ void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TR
         readTo.notify_all();
         askers.clear();
     };
-    for (std::size_t t = 0; !dense && t < kAskers && t < reads.size(); ++t) askers.emplace_back(ask, t);
+    for (std::size_t t = 0; t < kAskers && t < reads.size(); ++t) askers.emplace_back(ask, t);
 
     std::vector<std::uint8_t> buffer;
     try {

@@ -25,9 +25,11 @@ public:
     // order). Only the other save is read: the searched save's records are the list's
     // (Record). The other save is opened read only and without a lock (the
     // game may hold it or write it), and never written. It is read once, in file order: where
-    // the candidates are dense in large reads with the system reading ahead, where they are
-    // sparse only the pages their records are on, asked for ahead by a few threads at once,
-    // neighbouring records read together. progress, when given, is asked between reads; when it stops the
+    // the candidates are dense read through, piece by piece into one buffer, with the system
+    // reading ahead, each piece's records compared while it is in the processor's cache; where
+    // they are sparse only the pages their records are on, asked for ahead by a few threads at
+    // once, neighbouring records read together. progress, when given, is asked between reads
+    // (dense: every few MiB) and never told less than before; when it stops the
     // reading, Stopped() is true and nothing else of the comparison may be used. Throws EFileStreamError when
     // the other save cannot be opened or read (or is shortened while it is read), or is no regular file.
     TSaveComparison(const TCandidateList& candidates, std::size_t recordLength, const std::string& otherPath,
@@ -42,20 +44,20 @@ public:
     const std::string& path() const { return path_; }
     bool Stopped() const { return stopped_; }
     // The candidates read: every one of the list, or those of the subset.
-    std::size_t Count() const { return present_.size(); }
+    std::size_t Count() const { return states_.size(); }
     // The list's index of entry k, and the entry of a candidate (npos when it was not read).
     std::size_t CandidateOf(std::size_t k) const { return subset_.empty() ? k : subset_[k]; }
     std::size_t EntryOf(std::size_t candidate) const;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // Whether the other save holds the whole record of entry k (false: it ends before that).
-    bool Present(std::size_t k) const { return present_[k] != 0; }
+    bool Present(std::size_t k) const { return states_[k] != kMissing; }
     // The other save's bytes of entry k's record (the list's own when they are the same); empty
     // when it does not hold them.
     std::span<const std::uint8_t> RecordAt(std::size_t k) const;
     // Whether entry k's record differs between the two saves; a record the other save does
     // not hold whole differs.
-    bool Differs(std::size_t k) const { return differs_[k] != 0; }
+    bool Differs(std::size_t k) const { return states_[k] != kSame; }
     // The entries that differ, in list order.
     const std::vector<std::size_t>& Differing() const { return differing_; }
 
@@ -77,14 +79,28 @@ private:
                                  : positions[order[j]];
         }
     };
+    // What the other save holds of an entry's record.
+    enum : std::uint8_t { kSame, kDiffers, kMissing };
+
     void Read(const TCandidateList& candidates, const TProgress& progress);
     void ReadInFileOrder(const TCandidateList& candidates, const TReadOnlyFile& file, std::int64_t size,
                          const TFromTheEnd& entries, const TProgress& progress);
-    // Entry k is read: whether its record in the other save (bytes) differs from the list's, and
-    // its bytes kept when it does.
+    // Reads the file through in pieces, in file order: entries j = count - 1 down to 0 of the
+    // order from the end, at position(j), are entry(j), with the list's record listBytes(k)
+    // (nullptr where the list has none of this length); ahead(j) is told of each j first. False,
+    // with the reading left unfinished, when the positions are not in that order after all.
+    template <class Position, class Entry, class ListBytes, class Ahead>
+    bool ReadThrough(const TReadOnlyFile& file, std::int64_t size, std::size_t count, Position position,
+                     Entry entry, ListBytes listBytes, Ahead ahead, const TProgress& progress);
+    // Entry k is read: whether its record in the other save (bytes) differs from the list's
+    // (current, nullptr where the list has none of this length), and its bytes kept when it does.
+    void Take(std::size_t k, const std::uint8_t* bytes, const std::uint8_t* current);
     void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);
+    // Entry k's record is not in the other save (it ends before it, or the position is none).
+    void Missing(std::size_t k);
     void TakeListSpans();
-    void Collect();
+    // The differing entries were gathered in the order they were read: put in list order.
+    void SortDiffering();
     // Candidate c's position and record in the list: from its spans where it keeps them.
     std::int64_t ListPosition(const TCandidateList& candidates, std::size_t c) const
     {
@@ -105,8 +121,7 @@ private:
     std::vector<std::size_t> subset_;
     // length_ bytes per entry, in list order, written only for the entries that differ
     std::vector<std::uint8_t, TNoInitAllocator<std::uint8_t>> records_;
-    std::vector<std::uint8_t> present_;
-    std::vector<std::uint8_t> differs_;
+    std::vector<std::uint8_t> states_;  // one a entry: kSame, kDiffers or kMissing
     std::vector<std::size_t> differing_;
     bool stopped_ = false;
 };

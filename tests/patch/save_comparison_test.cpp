@@ -216,6 +216,69 @@ TEST_F(SaveComparisonTest, ManyReadsOfEachKindTakeEveryRecordFromTheOtherSave)
     }
 }
 
+// A list that keeps its records one after the other, dense over an other save of many reads
+// and reaching past its end: in the run's order, and in orders that only a look at every
+// position tells from it (two neighbours swapped in the middle; the lowest record listed first,
+// before those past the end). Each is read right, the differing entries in list order, and the
+// share of the reading told never goes back.
+TEST_F(SaveComparisonTest, AListKeptInAnyOrderIsReadAsInTheRunsOrder)
+{
+    const std::size_t otherSize = 12 << 20;
+    Bytes current(otherSize + 4096);
+    for (std::size_t i = 0; i < current.size(); ++i)
+        current[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 11);
+    Bytes other(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(otherSize));
+    for (std::size_t at = 333; at < other.size(); at += 5003) other[at] ^= 0x21;
+    const std::string path = WriteOther(other);
+    std::vector<std::int64_t> runs;  // nearest the end first
+    for (std::int64_t p = static_cast<std::int64_t>(current.size()) - kLength; p >= 0; p -= 97)
+        runs.push_back(p);
+
+    struct Row {
+        const char* order;
+        std::vector<std::int64_t> positions;
+    };
+    std::vector<std::int64_t> swapped = runs;
+    std::swap(swapped[swapped.size() / 2], swapped[swapped.size() / 2 + 1]);
+    std::vector<std::int64_t> lowestFirst = runs;
+    std::rotate(lowestFirst.begin(), lowestFirst.end() - 1, lowestFirst.end());
+    const Row rows[] = {{"the run's", runs}, {"two swapped", swapped}, {"the lowest first", lowestFirst}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.order);
+        Bytes records;
+        for (const std::int64_t p : row.positions)
+            records.insert(records.end(), current.begin() + p, current.begin() + p + kLength);
+        const TScanCandidates candidates(StatusLayout(), row.positions, records);
+        std::vector<int> told;
+        const TSaveComparison comparison(candidates, kLength, path, [&](int percent) {
+            told.push_back(percent);
+            return true;
+        });
+        ASSERT_FALSE(comparison.Stopped());
+        ASSERT_EQ(comparison.Count(), row.positions.size());
+        std::vector<std::size_t> differing;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < row.positions.size(); ++i) {
+            const auto at = static_cast<std::size_t>(row.positions[i]);
+            const bool present = at + kLength <= otherSize;
+            const bool differs = !present || !std::equal(other.begin() + at, other.begin() + at + kLength,
+                                                         current.begin() + at);
+            if (differs)
+                differing.push_back(i);
+            const std::span<const std::uint8_t> record = comparison.RecordAt(i);
+            wrong += comparison.Present(i) != present || comparison.Differs(i) != differs ? 1 : 0;
+            wrong += present ? !std::equal(record.begin(), record.end(), other.begin() + at,
+                                           other.begin() + at + kLength)
+                             : !record.empty();
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(comparison.Differing(), differing);
+        EXPECT_FALSE(told.empty());
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << "told " << ::testing::PrintToString(told);
+        EXPECT_LE(told.back(), 100);
+    }
+}
+
 // A record read on its own (farther from the others than records are read together) at the
 // very end of the other save: ending at its last byte it is there, one byte further it is not;
 // in a small save (read through) and a large one (only the pages of its records).
