@@ -7,6 +7,9 @@
 #                 of 検索開始 to the edit dialog on the screen (the record lies at the save's start,
 #                 so the whole save is scanned), beside the same search without a window
 #                 (bench/search_alone: the run's own time, and its process from start to end).
+#   percent steps the progress window's 101 percent steps of a scan (each a repaint at once),
+#                 through the run's own Qt adapter (bench/percent_repaints), with the program's
+#                 plain image put beside Qt's shared-memory put (the median round of each process).
 #   large search  the same search of a 4 GiB save (the record at its start, the rest zeros), from
 #                 検索開始 to the edit dialog: warm beside memchr over a forward pread of the save
 #                 (bench/read_alone), and cold (its pages dropped from the cache just before the
@@ -21,6 +24,8 @@
 # of the ratios and the load average. Not run by CI.
 #   scripts/bench-window.sh [PAIRS]   (5 pairs of each unless given)
 # ARCSAGA_BENCH_PROGRAM names another build of the program to time in place of this one.
+# ARCSAGA_BENCH_ONLY=window or =search times only the first window or only the 64 MiB search
+# (a quicker look while working on one of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -31,11 +36,16 @@ bash scripts/install-deps.sh
 build=build/bench-window
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCSAGA_BUILD_TESTS=OFF -DARCSAGA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "${ARCSAGA_JOBS:-$(nproc)}" \
-  --target arcsaga-patch search_alone read_alone minimal_window window_watch sample_save >/dev/null
+  --target arcsaga-patch search_alone read_alone minimal_window percent_repaints window_watch sample_save >/dev/null
 # ARCSAGA_BENCH_PROGRAM: another build of the program to time in its place (an older one, say).
 exe=${ARCSAGA_BENCH_PROGRAM:-$root/$build/shell/arcsaga-patch}
 [ -x "$build/bench/window_watch" ] || { echo "bench-window: bench/window_watch was not built (libxcb1-dev)" >&2; exit 1; }
 x_core=${ARCSAGA_BENCH_X_CORE:-}
+only=${ARCSAGA_BENCH_ONLY:-}
+case "$only" in
+"" | window | search) ;;
+*) echo "bench-window: ARCSAGA_BENCH_ONLY is window or search, not $only" >&2; exit 2 ;;
+esac
 
 # shellcheck source=lib/x_driver.sh
 source scripts/lib/x_driver.sh
@@ -148,6 +158,13 @@ read_large() {
     echo $(($(now_us) - start))
 }
 
+# The median microseconds of 10 rounds of the 101 percent steps in one process; with $1
+# "--shared-memory" through Qt's shared-memory put.
+percent_steps() {
+    taskset -c "$core" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$build/bench/percent_repaints" "$@" 10 |
+        sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
+}
+
 # "min / median / max" of the numbers on standard input, two decimals.
 spread() {
     sort -g | awk '{v[NR] = $1} END {printf "%.2f / %.2f / %.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
@@ -166,42 +183,62 @@ first_window "$build/bench/minimal_window" minimal minimal >/dev/null
 window_ratios=()
 search_ratios=()
 process_ratios=()
-for i in $(seq 1 "$pairs"); do
+large_warm=()
+large_cold=()
+window_pairs=$pairs search_pairs=$pairs large_pairs=$pairs
+[ "$only" = search ] && window_pairs=0
+[ "$only" = window ] && search_pairs=0
+[ -n "$only" ] && large_pairs=0
+for i in $(seq 1 "$window_pairs"); do
     program=$(first_window "$exe" "$ROAD_NOTES_TITLE")
     minimal=$(first_window "$build/bench/minimal_window" minimal minimal)
     window_ratios+=("$(awk -v a="$program" -v b="$minimal" 'BEGIN {printf "%.3f", a / b}')")
     echo "pair $i: first window $((program / 1000)) ms, minimal Qt window $((minimal / 1000)) ms"
 done
-for i in $(seq 1 "$pairs"); do
+for i in $(seq 1 "$search_pairs"); do
     through=$(search_through_windows)
     read -r run process <<<"$(search_alone)"
     search_ratios+=("$(awk -v a="$through" -v b="$run" 'BEGIN {printf "%.3f", a / b}')")
     process_ratios+=("$(awk -v a="$through" -v b="$process" 'BEGIN {printf "%.3f", a / b}')")
     echo "pair $i: search of 64 MiB through the windows $((through / 1000)) ms, without a window $((run / 1000)) ms (its process $((process / 1000)) ms)"
 done
+step_ratios=()
+for i in $(seq 1 "$search_pairs"); do
+    plain=$(percent_steps)
+    shared=$(percent_steps --shared-memory)
+    step_ratios+=("$(awk -v a="$plain" -v b="$shared" 'BEGIN {printf "%.3f", a / b}')")
+    echo "pair $i: 101 percent steps with the plain image put $(awk -v a="$plain" 'BEGIN {printf "%.1f", a / 1000}') ms, with the shared-memory put $(awk -v b="$shared" 'BEGIN {printf "%.1f", b / 1000}') ms"
+done
 # The record in a save's first 64 bytes, which hold no 0xFF (the byte memchr looks for), then
 # zeros written out (no holes).
 large=$work/avsave02.dat
-"$build/tools/sample_save" "$large" 64 "status@0=$(IFS=,; echo "${values[*]}")" >/dev/null
-head -c $(((4 << 30) - 64)) /dev/zero >>"$large"
-large_warm=()
-large_cold=()
-for i in $(seq 1 "$pairs"); do
+if [ "$large_pairs" -gt 0 ]; then
+    "$build/tools/sample_save" "$large" 64 "status@0=$(IFS=,; echo "${values[*]}")" >/dev/null
+    head -c $(((4 << 30) - 64)) /dev/zero >>"$large"
+fi
+for i in $(seq 1 "$large_pairs"); do
     cat "$large" >/dev/null
     through=$(search_through_windows "$large")
     alone=$(read_large)
     large_warm+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
     echo "pair $i: warm search of 4 GiB through the windows $((through / 1000)) ms, memchr over pread $((alone / 1000)) ms"
 done
-for i in $(seq 1 "$pairs"); do
+for i in $(seq 1 "$large_pairs"); do
     through=$(search_through_windows "$large" cold)
     alone=$(read_large cold)
     large_cold+=("$(awk -v a="$through" -v b="$alone" 'BEGIN {printf "%.3f", a / b}')")
     echo "pair $i: cold search of 4 GiB through the windows $((through / 1000)) ms, cat $((alone / 1000)) ms"
 done
-echo "ratio first-window/minimal-window $(printf '%s\n' "${window_ratios[@]}" | spread)   (min / median / max; goal <= 1.30)"
-echo "ratio search-64MiB-window/alone $(printf '%s\n' "${search_ratios[@]}" | spread)   (min / median / max; goal <= 1.50)"
-echo "ratio search-64MiB-window/alone-process $(printf '%s\n' "${process_ratios[@]}" | spread)   (the alone side with its process start)"
-echo "ratio search-warm-4GiB-window/memchr $(printf '%s\n' "${large_warm[@]}" | spread)   (min / median / max; goal <= 1.10)"
-echo "ratio search-cold-4GiB-window/cat $(printf '%s\n' "${large_cold[@]}" | spread)   (min / median / max; goal <= 1.10)"
+if [ "$window_pairs" -gt 0 ]; then
+    echo "ratio first-window/minimal-window $(printf '%s\n' "${window_ratios[@]}" | spread)   (min / median / max; goal <= 1.30)"
+fi
+if [ "$search_pairs" -gt 0 ]; then
+    echo "ratio search-64MiB-window/alone $(printf '%s\n' "${search_ratios[@]}" | spread)   (min / median / max; goal <= 1.50)"
+    echo "ratio search-64MiB-window/alone-process $(printf '%s\n' "${process_ratios[@]}" | spread)   (the alone side with its process start)"
+    echo "ratio percent-steps-plain-put/shared-memory-put $(printf '%s\n' "${step_ratios[@]}" | spread)   (min / median / max; the program's choice over Qt's default)"
+fi
+if [ "$large_pairs" -gt 0 ]; then
+    echo "ratio search-warm-4GiB-window/memchr $(printf '%s\n' "${large_warm[@]}" | spread)   (min / median / max; goal <= 1.10)"
+    echo "ratio search-cold-4GiB-window/cat $(printf '%s\n' "${large_cold[@]}" | spread)   (min / median / max; goal <= 1.10)"
+fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

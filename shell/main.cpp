@@ -11,6 +11,7 @@
 #include "platform/main_form.h"
 #include "platform/deferred_notice.h"
 #include "platform/front_request.h"
+#include "platform/image_transfer.h"
 #include "platform/platform_start_guard.h"
 #include "platform/single_instance.h"
 #include "screens/program_history.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     // Placements need a platform that lets a program place its windows: X11, also under Wayland.
     arcsaga::ChooseWindowPlatform(line);
+    arcsaga::ChooseImageTransfer();
     arcsaga::TQtArguments qtArguments(line);
     std::optional<arcsaga::TPlatformStartGuard> startGuard(
         std::in_place, [&line](const QString& reason) { return arcsaga::PlatformFailureLine(line, reason); });
