@@ -26,6 +26,8 @@ namespace {
 // A line is two vectors; a mask takes a movemask of each.
 struct TAvx2Ops {
     using Vec = __m256i;
+    // Nothing asked for ahead: from memory it keeps up with memchr without.
+    static constexpr std::size_t kAhead = 0;
     struct Line {
         __m256i low, high;
     };

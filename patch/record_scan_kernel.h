@@ -25,9 +25,12 @@ namespace {
 // the same 64 positions.
 //
 // Ops gives Vec (a byte in every lane), Line (64 loaded bytes), LoadLine, Splat, Eq (the byte
-// mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or
-// and Any. The walk asks for no bytes ahead: the processor's own prefetch serves a walk down as
-// well from memory, and prefetch instructions slowed it where the bytes are in its cache.
+// mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or, Any
+// and kAhead: how many bytes below a step the walk asks for its lines, 0 for none. The
+// processor's own prefetch leaves a walk down short of what it reads forward from memory; asked
+// for 4 KiB below, a line for each line of the step, the lines are there in time, while in the
+// cache the requests cost next to nothing (asked for 16 KiB below, they slowed the walk there by
+// a quarter).
 template <class Ops>
 class TVectorScan {
 public:
@@ -143,8 +146,14 @@ private:
             if (!Offer(image, line, onHits))
                 return false;
         }
+        // The top line of the lowest step: no line below it is asked for.
+        const std::size_t lowestStep = lines.bottomLine + (kStep - 1) * kLine;
         for (std::size_t steps = count / kStep; steps > 0; --steps, line -= kStep * kLine) {
             const std::uint8_t* upper = image + line;
+            if constexpr (Ops::kAhead > 0) {
+                const std::size_t ahead = line >= lowestStep + Ops::kAhead ? line - Ops::kAhead : lowestStep;
+                for (std::size_t k = 0; k < kStep; ++k) __builtin_prefetch(image + ahead - k * kLine, 0, 3);
+            }
             auto marks = Ops::Mark(upper, keyLow_, keyHigh_);
             for (std::size_t k = 1; k < kStep; ++k)
                 marks = Ops::Or(marks, Ops::Mark(upper - k * kLine, keyLow_, keyHigh_));

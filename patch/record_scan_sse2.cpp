@@ -26,6 +26,7 @@ namespace {
 // A line is four vectors; a mask takes a movemask of each.
 struct TSse2Ops {
     using Vec = __m128i;
+    static constexpr std::size_t kAhead = 0;
     struct Line {
         __m128i part[4];
     };
