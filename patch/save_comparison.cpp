@@ -65,6 +65,28 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
     return differing == 0;
 }
 
+// Whether two records of one length are the same, as a loop over a million of them asks: records
+// of 8 to 24 bytes (all the layouts') as three words, overlapping where the record is shorter,
+// without a loop or a branch; any other length by SameBytes.
+struct TThreeWords {
+    explicit TThreeWords(std::size_t length) : middle(std::min<std::size_t>(8, length - 8)), tail(length - 8)
+    {
+    }
+    static bool Fits(std::size_t length) { return length >= 8 && length <= 24; }
+    bool operator()(const std::uint8_t* a, const std::uint8_t* b) const
+    {
+        return ((Word(a) ^ Word(b)) | (Word(a + middle) ^ Word(b + middle)) |
+                (Word(a + tail) ^ Word(b + tail))) == 0;
+    }
+    std::size_t middle;
+    std::size_t tail;
+};
+
+struct TAnyLength {
+    bool operator()(const std::uint8_t* a, const std::uint8_t* b) const { return SameBytes(a, b, length); }
+    std::size_t length;
+};
+
 void CopyBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* into)
 {
     if (count < 8) {
@@ -73,6 +95,41 @@ void CopyBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* into)
     }
     for (std::size_t at = 0; at + 8 <= count; at += 8) std::memcpy(into + at, from + at, 8);
     std::memcpy(into + count - 8, from + count - 8, 8);
+}
+
+// Where a walk over the records of one piece stopped: entries j - 1 down are still to be
+// compared, last the position compared last; disorder: some position was below the one before
+// it; differs: entry j - 1's record differs from the list's (and is not yet taken).
+struct TWalk {
+    std::size_t j;
+    std::int64_t last;
+    bool disorder;
+    bool differs;
+};
+
+// Compares the records of entries j - 1, j - 2, ... of the walk while their positions lie in
+// [lowest, lowest + span] (the buffer, origin + position, holds them), up to the first that
+// differs. A loop of its own, out of line, so that its values stay in the processor's registers.
+template <class Position, class Entry, class ListBytes, class Ahead, class Same>
+[[gnu::noinline]] TWalk WalkPiece(TWalk walk, Position position, Entry entry, ListBytes listBytes,
+                                  Ahead ahead, Same same, const std::uint8_t* origin, std::int64_t lowest,
+                                  std::uint64_t span)
+{
+    std::size_t j = walk.j;
+    std::int64_t last = walk.last;
+    bool disorder = walk.disorder;
+    for (; j > 0; --j) {
+        const std::int64_t at = position(j - 1);
+        if (static_cast<std::uint64_t>(at - lowest) > span)
+            break;
+        disorder |= at < last;
+        last = at;
+        ahead(j - 1);
+        const std::uint8_t* const current = listBytes(entry(j - 1));
+        if (current == nullptr || !same(origin + at, current))
+            return {j, last, disorder, true};
+    }
+    return {j, last, disorder, false};
 }
 
 }  // namespace
@@ -142,10 +199,8 @@ std::span<const std::uint8_t> TSaveComparison::RecordAt(std::size_t k) const
     return {records_.data() + k * length_, length_};
 }
 
-inline void TSaveComparison::Take(std::size_t k, const std::uint8_t* bytes, const std::uint8_t* current)
+void TSaveComparison::KeepDiffering(std::size_t k, const std::uint8_t* bytes)
 {
-    if (current != nullptr && SameBytes(bytes, current, length_))
-        return;
     states_[k] = kDiffers;
     differing_.push_back(k);
     CopyBytes(bytes, length_, records_.data() + k * length_);
@@ -154,7 +209,8 @@ inline void TSaveComparison::Take(std::size_t k, const std::uint8_t* bytes, cons
 void TSaveComparison::Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes)
 {
     const std::span<const std::uint8_t> current = ListRecord(candidates, CandidateOf(k));
-    Take(k, bytes, current.size() == length_ ? current.data() : nullptr);
+    if (current.size() != length_ || !SameBytes(bytes, current.data(), length_))
+        KeepDiffering(k, bytes);
 }
 
 void TSaveComparison::Missing(std::size_t k)
@@ -171,40 +227,43 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
     // One buffer, aligned and reused: the records of each piece are compared as soon as it is
     // read, while it is still in the processor's cache. A record that starts near a piece's end
     // has its first bytes moved to just before the buffer, so that the next piece follows them.
-    const auto length = static_cast<std::int64_t>(length_);
+    const std::size_t length = length_;
+    const auto wide = static_cast<std::int64_t>(length);
     const auto page = static_cast<std::int64_t>(kPage);
-    const std::size_t carried = (length_ + kPage - 1) / kPage * kPage;
+    const std::size_t carried = (length + kPage - 1) / kPage * kPage;
     const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(carried + kPiece + kPage);
     std::uint8_t* const piece =
         storage.get() + carried + (kPage - reinterpret_cast<std::uintptr_t>(storage.get()) % kPage) % kPage;
-    std::int64_t base = 0;  // piece[0] is the file's byte base; the buffer holds bytes up to to
+    std::int64_t base = 0;    // piece[0] is the file's byte base
+    std::int64_t lowest = 0;  // the buffer holds the file's bytes [lowest, to)
     std::int64_t to = 0;
     std::int64_t progressAt = 0;
     std::int64_t last = std::numeric_limits<std::int64_t>::min();
-    for (std::size_t j = count; j > 0; --j) {
+    for (std::size_t j = count; j > 0;) {
         const std::int64_t at = position(j - 1);
         if (at < last)
             return false;
-        last = at;
-        ahead(j - 1);
         if (at < 0) {
-            Missing(entry(j - 1));
+            last = at;
+            Missing(entry(--j));
             continue;
         }
-        if (at + length > size) {
+        if (at + wide > size) {
             // this record and every one after it lie past the end, if they are in order
-            for (std::size_t i = j - 1; i > 0; --i) {
+            for (std::size_t i = j; i > 0; --i) {
                 if (position(i - 1) < std::exchange(last, position(i - 1)))
                     return false;
             }
             for (; j > 0; --j) Missing(entry(j - 1));
             break;
         }
-        if (at + length > to) {
+        if (at + wide > to) {
             std::int64_t from = std::max(to, at / page * page);
+            lowest = from;
             if (at < to) {
                 std::memmove(piece - (to - at), piece + (at - base), static_cast<std::size_t>(to - at));
                 from = to;
+                lowest = at;
             }
             const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - from));
             const std::size_t got = file.ReadAt(from, piece, want);
@@ -220,8 +279,25 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
                 }
             }
         }
-        const std::size_t k = entry(j - 1);
-        Take(k, piece + (at - base), listBytes(k));
+        // Every entry from here whose record the buffer holds (at least this one).
+        const std::uint8_t* const origin = piece - base;
+        TWalk walk{j, last, false, false};
+        for (;;) {
+            const auto span = static_cast<std::uint64_t>(to - wide - lowest);
+            walk = TThreeWords::Fits(length) ? WalkPiece(walk, position, entry, listBytes, ahead,
+                                                         TThreeWords(length), origin, lowest, span)
+                                             : WalkPiece(walk, position, entry, listBytes, ahead,
+                                                         TAnyLength{length}, origin, lowest, span);
+            if (!walk.differs)
+                break;
+            --walk.j;
+            KeepDiffering(entry(walk.j), origin + position(walk.j));
+            walk.differs = false;
+        }
+        j = walk.j;
+        last = walk.last;
+        if (walk.disorder)
+            return false;
     }
     return true;
 }
@@ -252,14 +328,17 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
         const std::uint8_t* const records = listedRecords_.data();
         const std::size_t length = length_;
         const bool inOrder = ReadThrough(
-            file, size, count, [&](std::size_t j) { return positions[j]; }, [](std::size_t j) { return j; },
-            [&](std::size_t k) { return records + k * length; },
-            [&](std::size_t j) {
+            file, size, count, [positions](std::size_t j) { return positions[j]; },
+            [](std::size_t j) { return j; },
+            [records, length](std::size_t k) { return records + k * length; },
+            [positions, records, length](std::size_t j) {
                 // The list is read downwards, which the processor foresees less well than upwards.
-                if (j >= kPrefetchAhead) {
-                    __builtin_prefetch(positions + j - kPrefetchAhead);
-                    __builtin_prefetch(records + (j - kPrefetchAhead) * length);
-                }
+                // (A hint never faults: one before the list's start is only wasted.)
+                const auto below = [](const void* at, std::size_t bytes) {
+                    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) - bytes);
+                };
+                __builtin_prefetch(below(positions + j, kPrefetchAhead * sizeof *positions));
+                __builtin_prefetch(below(records + j * length, kPrefetchAhead * length));
             },
             onwards);
         if (inOrder)

@@ -92,10 +92,12 @@ private:
     template <class Position, class Entry, class ListBytes, class Ahead>
     bool ReadThrough(const TReadOnlyFile& file, std::int64_t size, std::size_t count, Position position,
                      Entry entry, ListBytes listBytes, Ahead ahead, const TProgress& progress);
-    // Entry k is read: whether its record in the other save (bytes) differs from the list's
-    // (current, nullptr where the list has none of this length), and its bytes kept when it does.
-    void Take(std::size_t k, const std::uint8_t* bytes, const std::uint8_t* current);
+    // Entry k is read: whether its record in the other save (bytes) differs from the list's, and
+    // its bytes kept when it does.
     void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);
+    // Entry k's record in the other save (bytes) differs from the list's: kept. Out of line, so
+    // that the loop over a million records that are the same stays small.
+    [[gnu::noinline]] void KeepDiffering(std::size_t k, const std::uint8_t* bytes);
     // Entry k's record is not in the other save (it ends before it, or the position is none).
     void Missing(std::size_t k);
     void TakeListSpans();
