@@ -29,7 +29,7 @@ constexpr std::size_t kPiece = 256 * 1024;
 constexpr std::size_t kPage = 4096;
 constexpr std::int64_t kProgressEvery = 4 * 1024 * 1024;
 // How many candidates ahead the list's records are asked into the processor's cache.
-constexpr std::size_t kPrefetchAhead = 64;
+constexpr std::size_t kPrefetchAhead = 128;
 // Sparse records: the system is asked for the pages of up to this many reads ahead, by this
 // many threads, so that the disk has all of them to fetch at once instead of one after the other.
 constexpr std::size_t kAskAheadReads = 8192;
@@ -325,11 +325,14 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
                 file, size, count, [positions](std::size_t j) { return positions[j]; },
                 [](std::size_t j) { return j; },
                 [records, length](std::size_t k) { return records + k * length; },
-                [records, length](std::size_t j) {
+                [positions, records, length](std::size_t j) {
                     // The list is read downwards, which the processor foresees less well than
                     // upwards. (A hint never faults: one before the list's start is only wasted.)
-                    __builtin_prefetch(reinterpret_cast<const void*>(
-                        reinterpret_cast<std::uintptr_t>(records + j * length) - kPrefetchAhead * length));
+                    const auto below = [](const void* at, std::size_t bytes) {
+                        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) - bytes);
+                    };
+                    __builtin_prefetch(below(positions + j, kPrefetchAhead * sizeof *positions));
+                    __builtin_prefetch(below(records + j * length, kPrefetchAhead * length));
                 },
                 same, onwards);
         };
