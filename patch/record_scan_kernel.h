@@ -26,11 +26,11 @@ namespace {
 //
 // Ops gives Vec (a byte in every lane), Line (64 loaded bytes), LoadLine, Splat, Eq (the byte
 // mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or, Any
-// and kAhead: how many bytes below a step the walk asks for its lines, 0 for none. The
-// processor's own prefetch leaves a walk down short of what it reads forward from memory; asked
-// for 4 KiB below, a line for each line of the step, the lines are there in time, while in the
-// cache the requests cost next to nothing (asked for 16 KiB below, they slowed the walk there by
-// a quarter).
+// and kAhead: how many bytes below a step the walk asks for its lines (a whole number of steps),
+// 0 for none. The processor's own prefetch leaves a walk down short of what it reads forward from
+// memory; asked for 2 KiB below, a line for each line of the step, the lines are there in time,
+// while in the cache the requests cost next to nothing (asked for 4 KiB below they cost a few
+// percent there, 16 KiB below a quarter).
 template <class Ops>
 class TVectorScan {
 public:
@@ -146,23 +146,38 @@ private:
             if (!Offer(image, line, onHits))
                 return false;
         }
-        // The top line of the lowest step: no line below it is asked for.
-        const std::size_t lowestStep = lines.bottomLine + (kStep - 1) * kLine;
-        for (std::size_t steps = count / kStep; steps > 0; --steps, line -= kStep * kLine) {
-            const std::uint8_t* upper = image + line;
-            if constexpr (Ops::kAhead > 0) {
-                const std::size_t ahead = line >= lowestStep + Ops::kAhead ? line - Ops::kAhead : lowestStep;
-                for (std::size_t k = 0; k < kStep; ++k) __builtin_prefetch(image + ahead - k * kLine, 0, 3);
-            }
+        // kStep lines from the one at top down, one test for all of them; false when onHits
+        // stopped the walk.
+        const auto step = [&](std::size_t top) {
+            const std::uint8_t* upper = image + top;
             auto marks = Ops::Mark(upper, keyLow_, keyHigh_);
             for (std::size_t k = 1; k < kStep; ++k)
                 marks = Ops::Or(marks, Ops::Mark(upper - k * kLine, keyLow_, keyHigh_));
-            if (Ops::Any(marks)) {
+            // Rare where the key is rare: the walk runs on without a jump.
+            if (Ops::Any(marks)) [[unlikely]] {
                 for (std::size_t k = 0; k < kStep; ++k) {
-                    if (!Offer(image, line - k * kLine, onHits))
+                    if (!Offer(image, top - k * kLine, onHits))
                         return false;
                 }
             }
+            return true;
+        };
+        std::size_t steps = count / kStep;
+        if constexpr (Ops::kAhead > 0) {
+            // The steps that have lines of the walk kAhead below them ask for those first.
+            static_assert(Ops::kAhead % (kStep * kLine) == 0, "whole steps ahead");
+            constexpr std::size_t kAheadSteps = Ops::kAhead / (kStep * kLine);
+            for (std::size_t asking = steps > kAheadSteps ? steps - kAheadSteps : 0; asking > 0;
+                 --asking, --steps, line -= kStep * kLine) {
+                for (std::size_t k = 0; k < kStep; ++k)
+                    __builtin_prefetch(image + line - Ops::kAhead - k * kLine, 0, 3);
+                if (!step(line))
+                    return false;
+            }
+        }
+        for (; steps > 0; --steps, line -= kStep * kLine) {
+            if (!step(line))
+                return false;
         }
         return true;
     }

@@ -82,8 +82,12 @@ struct TThreeWords {
     std::size_t tail;
 };
 
+// Any length, and a list that may have no record of it (b nullptr: differs).
 struct TAnyLength {
-    bool operator()(const std::uint8_t* a, const std::uint8_t* b) const { return SameBytes(a, b, length); }
+    bool operator()(const std::uint8_t* a, const std::uint8_t* b) const
+    {
+        return b != nullptr && SameBytes(a, b, length);
+    }
     std::size_t length;
 };
 
@@ -98,38 +102,36 @@ void CopyBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* into)
 }
 
 // Where a walk over the records of one piece stopped: entries j - 1 down are still to be
-// compared, last the position compared last; disorder: some position was below the one before
-// it; differs: entry j - 1's record differs from the list's (and is not yet taken).
+// compared, last the position compared last; differs: entry j - 1's record differs from the
+// list's (and is not yet taken).
 struct TWalk {
     std::size_t j;
     std::int64_t last;
-    bool disorder;
     bool differs;
 };
 
-// Compares the records of entries j - 1, j - 2, ... of the walk while their positions lie in
-// [lowest, lowest + span] (the buffer, origin + position, holds them), up to the first that
-// differs. A loop of its own, out of line, so that its values stay in the processor's registers.
+// Compares the records of entries j - 1, j - 2, ... of the walk with the list's while their
+// positions go up from the last one and reach no further than limit, up to the first that
+// differs. The buffer (origin + position) holds every byte from the walk's first position to
+// limit's record's end, so a position that goes down stops the walk (the caller tells it from
+// one past the piece). A loop of its own, out of line, so that its values stay in the
+// processor's registers.
 template <class Position, class Entry, class ListBytes, class Ahead, class Same>
 [[gnu::noinline]] TWalk WalkPiece(TWalk walk, Position position, Entry entry, ListBytes listBytes,
-                                  Ahead ahead, Same same, const std::uint8_t* origin, std::int64_t lowest,
-                                  std::uint64_t span)
+                                  Ahead ahead, Same same, const std::uint8_t* origin, std::int64_t limit)
 {
     std::size_t j = walk.j;
     std::int64_t last = walk.last;
-    bool disorder = walk.disorder;
     for (; j > 0; --j) {
         const std::int64_t at = position(j - 1);
-        if (static_cast<std::uint64_t>(at - lowest) > span)
+        if (at < last || at > limit)
             break;
-        disorder |= at < last;
         last = at;
         ahead(j - 1);
-        const std::uint8_t* const current = listBytes(entry(j - 1));
-        if (current == nullptr || !same(origin + at, current))
-            return {j, last, disorder, true};
+        if (!same(origin + at, listBytes(entry(j - 1))))
+            return {j, last, true};
     }
-    return {j, last, disorder, false};
+    return {j, last, false};
 }
 
 }  // namespace
@@ -219,9 +221,9 @@ void TSaveComparison::Missing(std::size_t k)
     differing_.push_back(k);
 }
 
-template <class Position, class Entry, class ListBytes, class Ahead>
+template <class Position, class Entry, class ListBytes, class Ahead, class Same>
 bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, std::size_t count,
-                                  Position position, Entry entry, ListBytes listBytes, Ahead ahead,
+                                  Position position, Entry entry, ListBytes listBytes, Ahead ahead, Same same,
                                   const TProgress& progress)
 {
     // One buffer, aligned and reused: the records of each piece are compared as soon as it is
@@ -234,8 +236,7 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
     const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(carried + kPiece + kPage);
     std::uint8_t* const piece =
         storage.get() + carried + (kPage - reinterpret_cast<std::uintptr_t>(storage.get()) % kPage) % kPage;
-    std::int64_t base = 0;    // piece[0] is the file's byte base
-    std::int64_t lowest = 0;  // the buffer holds the file's bytes [lowest, to)
+    std::int64_t base = 0;  // piece[0] is the file's byte base, piece[to - base] the first past it
     std::int64_t to = 0;
     std::int64_t progressAt = 0;
     std::int64_t last = std::numeric_limits<std::int64_t>::min();
@@ -259,11 +260,9 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
         }
         if (at + wide > to) {
             std::int64_t from = std::max(to, at / page * page);
-            lowest = from;
             if (at < to) {
                 std::memmove(piece - (to - at), piece + (at - base), static_cast<std::size_t>(to - at));
                 from = to;
-                lowest = at;
             }
             const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - from));
             const std::size_t got = file.ReadAt(from, piece, want);
@@ -281,13 +280,9 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
         }
         // Every entry from here whose record the buffer holds (at least this one).
         const std::uint8_t* const origin = piece - base;
-        TWalk walk{j, last, false, false};
+        TWalk walk{j, last, false};
         for (;;) {
-            const auto span = static_cast<std::uint64_t>(to - wide - lowest);
-            walk = TThreeWords::Fits(length) ? WalkPiece(walk, position, entry, listBytes, ahead,
-                                                         TThreeWords(length), origin, lowest, span)
-                                             : WalkPiece(walk, position, entry, listBytes, ahead,
-                                                         TAnyLength{length}, origin, lowest, span);
+            walk = WalkPiece(walk, position, entry, listBytes, ahead, same, origin, to - wide);
             if (!walk.differs)
                 break;
             --walk.j;
@@ -296,8 +291,6 @@ bool TSaveComparison::ReadThrough(const TReadOnlyFile& file, std::int64_t size, 
         }
         j = walk.j;
         last = walk.last;
-        if (walk.disorder)
-            return false;
     }
     return true;
 }
@@ -327,20 +320,21 @@ void TSaveComparison::Read(const TCandidateList& candidates, const TProgress& pr
         const std::int64_t* const positions = listedPositions_.data();
         const std::uint8_t* const records = listedRecords_.data();
         const std::size_t length = length_;
-        const bool inOrder = ReadThrough(
-            file, size, count, [positions](std::size_t j) { return positions[j]; },
-            [](std::size_t j) { return j; },
-            [records, length](std::size_t k) { return records + k * length; },
-            [positions, records, length](std::size_t j) {
-                // The list is read downwards, which the processor foresees less well than upwards.
-                // (A hint never faults: one before the list's start is only wasted.)
-                const auto below = [](const void* at, std::size_t bytes) {
-                    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) - bytes);
-                };
-                __builtin_prefetch(below(positions + j, kPrefetchAhead * sizeof *positions));
-                __builtin_prefetch(below(records + j * length, kPrefetchAhead * length));
-            },
-            onwards);
+        const auto readThrough = [&](auto same) {
+            return ReadThrough(
+                file, size, count, [positions](std::size_t j) { return positions[j]; },
+                [](std::size_t j) { return j; },
+                [records, length](std::size_t k) { return records + k * length; },
+                [records, length](std::size_t j) {
+                    // The list is read downwards, which the processor foresees less well than
+                    // upwards. (A hint never faults: one before the list's start is only wasted.)
+                    __builtin_prefetch(reinterpret_cast<const void*>(
+                        reinterpret_cast<std::uintptr_t>(records + j * length) - kPrefetchAhead * length));
+                },
+                same, onwards);
+        };
+        const bool inOrder =
+            TThreeWords::Fits(length) ? readThrough(TThreeWords(length)) : readThrough(TAnyLength{length});
         if (inOrder)
             return;
         states_.assign(count, kSame);
@@ -384,7 +378,7 @@ void TSaveComparison::ReadInFileOrder(const TCandidateList& candidates, const TR
                 const std::span<const std::uint8_t> record = ListRecord(candidates, CandidateOf(k));
                 return record.size() == length_ ? record.data() : nullptr;
             },
-            [](std::size_t) {}, progress);
+            [](std::size_t) {}, TAnyLength{length_}, progress);
         return;
     }
 

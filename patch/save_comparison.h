@@ -87,11 +87,12 @@ private:
                          const TFromTheEnd& entries, const TProgress& progress);
     // Reads the file through in pieces, in file order: entries j = count - 1 down to 0 of the
     // order from the end, at position(j), are entry(j), with the list's record listBytes(k)
-    // (nullptr where the list has none of this length); ahead(j) is told of each j first. False,
-    // with the reading left unfinished, when the positions are not in that order after all.
-    template <class Position, class Entry, class ListBytes, class Ahead>
+    // (nullptr where the list has none of this length), the same as the other save's where
+    // same(bytes, listBytes(k)); ahead(j) is told of each j first. False, with the reading left
+    // unfinished, when the positions are not in that order after all.
+    template <class Position, class Entry, class ListBytes, class Ahead, class Same>
     bool ReadThrough(const TReadOnlyFile& file, std::int64_t size, std::size_t count, Position position,
-                     Entry entry, ListBytes listBytes, Ahead ahead, const TProgress& progress);
+                     Entry entry, ListBytes listBytes, Ahead ahead, Same same, const TProgress& progress);
     // Entry k is read: whether its record in the other save (bytes) differs from the list's, and
     // its bytes kept when it does.
     void Take(const TCandidateList& candidates, std::size_t k, const std::uint8_t* bytes);

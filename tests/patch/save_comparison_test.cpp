@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <span>
@@ -374,6 +375,40 @@ TEST_F(SaveComparisonTest, ReadsAnOtherSaveThatIsLockedAndLeavesItUntouched)
     const struct stat after = StatPath(path);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// The other save shortened while it is read (the game writing it anew): the comparison ends in
+// the read failure naming it, whether it reads the save through (dense records, the run's own
+// list) or only the pages of its records (sparse).
+TEST_F(SaveComparisonTest, AnOtherSaveShortenedWhileItIsReadFailsNamingIt)
+{
+    const std::size_t size = 12 << 20;
+    const Bytes current = Filler(size);
+    const std::string path = WriteOther(current);
+    struct Row {
+        const char* kind;
+        std::int64_t stride;
+    };
+    for (const Row row : {Row{"dense", 301}, Row{"sparse", 1 << 20}}) {
+        SCOPED_TRACE(row.kind);
+        WriteBytes(path, current);
+        std::vector<std::int64_t> positions;
+        Bytes records;
+        for (auto p = static_cast<std::int64_t>(size - kLength); p >= 0; p -= row.stride) {
+            positions.push_back(p);
+            records.insert(records.end(), current.begin() + p, current.begin() + p + kLength);
+        }
+        const TScanCandidates candidates(StatusLayout(), positions, records);
+        try {
+            const TSaveComparison comparison(candidates, kLength, path,
+                                             [&](int) { return ::truncate(path.c_str(), 1 << 20) == 0; });
+            ADD_FAILURE() << "read to its end, stopped " << comparison.Stopped();
+        } catch (const EFileStreamError& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(path), std::string::npos) << text;
+            EXPECT_NE(text.find("shortened"), std::string::npos) << text;
+        }
+    }
 }
 
 // A missing other save, a folder and a FIFO (whose open would wait for a writer for ever) are
