@@ -27,8 +27,8 @@ namespace {
 // A line is one vector; its compares give the masks as they are.
 struct TAvx512Ops {
     using Vec = __m512i;
-    // Its lines are asked for 2 KiB below each step: without, from memory it fell behind memchr.
-    static constexpr std::size_t kAhead = 2048;
+    // Its lines are asked for 3 KiB below each step: without, from memory it fell behind memchr.
+    static constexpr std::size_t kAhead = 3072;
     using Line = __m512i;
     static Line LoadLine(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
     static Vec Splat(std::uint8_t byte) { return _mm512_set1_epi8(static_cast<char>(byte)); }

@@ -28,9 +28,9 @@ namespace {
 // mask of a line equal to a Vec), Marks, Mark (the marks of the word at a line's bytes), Or, Any
 // and kAhead: how many bytes below a step the walk asks for its lines (a whole number of steps),
 // 0 for none. The processor's own prefetch leaves a walk down short of what it reads forward from
-// memory; asked for 2 KiB below, a line for each line of the step, the lines are there in time,
-// while in the cache the requests cost next to nothing (asked for 4 KiB below they cost a few
-// percent there, 16 KiB below a quarter).
+// memory; asked for a few KiB below, a line for each line of the step, the lines are there in
+// time (2 KiB fell short when other cores kept the memory busy), while in the cache the requests
+// cost next to nothing (4 KiB below cost a few percent there at times, 16 KiB below a quarter).
 template <class Ops>
 class TVectorScan {
 public:
