@@ -168,11 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Presses, CancelTest, ::testing::ValuesIn(kPresses),
 // After an edit dialog the window manager hands the focus back to the search screen: the progress
 // window must take it again, or a Return meant for "中止" during the rest of the run (the backup
 // copy after a change; the scan itself is over before the first edit dialog) goes to a window that
-// drops it. The save is larger than one piece of the backup copy, so that the copy polls between
-// its pieces.
+// drops it. The save is eight pieces of the backup copy, so that the copy polls between its
+// pieces and lasts longer than the script takes to see the window active again and press: with
+// two pieces, a copy from the page cache sometimes ended first.
 TEST_F(ScreenTest, AfterAChangeTheProgressWindowIsActiveAgainAndReturnThereCancels)
 {
-    constexpr int kCopiedFile = static_cast<int>(kCopyPiece) + (8 << 20);
+    constexpr int kCopiedFile = static_cast<int>(kCopyPiece) * 8;
     const QByteArray image = WithNationalRecord(kCopiedFile, kCopiedFile - 100);
     const QString save = WriteFile(QStringLiteral("avsave01.dat"), image);
     const auto screenForm = MakeForm<TSearchScreen>(nullptr, NationalPowerKind());
