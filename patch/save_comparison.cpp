@@ -50,24 +50,9 @@ inline std::uint64_t Word(const std::uint8_t* at)
     return word;
 }
 
-inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
-{
-    if (count >= 8 && count <= 24) {
-        // Three words, overlapping where the record is shorter: no loop and no branch.
-        const std::size_t middle = std::min<std::size_t>(8, count - 8);
-        return ((Word(a) ^ Word(b)) | (Word(a + middle) ^ Word(b + middle)) |
-                (Word(a + count - 8) ^ Word(b + count - 8))) == 0;
-    }
-    if (count < 8)
-        return std::equal(a, a + count, b);
-    std::uint64_t differing = Word(a + count - 8) ^ Word(b + count - 8);
-    for (std::size_t at = 0; at + 8 <= count; at += 8) differing |= Word(a + at) ^ Word(b + at);
-    return differing == 0;
-}
-
 // Whether two records of one length are the same, as a loop over a million of them asks: records
 // of 8 to 24 bytes (all the layouts') as three words, overlapping where the record is shorter,
-// without a loop or a branch; any other length by SameBytes.
+// without a loop or a branch.
 struct TThreeWords {
     explicit TThreeWords(std::size_t length) : middle(std::min<std::size_t>(8, length - 8)), tail(length - 8)
     {
@@ -81,6 +66,17 @@ struct TThreeWords {
     std::size_t middle;
     std::size_t tail;
 };
+
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    if (TThreeWords::Fits(count))
+        return TThreeWords(count)(a, b);
+    if (count < 8)
+        return std::equal(a, a + count, b);
+    std::uint64_t differing = Word(a + count - 8) ^ Word(b + count - 8);
+    for (std::size_t at = 0; at + 8 <= count; at += 8) differing |= Word(a + at) ^ Word(b + at);
+    return differing == 0;
+}
 
 // Any length, and a list that may have no record of it (b nullptr: differs).
 struct TAnyLength {
